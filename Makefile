@@ -1,0 +1,37 @@
+# make run   installs what is missing, builds, starts the program with a local sign-in provider
+# make test  installs what is missing, builds with sanitizers, runs every test
+# make bench prints the measured figures, one per line: NAME VALUE UNIT
+
+JOBS ?= $(shell nproc)
+SANITIZE_DIR := build/sanitize
+RELEASE_DIR := build/release
+
+.PHONY: setup build-test build-release test test-cpp test-e2e run bench format
+
+setup:
+	@scripts/setup.sh
+
+build-test: setup
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Sanitize
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+
+build-release: setup
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+test-cpp: build-test
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+test-e2e: build-test
+	scripts/e2e.sh $(SANITIZE_DIR)
+
+test: test-cpp test-e2e
+
+run: build-release
+	scripts/run.sh $(RELEASE_DIR)
+
+bench: build-release
+	scripts/bench.sh $(RELEASE_DIR)
+
+format:
+	git ls-files '*.cpp' '*.hpp' | xargs clang-format -i
