@@ -1,0 +1,68 @@
+#include <qm_common/app_data.hpp>
+
+#include <os/folders.hpp>
+#include <qm_string_utils/string_utils.hpp>
+
+#include <system_error>
+
+namespace qm_common {
+
+base::Result<std::string> AppDataFolder::path(std::optional<std::string_view> first,
+                                              std::optional<std::string_view> second) const {
+    std::filesystem::path folder = base_;
+    for (const std::optional<std::string_view>& sub_folder : {first, second}) {
+        if (!sub_folder)
+            continue;
+        const std::string_view trimmed = qm_string_utils::trim(*sub_folder);
+        if (!trimmed.empty())
+            folder /= trimmed;
+    }
+    // The text handed out and the folder created are the same, even for a base that is not valid UTF-8.
+    std::string text = qm_string_utils::to_valid_utf8(folder.native());
+    std::error_code error;
+    std::filesystem::create_directories(text, error);
+    if (error)
+        return base::Error(error.message() + ": " + text, error.value());
+    return text;
+}
+
+base::Result<std::string> local_app_data_path(std::optional<std::string_view> first,
+                                              std::optional<std::string_view> second) {
+    static const AppDataFolder folder(os::local_app_data_folder());
+    return folder.path(first, second);
+}
+
+AppFolderInfo app_folder_info_of(const std::optional<std::filesystem::path>& path, std::string_view app_name) {
+    const std::string_view trimmed_name = qm_string_utils::trim(app_name);
+    std::string fallback = trimmed_name.empty() ? std::string(".") : std::string(trimmed_name);
+    if (!path)
+        return {std::nullopt, std::move(fallback)};
+
+    // A trailing separator names no further component.
+    std::string text = path->native();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    const std::filesystem::path whole(text);
+    if (!whole.has_relative_path())
+        return {std::nullopt, std::move(fallback)};
+
+    const std::filesystem::path parent = whole.parent_path();
+    const std::filesystem::path last = parent.filename();
+    const bool normal = !last.empty() && last != "." && last != "..";
+    std::string name = normal ? qm_string_utils::to_valid_utf8(last.native()) : std::move(fallback);
+    std::optional<std::string> folder;
+    if (qm_string_utils::is_valid_utf8(parent.native()))
+        folder = parent.native();
+    return {std::move(folder), std::move(name)};
+}
+
+AppFolderInfo app_folder_info(std::string_view app_name) {
+    std::optional<std::filesystem::path> path = os::program_file_path();
+    if (!path)
+        path = os::current_folder();
+    if (!path)
+        path = os::user_profile_folder();
+    return app_folder_info_of(path, app_name);
+}
+
+}  // namespace qm_common

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Text helpers over UTF-8. Bytes that are not valid UTF-8 count as one character per broken sequence, so no
+// input makes these fail.
+namespace qm_string_utils {
+
+// The rest of `text` after its first `count` characters (Unicode scalar values, not bytes).
+std::string skip_chars(std::string_view text, std::size_t count);
+
+// `text` without Unicode white space (the White_Space property) at either end.
+std::string_view trim(std::string_view text);
+
+// Whether `text` is well-formed UTF-8.
+bool is_valid_utf8(std::string_view text);
+
+// `text` with every ill-formed sequence replaced by U+FFFD.
+std::string to_valid_utf8(std::string_view text);
+
+}  // namespace qm_string_utils

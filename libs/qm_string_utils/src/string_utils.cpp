@@ -1,0 +1,74 @@
+#include <qm_string_utils/string_utils.hpp>
+
+#include "utf8.hpp"
+
+namespace qm_string_utils {
+
+namespace {
+
+bool is_white_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+bool is_continuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
+}
+
+// The byte length of the white-space character that ends `text`, or 0 when it ends otherwise.
+std::size_t trailing_white_space_length(std::string_view text) {
+    std::size_t start = text.size() - 1;
+    while (start > 0 && text.size() - start < 4 && is_continuation(text[start]))
+        --start;
+    const Utf8Step step = decode_utf8(text.substr(start));
+    const bool whole = start + step.length == text.size();
+    return whole && step.code_point && is_white_space(*step.code_point) ? step.length : 0;
+}
+
+}  // namespace
+
+std::string skip_chars(std::string_view text, std::size_t count) {
+    std::size_t offset = 0;
+    for (std::size_t skipped = 0; skipped < count && offset < text.size(); ++skipped)
+        offset += decode_utf8(text.substr(offset)).length;
+    return std::string(text.substr(offset));
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty()) {
+        const Utf8Step step = decode_utf8(text);
+        if (!step.code_point || !is_white_space(*step.code_point))
+            break;
+        text.remove_prefix(step.length);
+    }
+    while (!text.empty()) {
+        const std::size_t length = trailing_white_space_length(text);
+        if (length == 0)
+            break;
+        text.remove_suffix(length);
+    }
+    return text;
+}
+
+bool is_valid_utf8(std::string_view text) {
+    while (!text.empty()) {
+        const Utf8Step step = decode_utf8(text);
+        if (!step.code_point)
+            return false;
+        text.remove_prefix(step.length);
+    }
+    return true;
+}
+
+std::string to_valid_utf8(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    while (!text.empty()) {
+        const Utf8Step step = decode_utf8(text);
+        result.append(step.code_point ? text.substr(0, step.length) : std::string_view("\xEF\xBF\xBD"));
+        text.remove_prefix(step.length);
+    }
+    return result;
+}
+
+}  // namespace qm_string_utils
