@@ -43,18 +43,35 @@ std::string head(StatementKind kind, std::string_view table, const std::vector<s
     return word;
 }
 
+std::string_view connector_word(Connector connector) {
+    switch (connector) {
+        case Connector::And:
+            return "AND ";
+        case Connector::Or:
+            return "OR ";
+        case Connector::None:
+            break;
+    }
+    return "";
+}
+
+std::string term_text(const WhereCondition& condition) {
+    std::string text = condition.column;
+    text.append(" ").append(condition.op).append(" ?");
+    return text;
+}
+
 // The first term never carries its connector; a later term without one joins with AND.
 std::string where_text(const std::vector<WhereCondition>& conditions) {
     std::string text;
     for (std::size_t i = 0; i < conditions.size(); ++i) {
         const WhereCondition& condition = conditions[i];
-        if (i == 0) {
-            text += condition.column + " " + condition.op + " ?";
-            continue;
+        if (i > 0) {
+            text.append(" ");
+            text.append(condition.connector == Connector::None ? connector_word(Connector::And)
+                                                               : connector_word(condition.connector));
         }
-        if (condition.connector == Connector::None)
-            text += " AND";
-        text += " " + format_condition(condition);
+        text.append(term_text(condition));
     }
     return text;
 }
@@ -76,12 +93,8 @@ std::string_view statement_kind_text(StatementKind kind) {
 }
 
 std::string format_condition(const WhereCondition& condition) {
-    std::string text;
-    if (condition.connector == Connector::And)
-        text = "AND ";
-    else if (condition.connector == Connector::Or)
-        text = "OR ";
-    return text + condition.column + " " + condition.op + " ?";
+    std::string text(connector_word(condition.connector));
+    return text.append(term_text(condition));
 }
 
 base::Result<std::string> create_statement_string(StatementKind kind, std::string_view table,

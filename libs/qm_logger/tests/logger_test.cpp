@@ -251,6 +251,31 @@ TEST(GlobalLoggerDeathTest, log_file_is_complete_after_exit) {
     std::filesystem::remove(path);
 }
 
+TEST(GlobalLogger, queued_lines_are_written_when_main_returns) {
+    std::FILE* pipe = popen(LOG_RETURN_PROBE, "r");
+    ASSERT_NE(pipe, nullptr);
+    int count = 0;
+    char buffer[512];
+    for (; std::fgets(buffer, sizeof buffer, pipe) != nullptr; ++count)
+        EXPECT_THAT(buffer, testing::EndsWith("W probe::main|>|" + std::to_string(count) + "\n"));
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(count, 1000);
+}
+
+TEST(GlobalLoggerDeathTest, log_message_writes_the_formatted_line) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto log_and_exit = [] {
+        const LoggerConfig config = config_with(0, qm_logger::kVerbose);
+        qm_logger::log_message(config, "two\nlines", qm_logger::kError, "m", "f");
+        qm_logger::flush_logger();
+        std::exit(0);
+    };
+    EXPECT_EXIT(log_and_exit(), testing::ExitedWithCode(0),
+                R"(^QUILLMORE app [0-9-]{10}T[0-9:]{8}\.[0-9]{3}\+0000 E m::f\|>\|two
+lines
+$)");
+}
+
 TEST(GlobalLogger, free_functions_use_the_process_logger) {
     // format_log_message and the written line are the same text.
     ASSERT_TRUE(qm_logger::set_logger_config(config_with(3, qm_logger::kVerbose)));
