@@ -2,6 +2,7 @@
 #
 # qm_embed_file(<target> FILE <path> FUNCTION <name> [NAMESPACE <ns>])
 #     adds `std::string_view ns::name()` returning the file's bytes.
+#     GENERATED marks a file the build itself makes (no check that it exists at configure time).
 # qm_embed_svg_paths(<target> FILE <path> FUNCTION <name> [NAMESPACE <ns>])
 #     adds `std::span<const std::string_view> ns::name()` returning the `d` outlines of the file's <path> elements.
 #
@@ -11,8 +12,8 @@
 set(QM_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_file.cmake)
 
 function(_qm_embed target mode)
-    cmake_parse_arguments(ARG "" "FILE;FUNCTION;NAMESPACE" "" ${ARGN})
-    if(NOT EXISTS ${ARG_FILE})
+    cmake_parse_arguments(ARG "GENERATED" "FILE;FUNCTION;NAMESPACE" "" ${ARGN})
+    if(NOT ARG_GENERATED AND NOT EXISTS ${ARG_FILE})
         message(FATAL_ERROR "qm_embed: ${ARG_FILE} is missing (run scripts/setup.sh for the npm packages)")
     endif()
     if(NOT ARG_NAMESPACE)

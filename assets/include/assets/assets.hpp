@@ -11,6 +11,8 @@ std::string_view app_stylesheet();
 std::string_view grid_stylesheet();
 std::string_view app_icon_svg();
 std::string_view default_picture_png();
+// The window icon: app_icon.svg drawn at ten sizes, packed as an ICO container of PNG images.
+std::string_view window_icon_ico();
 
 // Bootstrap 5.3.8, minified, from the npm package.
 std::string_view bootstrap_stylesheet();

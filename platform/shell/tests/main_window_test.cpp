@@ -1,0 +1,148 @@
+#include "shell/main_window.hpp"
+
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "shell/main_loop.hpp"
+#include "shell/monitors.hpp"
+#include "virtual_display.hpp"
+
+namespace shell {
+namespace {
+
+// Runs the main loop until `done` holds or five seconds pass.
+bool wait_until(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        g_main_context_iteration(nullptr, FALSE);
+    return done();
+}
+
+DesktopConfig test_config() {
+    DesktopConfig config;
+    config.window.title = "Window test";
+    config.window.inner_width = 640;
+    config.window.inner_height = 480;
+    std::vector<std::uint8_t> red(16 * 16 * 4, 0);
+    for (std::size_t i = 0; i < red.size(); i += 4)
+        red[i] = red[i + 3] = 255;
+    config.window.icon = WindowIcon::from_rgba(std::move(red), 16, 16).release_value();
+    using enum StandardItem;
+    auto items = [](std::initializer_list<StandardItem> kinds) {
+        std::vector<MenuItem> result;
+        for (StandardItem kind : kinds)
+            result.push_back(MenuItem::standard(kind));
+        return result;
+    };
+    config.menu_bar.submenus = {
+        {"Window", items({ToggleFullScreen, Separator, Maximize, Minimize, CloseWindow, Separator, Quit})},
+        {"Edit", items({Undo, Redo, Separator, Cut, Copy, Paste, Separator, SelectAll})},
+        {"Help", {MenuItem::about_item({"Window test", "1.2.3", "1.2", {"A. Author", "B. Author"}})}},
+    };
+    config.data_folder = testing::virtual_display_home() + "/data/window-test";
+    return config;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { testing::use_virtual_display(); }
+};
+
+TEST_F(MainWindowTest, monitors_come_in_physical_pixels) {
+    const std::vector<Monitor> monitors = connected_monitors();
+    ASSERT_EQ(monitors.size(), 1u);
+    EXPECT_EQ(monitors[0], (Monitor{0, 0, 1280, 1024}));
+    EXPECT_EQ(monitors[0].pixel_area(), 1280u * 1024u);
+}
+
+TEST_F(MainWindowTest, builds_the_menu_bar_with_mnemonics_and_accelerators) {
+    auto window = MainWindow::open(test_config(), "data:text/html,<p>menu</p>").release_value();
+    EXPECT_EQ(window->describe_menu_bar(),
+              "Window/Toggle Full Screen\n"
+              "Window/-\n"
+              "Window/Ma_ximize\n"
+              "Window/_Minimize\t<Primary>m\n"
+              "Window/Close\t<Alt>F4\n"
+              "Window/-\n"
+              "Window/_Exit\n"
+              "Edit/Undo\t<Primary>z\n"
+              "Edit/Redo\t<Primary>y\n"
+              "Edit/-\n"
+              "Edit/Cu_t\t<Primary>x\n"
+              "Edit/_Copy\t<Primary>c\n"
+              "Edit/_Paste\t<Primary>v\n"
+              "Edit/-\n"
+              "Edit/Select _All\t<Primary>a\n"
+              "Help/_About\n");
+}
+
+TEST_F(MainWindowTest, window_actions_follow_the_window_state) {
+    auto window = MainWindow::open(test_config(), "data:text/html,<p>state</p>").release_value();
+    window->activate(StandardItem::ToggleFullScreen);
+    EXPECT_TRUE(wait_until([&] { return window->is_fullscreen(); }));
+    window->activate(StandardItem::ToggleFullScreen);
+    EXPECT_TRUE(wait_until([&] { return !window->is_fullscreen(); }));
+    window->activate(StandardItem::Maximize);
+    EXPECT_TRUE(wait_until([&] { return window->is_maximized(); }));
+    window->activate(StandardItem::Minimize);
+    EXPECT_TRUE(wait_until([&] { return window->is_minimized(); }));
+}
+
+TEST_F(MainWindowTest, about_box_is_not_modal_and_shows_again) {
+    auto window = MainWindow::open(test_config(), "data:text/html,<p>about</p>").release_value();
+    window->activate(StandardItem::About);
+    ASSERT_TRUE(wait_until([&] { return window->about_box_shown(); }));
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item != nullptr; item = item->next) {
+        if (GTK_IS_ABOUT_DIALOG(item->data)) {
+            GtkAboutDialog* about = GTK_ABOUT_DIALOG(item->data);
+            EXPECT_FALSE(gtk_window_get_modal(GTK_WINDOW(about)));
+            EXPECT_STREQ(gtk_about_dialog_get_program_name(about), "Window test");
+            EXPECT_STREQ(gtk_about_dialog_get_version(about), "1.2.3");
+            const gchar* const* authors = gtk_about_dialog_get_authors(about);
+            ASSERT_NE(authors, nullptr);
+            EXPECT_STREQ(authors[0], "A. Author");
+            EXPECT_STREQ(authors[1], "B. Author");
+            EXPECT_EQ(authors[2], nullptr);
+            // Without a logo of its own it shows the default icon, which the main window set.
+            EXPECT_NE(gtk_about_dialog_get_logo(about), nullptr);
+            gtk_widget_hide(GTK_WIDGET(about));
+        }
+    }
+    g_list_free(toplevels);
+    EXPECT_FALSE(window->about_box_shown());
+    window->activate(StandardItem::About);
+    EXPECT_TRUE(wait_until([&] { return window->about_box_shown(); }));
+}
+
+TEST_F(MainWindowTest, close_and_exit_end_the_main_loop) {
+    for (StandardItem kind : {StandardItem::CloseWindow, StandardItem::Quit}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        auto window = MainWindow::open(test_config(), "data:text/html,<p>close</p>").release_value();
+        post_to_main_loop([&] { window->activate(kind); });
+        gtk_main();  // returns only when the window's destruction quits it
+        EXPECT_FALSE(window->is_open());
+    }
+}
+
+TEST_F(MainWindowTest, close_main_window_closes_the_open_window) {
+    auto window = MainWindow::open(test_config(), "data:text/html,<p>logout</p>").release_value();
+    close_main_window();
+    gtk_main();
+    EXPECT_FALSE(window->is_open());
+}
+
+TEST_F(MainWindowTest, web_view_keeps_its_data_in_the_data_folder) {
+    const DesktopConfig config = test_config();
+    auto window =
+        MainWindow::open(config, "data:text/html,<script>localStorage.setItem('k','v')</script>").release_value();
+    EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(config.data_folder); }));
+}
+
+}  // namespace
+}  // namespace shell
