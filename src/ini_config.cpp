@@ -1,0 +1,17 @@
+#include "ini_config.hpp"
+
+#include "qm_common/app_data.hpp"
+#include "qm_string_utils/string_utils.hpp"
+
+namespace ini_config {
+namespace {
+
+std::string build_app_name() {
+    return qm_common::app_folder_info(qm_string_utils::trim(kPackageName)).name;
+}
+
+}  // namespace
+
+constinit const utils::Lazy<std::string> APP_NAME{&build_app_name};
+
+}  // namespace ini_config

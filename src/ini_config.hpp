@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "utils/lazy.hpp"
+
+namespace ini_config {
+
+// The package name; the secure store keys its entries by it wherever the program is installed.
+inline constexpr std::string_view kPackageName = "zelvora-desktop-free";
+
+// The name of the per-user folder: the name of the folder that holds the program file.
+extern const utils::Lazy<std::string> APP_NAME;
+
+}  // namespace ini_config

@@ -1,0 +1,24 @@
+#include "utils/save_json.hpp"
+
+#include <string>
+
+#include "ini_config.hpp"
+#include "qm_common/app_data.hpp"
+#include "qm_logger/logger.hpp"
+#include "qm_string_utils/string_utils.hpp"
+
+namespace utils::save_json {
+
+SaveJson SaveJson::create(std::string_view folder, std::string_view file_name) {
+    std::filesystem::path base = ".";
+    if (auto found = qm_common::local_app_data_path(ini_config::APP_NAME.get(), folder); found.has_value()) {
+        base = found.value();
+    } else {
+        qm_logger::log(qm_logger::kError, "zelvora_desktop_free::utils::save_json", "new",
+                       [&] { return "Error getting path " + found.error().text(); });
+    }
+    const auto name = qm_string_utils::trim(file_name);
+    return SaveJson{.path = base / (name.empty() ? std::string_view("qm_json_file.json") : name)};
+}
+
+}  // namespace utils::save_json
