@@ -1,0 +1,103 @@
+#include "fallback_file.hpp"
+
+#include <os/data_protection.hpp>
+#include <qm_common/app_data.hpp>
+#include <qm_secure_storage/secure_storage.hpp>
+#include <qm_string_utils/string_utils.hpp>
+
+#include <fcntl.h>
+#include <openssl/crypto.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace qm_secure_storage {
+
+namespace {
+
+base::Error file_error(const std::string& what, const std::string& path) {
+    return base::Error(what + " " + path + ": " + std::strerror(errno), errno);
+}
+
+base::Result<void> write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return base::Error(std::string("Cannot write: ") + std::strerror(errno), errno);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+}  // namespace
+
+base::Result<std::string> fallback_file_path(std::string_view digest) {
+    std::string folder = TRY(qm_common::local_app_data_path("qm_secure_storage", ".ces"));
+    if (::chmod(folder.c_str(), S_IRWXU) != 0)
+        return file_error("Cannot restrict", folder);
+    return folder + "/" + std::string(digest);
+}
+
+base::Result<void> write_fallback_file(const std::string& path, std::string_view value) {
+    auto protected_bytes = os::user_data_protection().protect(value);
+    if (protected_bytes.is_error())
+        return protected_bytes.error().with_prefix("CryptProtectData failed: ");
+
+    std::string temporary = path + ".XXXXXX";
+    int fd = ::mkstemp(temporary.data());  // created 0600
+    if (fd < 0)
+        return file_error("Cannot create", temporary);
+    base::Result<void> written = write_all(fd, protected_bytes.value());
+    bool synced = written.has_value() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        base::Error error = written.is_error() ? written.error() : file_error("Cannot store", path);
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    return {};
+}
+
+base::Result<std::string> read_fallback_file(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return base::Error(std::string(os::kCredentialNoEntryText), kNoEntry);
+        return file_error("Cannot open", path);
+    }
+    std::string bytes;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
+        if (got > 0)
+            bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    int read_errno = errno;
+    ::close(fd);
+    if (got < 0) {
+        errno = read_errno;
+        return file_error("Cannot read", path);
+    }
+    auto value = os::user_data_protection().unprotect(bytes);
+    if (value.is_error())
+        return value.error().with_prefix("CryptUnprotectData failed: ");
+    if (!qm_string_utils::is_valid_utf8(value.value())) {
+        OPENSSL_cleanse(value.value().data(), value.value().size());
+        return base::Error("The protected value in " + path + " is not a UTF-8 text");
+    }
+    return value;
+}
+
+base::Result<bool> remove_fallback_file(const std::string& path) {
+    if (::unlink(path.c_str()) == 0)
+        return true;
+    if (errno == ENOENT)
+        return false;
+    return file_error("Cannot delete", path);
+}
+
+}  // namespace qm_secure_storage
