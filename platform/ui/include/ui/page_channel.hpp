@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/result.hpp"
+#include "ui/runtime.hpp"
+
+namespace ui {
+
+// The one transport: a loopback HTTP server on 127.0.0.1 and a free port. GET /?t=TOKEN serves the page,
+// GET /events?t=TOKEN is the page's one Server-Sent Events stream (edit batches, evals), POST /post?t=TOKEN
+// carries the page's events and eval results in order. Only requests with the per-run 256-bit token, a Host of
+// 127.0.0.1:port and, for posts, an Origin of http://127.0.0.1:port are served.
+class PageChannel final : public Transport {
+public:
+    struct Callbacks {
+        std::function<void()> connected;               // a page opened its event stream
+        std::function<void(std::string body)> posted;  // one post of the page
+    };
+
+    // Callbacks run on the server's threads; hand them to the UI thread.
+    [[nodiscard]] static base::Result<std::unique_ptr<PageChannel>> start(Callbacks callbacks);
+    ~PageChannel() override;
+    PageChannel(const PageChannel&) = delete;
+    PageChannel& operator=(const PageChannel&) = delete;
+
+    // The address the web view opens, token included.
+    [[nodiscard]] std::string url() const;
+    [[nodiscard]] std::uint16_t port() const;
+
+    // Thread-safe; messages sent while no page is connected are dropped (a connecting page gets the whole tree).
+    void send(std::string message) override;
+
+private:
+    struct Impl;
+    explicit PageChannel(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ui

@@ -1,0 +1,69 @@
+#pragma once
+
+// The runtime of one page: it mounts the root component, re-renders what signals invalidate, and turns each
+// render pass into one batch of DOM edits for the page. Everything here runs on the UI thread.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <typeinfo>
+
+#include "ui/node.hpp"
+
+namespace ui {
+
+namespace detail {
+class RuntimeImpl;
+}
+
+// Runs jobs on the UI thread, in the order posted; `post` may be called from any thread. The headless host
+// implements it with a loop of its own (ui::EventLoop), the desktop window with its toolkit's main loop.
+class Dispatcher {
+public:
+    virtual ~Dispatcher() = default;
+    virtual void post(std::function<void()> job) = 0;
+};
+
+// Carries messages (edit batches, eval requests) to the page. Called on the UI thread.
+class Transport {
+public:
+    virtual ~Transport() = default;
+    virtual void send(std::string message) = 0;
+};
+
+class Runtime {
+public:
+    Runtime(Node (*root)(), Dispatcher& dispatcher, Transport& transport);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The root context, given before the page connects; components take copies with consume_context<T>().
+    template <typename T>
+    void provide_root_context(T value) {
+        provide_root(typeid(T), std::make_shared<T>(std::move(value)));
+    }
+    // Receives framework errors (a route that did not parse); the default writes them to stderr.
+    void set_error_handler(std::function<void(std::string_view message)> handler);
+    // The path the router starts at (default "/").
+    void set_initial_path(std::string path);
+
+    // A page connected: the first time the root mounts; later (a reload) the whole tree is sent again.
+    void page_connected();
+    // One post from the page: events and eval results, in the order the page sent them.
+    void receive(std::string_view message);
+
+    // Delivers one event to the element with DOM id `element` and runs the render pass it causes.
+    void dispatch_event(std::uint32_t element, Event event, std::uint64_t sequence = 0);
+    // Runs the pending render pass now (it also runs by itself, posted to the dispatcher).
+    void flush();
+
+private:
+    void provide_root(std::type_index type, std::shared_ptr<void> value);
+    std::unique_ptr<detail::RuntimeImpl> impl_;
+};
+
+}  // namespace ui

@@ -1,0 +1,170 @@
+// The page side of the UI layer: applies edit batches from the event stream, runs evals, and posts events and
+// eval results back in order. It builds every node with the DOM API, so text stays text.
+function uiPage(token) {
+  "use strict";
+  const SVG = "http://www.w3.org/2000/svg";
+  const nodes = new Map();
+  const lastEvent = new WeakMap(); // element -> sequence of the newest event it raised
+  const ours = []; // head nodes we added, cleared when the tree is sent again
+  let sequence = 0;
+  let queue = [];
+  let posting = false;
+
+  function post(message) {
+    queue.push(message);
+    if (!posting) send();
+  }
+
+  // One post at a time keeps the order; what queued meanwhile goes in the next one.
+  async function send() {
+    posting = true;
+    while (queue.length) {
+      const body = JSON.stringify(queue);
+      queue = [];
+      try {
+        await fetch("/post?t=" + token, { method: "POST", body, headers: { "Content-Type": "text/plain" } });
+      } catch (error) {
+        console.error("ui: post failed", error);
+      }
+    }
+    posting = false;
+  }
+
+  function valueOf(element) {
+    if (!element || !("value" in element)) return "";
+    if (element.type === "checkbox" || element.type === "radio") return String(element.checked);
+    return String(element.value);
+  }
+
+  function onEvent(event) {
+    const element = event.currentTarget;
+    if (event.type === "click" && element.__uiPrevent) event.preventDefault();
+    const source = "value" in element ? element : event.target;
+    const files = source && source.type === "file" && source.files ? Array.from(source.files, (f) => f.name) : [];
+    sequence += 1;
+    lastEvent.set(element, sequence);
+    post(["e", sequence, element.__uiId, event.type, valueOf(source), event.key || "", files]);
+  }
+
+  function forget(node) {
+    nodes.delete(node.__uiId);
+    for (let child = node.firstChild; child; child = child.nextSibling) forget(child);
+  }
+
+  function setProperty(element, name, value, ack) {
+    // A newer event of this element is on its way: its own answer brings the value.
+    if ((lastEvent.get(element) || 0) > ack) return;
+    element[name] = value;
+  }
+
+  function apply(ops, ack) {
+    for (const op of ops) {
+      const node = nodes.get(op[1]);
+      switch (op[0]) {
+        case "e": {
+          const element = op[3] ? document.createElementNS(SVG, op[2]) : document.createElement(op[2]);
+          element.__uiId = op[1];
+          nodes.set(op[1], element);
+          break;
+        }
+        case "t": {
+          const text = document.createTextNode(op[2]);
+          text.__uiId = op[1];
+          nodes.set(op[1], text);
+          break;
+        }
+        case "c": {
+          const marker = document.createComment("");
+          marker.__uiId = op[1];
+          nodes.set(op[1], marker);
+          break;
+        }
+        case "a":
+          if (node) node.setAttribute(op[2], op[3]);
+          break;
+        case "r":
+          if (node) node.removeAttribute(op[2]);
+          break;
+        case "p":
+          if (node) setProperty(node, op[2], op[3], ack);
+          break;
+        case "x":
+          if (node) node.data = op[2];
+          break;
+        case "i": {
+          const child = nodes.get(op[2]);
+          const before = op[3] ? nodes.get(op[3]) : null;
+          if (!node || !child) break;
+          if (op[1] === 2) ours.push(child);
+          node.insertBefore(child, before && before.parentNode === node ? before : null);
+          break;
+        }
+        case "d":
+          if (node) {
+            node.remove();
+            forget(node);
+          }
+          break;
+        case "l":
+          if (node) {
+            if (op[2] === "click") node.__uiPrevent = op[3] === 1;
+            node.addEventListener(op[2], onEvent);
+          }
+          break;
+        case "u":
+          if (node) node.removeEventListener(op[2], onEvent);
+          break;
+      }
+    }
+  }
+
+  async function evaluate(id, script) {
+    let ok = true;
+    let text;
+    try {
+      let result = (0, eval)(script);
+      if (result && typeof result.then === "function") result = await result;
+      text = JSON.stringify(result);
+      if (text === undefined) text = "null";
+    } catch (error) {
+      ok = false;
+      text = String(error && error.message !== undefined ? error.message : error);
+    }
+    post(["v", id, ok, text]);
+  }
+
+  function reset() {
+    for (const node of ours) node.remove();
+    ours.length = 0;
+    while (document.body.firstChild) document.body.firstChild.remove();
+    nodes.clear();
+    nodes.set(1, document.body);
+    nodes.set(2, document.head);
+  }
+
+  function receive(message) {
+    switch (message[0]) {
+      case "b":
+        apply(message[2], message[1]);
+        document.dispatchEvent(new CustomEvent("ui-batch", { detail: { ack: message[1] } }));
+        break;
+      case "v":
+        evaluate(message[1], message[2]);
+        break;
+      case "R":
+        reset();
+        break;
+    }
+  }
+
+  // A form never submits the browser's way; its submit handler (if any) has the event.
+  document.addEventListener("submit", (event) => event.preventDefault(), true);
+
+  function start() {
+    reset();
+    const stream = new EventSource("/events?t=" + token);
+    stream.onmessage = (event) => receive(JSON.parse(event.data));
+  }
+  if (document.body) start();
+  else document.addEventListener("DOMContentLoaded", start);
+}

@@ -1,0 +1,178 @@
+#include "ui/page_channel.hpp"
+
+#include <sys/random.h>
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include <httplib.h>
+
+namespace ui {
+
+namespace detail {
+std::string_view page_script();
+}
+
+namespace {
+
+base::Result<std::string> random_token() {
+    std::array<unsigned char, 32> bytes{};
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const auto got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+        if (got < 0)
+            return base::Error("cannot draw the page token from the system's random source");
+        filled += static_cast<std::size_t>(got);
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string token;
+    for (auto byte : bytes) {
+        token += kHex[byte >> 4];
+        token += kHex[byte & 0xF];
+    }
+    return token;
+}
+
+// Compares without an early exit, so the time taken says nothing about the token.
+bool same_secret(std::string_view given, std::string_view expected) {
+    if (given.size() != expected.size())
+        return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        difference |= static_cast<unsigned char>(given[i] ^ expected[i]);
+    }
+    return difference == 0;
+}
+
+}  // namespace
+
+struct PageChannel::Impl {
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    std::string token;
+    Callbacks callbacks;
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::string> queue;
+    std::uint64_t stream = 0;  // the one open event stream; a newer page replaces it
+    bool stopping = false;
+
+    [[nodiscard]] std::string authority() const { return "127.0.0.1:" + std::to_string(port); }
+
+    [[nodiscard]] bool allowed(const httplib::Request& request) const {
+        if (!same_secret(request.get_param_value("t"), token))
+            return false;
+        if (request.get_header_value("Host") != authority())
+            return false;
+        if (request.method == "POST" && request.get_header_value("Origin") != "http://" + authority())
+            return false;
+        return true;
+    }
+
+    [[nodiscard]] std::string page() const {
+        std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script>";
+        html += detail::page_script();
+        html += "\nuiPage(\"" + token + "\");</script></head><body></body></html>";
+        return html;
+    }
+
+    void open_stream(httplib::Response& response) {
+        std::uint64_t mine = 0;
+        {
+            std::lock_guard lock(mutex);
+            mine = ++stream;
+            queue.clear();
+        }
+        wake.notify_all();
+        callbacks.connected();
+        response.set_header("Cache-Control", "no-store");
+        response.set_chunked_content_provider("text/event-stream", [this, mine](std::size_t, httplib::DataSink& sink) {
+            std::unique_lock lock(mutex);
+            wake.wait_for(lock, std::chrono::seconds(15), [&] { return stopping || stream != mine || !queue.empty(); });
+            if (stopping || stream != mine)
+                return false;
+            std::string out;
+            if (queue.empty())
+                out = ": keep-alive\n\n";
+            for (auto& message : queue) {
+                out += "data: ";
+                out += message;
+                out += "\n\n";
+            }
+            queue.clear();
+            lock.unlock();
+            return sink.write(out.data(), out.size());
+        });
+    }
+};
+
+base::Result<std::unique_ptr<PageChannel>> PageChannel::start(Callbacks callbacks) {
+    auto impl = std::make_unique<Impl>();
+    impl->token = TRY(random_token());
+    impl->callbacks = std::move(callbacks);
+    Impl* self = impl.get();
+
+    impl->server.set_keep_alive_max_count(100000);
+    impl->server.set_payload_max_length(64 * 1024 * 1024);
+    impl->server.set_pre_routing_handler([self](const httplib::Request& request, httplib::Response& response) {
+        if (self->allowed(request))
+            return httplib::Server::HandlerResponse::Unhandled;
+        response.status = 403;
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    impl->server.Get("/", [self](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Cache-Control", "no-store");
+        response.set_content(self->page(), "text/html; charset=utf-8");
+    });
+    impl->server.Get("/events",
+                     [self](const httplib::Request&, httplib::Response& response) { self->open_stream(response); });
+    impl->server.Post("/post", [self](const httplib::Request& request, httplib::Response& response) {
+        self->callbacks.posted(request.body);
+        response.status = 204;
+    });
+
+    impl->port = impl->server.bind_to_any_port("127.0.0.1");
+    if (impl->port <= 0)
+        return base::Error("cannot listen on 127.0.0.1 for the page channel");
+    impl->thread = std::thread([self] { self->server.listen_after_bind(); });
+    return std::unique_ptr<PageChannel>(new PageChannel(std::move(impl)));
+}
+
+PageChannel::PageChannel(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+PageChannel::~PageChannel() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    impl_->wake.notify_all();
+    impl_->server.stop();
+    if (impl_->thread.joinable())
+        impl_->thread.join();
+}
+
+std::string PageChannel::url() const {
+    return "http://" + impl_->authority() + "/?t=" + impl_->token;
+}
+
+std::uint16_t PageChannel::port() const {
+    return static_cast<std::uint16_t>(impl_->port);
+}
+
+void PageChannel::send(std::string message) {
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (impl_->stream == 0)
+            return;
+        impl_->queue.push_back(std::move(message));
+    }
+    impl_->wake.notify_all();
+}
+
+}  // namespace ui

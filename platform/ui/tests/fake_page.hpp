@@ -1,0 +1,64 @@
+#pragma once
+
+// A page without a browser for the unit tests: applies the runtime's messages to a small in-memory DOM.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/runtime.hpp"
+
+namespace ui::testing {
+
+class ManualDispatcher final : public Dispatcher {
+public:
+    void post(std::function<void()> job) override { jobs_.push_back(std::move(job)); }
+    // Runs jobs (and the jobs they post) until none is left.
+    void run_all() {
+        while (!jobs_.empty()) {
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            job();
+        }
+    }
+
+private:
+    std::deque<std::function<void()>> jobs_;
+};
+
+class FakePage final : public Transport {
+public:
+    struct DomNode {
+        std::uint32_t id = 0;
+        std::string tag;  // empty: text; "#": marker
+        std::string text;
+        std::vector<std::pair<std::string, std::string>> attrs;
+        std::map<std::string, std::string> props;
+        std::vector<std::string> listeners;
+        DomNode* parent = nullptr;
+        std::vector<DomNode*> children;
+    };
+
+    FakePage();
+    void send(std::string message) override;
+
+    // The body's content as HTML (markers left out, properties shown as prop:name="value").
+    [[nodiscard]] std::string body_html() const;
+    [[nodiscard]] std::string head_html() const;
+    // The DOM id of the element whose id attribute is `html_id`; 0 when none.
+    [[nodiscard]] std::uint32_t find(const std::string& html_id) const;
+    [[nodiscard]] const DomNode* node(std::uint32_t id) const;
+
+    std::vector<std::string> batches;  // raw batch messages
+    std::vector<std::pair<std::uint64_t, std::string>> evals;
+
+private:
+    void apply(const std::string& message);
+    std::map<std::uint32_t, std::unique_ptr<DomNode>> nodes_;
+};
+
+}  // namespace ui::testing

@@ -1,0 +1,4 @@
+#include "test_pages.hpp"
+ui::Node ui_test::tasks_page() {
+    return {};
+}

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <variant>
+
+#include "harness.hpp"
+#include "ui/html.hpp"
+#include "ui/router.hpp"
+#include "ui/task.hpp"
+
+using namespace ui::html;
+using ui::testing::Harness;
+
+namespace {
+
+struct Home {
+    bool operator==(const Home&) const = default;
+};
+struct Item {
+    std::string id;
+    bool operator==(const Item&) const = default;
+};
+using Route = std::variant<Home, Item>;
+
+base::Result<Route> parse(std::string_view path) {
+    if (path == "/")
+        return Route(Home{});
+    if (path.starts_with("/item/"))
+        return Route(Item{std::string(path.substr(6))});
+    return base::Error("no route for " + std::string(path));
+}
+
+std::string format(const Route& route) {
+    if (const auto* item = std::get_if<Item>(&route))
+        return "/item/" + item->id;
+    return "/";
+}
+
+int layout_renders = 0;
+
+ui::Node layout() {
+    ++layout_renders;
+    return div().id("layout")(ui::link(Route(Item{"7"})).id("to7").cls("nav-link")("seven"), ui::outlet());
+}
+
+ui::Task<> go_home_later() {
+    co_await ui::background([] { return true; });
+    ui::navigator<Route>().push(Home{});
+}
+
+struct ItemProps {
+    std::string id;
+    bool operator==(const ItemProps&) const = default;
+};
+
+ui::Node item_page(const ItemProps& props) {
+    const auto route = ui::current_route<Route>();
+    return p().id("item").on_click([](const ui::Event&) { ui::spawn(go_home_later()); })(
+        "item " + props.id + (std::holds_alternative<Item>(route) ? " current" : ""));
+}
+
+ui::Node render(const Route& route, int depth) {
+    if (depth == 0)
+        return ui::component(layout);
+    if (depth > 1)
+        return {};
+    if (const auto* item = std::get_if<Item>(&route))
+        return ui::component(item_page, ItemProps{item->id});
+    return p().id("home")("home");
+}
+
+ui::Node app() {
+    return ui::router(ui::RouterConfig<Route>{parse, format, render});
+}
+
+TEST(Router, layout_outlet_links_and_navigation_from_a_task_that_unmounts_its_page) {
+    layout_renders = 0;
+    Harness harness(app);
+    std::vector<std::string> errors;
+    harness.runtime.set_error_handler([&](std::string_view message) { errors.emplace_back(message); });
+    harness.runtime.set_initial_path("/nowhere");
+    harness.connect();
+    EXPECT_EQ(errors, std::vector<std::string>{"no route for /nowhere"});
+    EXPECT_NE(harness.page.body_html().find("<p id=\"home\">home</p>"), std::string::npos);
+    EXPECT_NE(harness.page.body_html().find("<a href=\"/item/7\" id=\"to7\" class=\"nav-link\">seven</a>"),
+              std::string::npos);
+
+    harness.fire("to7", "click");
+    EXPECT_NE(harness.page.body_html().find("<p id=\"item\">item 7 current</p>"), std::string::npos);
+
+    harness.fire("item", "click");  // the task navigates home after its await, unmounting its own page
+    for (int i = 0; i < 200 && harness.page.find("home") == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        harness.dispatcher.run_all();
+    }
+    EXPECT_NE(harness.page.body_html().find("<p id=\"home\">home</p>"), std::string::npos);
+    EXPECT_EQ(harness.page.find("item"), 0U);
+    EXPECT_EQ(layout_renders, 1);  // the layout stays mounted across navigations
+}
+
+}  // namespace
