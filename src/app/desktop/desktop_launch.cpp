@@ -1,0 +1,25 @@
+#include "app/desktop/desktop_launch.hpp"
+
+#include <shell/main_loop.hpp>
+#include <ui/page_host.hpp>
+
+namespace app::desktop {
+namespace {
+
+// The UI thread's jobs run inside GTK's main loop, on the main thread.
+class MainLoopDispatcher final : public ui::Dispatcher {
+public:
+    void post(std::function<void()> job) override { shell::post_to_main_loop(std::move(job)); }
+};
+
+}  // namespace
+
+base::Result<void> launch_desktop(ui::Node (*root)(), common::shared::UIState state,
+                                  const shell::DesktopConfig& config) {
+    MainLoopDispatcher dispatcher;
+    std::unique_ptr<ui::PageHost> host = TRY(ui::PageHost::start(root, dispatcher));
+    host->runtime().provide_root_context(std::move(state));
+    return shell::run_main_window(config, host->url());
+}
+
+}  // namespace app::desktop

@@ -1,0 +1,68 @@
+#include "app/desktop/desktop_launch.hpp"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <shell/main_window.hpp>
+#include <ui/hooks.hpp>
+#include <ui/html.hpp>
+
+#include "virtual_display.hpp"
+
+namespace app::desktop {
+namespace {
+
+std::string g_mounted_with;  // the user name the page saw, once it mounted in the web view
+
+// Mounts in the web view, notes the root context it was given and closes the window.
+ui::Node probe_page() {
+    const auto state = ui::consume_context<common::shared::UIState>();
+    return ui::html::p().on_mounted([name = state.user_name](const ui::Event&) {
+        g_mounted_with = name;
+        shell::close_main_window();
+    })("probe");
+}
+
+// Closes the window after a while, so a page that never mounts fails the test instead of hanging it.
+class CloseGuard {
+public:
+    CloseGuard()
+        : thread_([this] {
+              std::unique_lock lock(mutex_);
+              if (!done_changed_.wait_for(lock, std::chrono::seconds(60), [this] { return done_; }))
+                  shell::close_main_window();
+          }) {}
+    ~CloseGuard() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        done_changed_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_changed_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+TEST(DesktopLaunch, shows_the_page_in_the_web_view_and_returns_when_the_window_closes) {
+    shell::testing::use_virtual_display();
+    shell::DesktopConfig config;
+    config.window.title = "Launch test";
+    config.data_folder = shell::testing::virtual_display_home() + "/data/launch-test";
+    common::shared::UIState state;
+    state.user_name = "Ann";
+    {
+        CloseGuard guard;
+        ASSERT_TRUE(launch_desktop(probe_page, state, config).has_value());
+    }
+    EXPECT_EQ(g_mounted_with, "Ann");
+}
+
+}  // namespace
+}  // namespace app::desktop
