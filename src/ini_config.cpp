@@ -10,8 +10,13 @@ std::string build_app_name() {
     return qm_common::app_folder_info(qm_string_utils::trim(kPackageName)).name;
 }
 
+qm_secure_storage::SecureStorageHandle build_secure_storage() {
+    return qm_secure_storage::secure_storage_handle(kPackageName);
+}
+
 }  // namespace
 
 constinit const utils::Lazy<std::string> APP_NAME{&build_app_name};
+constinit const utils::Lazy<qm_secure_storage::SecureStorageHandle> SECURE_STORAGE{&build_secure_storage};
 
 }  // namespace ini_config

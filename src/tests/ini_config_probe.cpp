@@ -10,6 +10,6 @@ int main() {
                                   .log_file = std::nullopt,
                                   .output_mode = 0,
                                   .min_level = qm_logger::kWarning});
-    std::cout << ini_config::APP_NAME.get() << std::endl;
+    std::cout << ini_config::APP_NAME.get() << '\n' << ini_config::SECURE_STORAGE.get().service << std::endl;
     return 0;
 }

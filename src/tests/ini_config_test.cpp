@@ -73,7 +73,8 @@ std::string run_probe_in(const std::filesystem::path& folder, const std::filesys
 
 TEST(IniConfig, a_program_in_a_folder_named_tools_gets_the_per_user_folder_tools) {
     const test_support::TemporaryFolder temporary;
-    EXPECT_EQ(run_probe_in(temporary.path() / "tools", temporary.path() / "data"), "tools\n");
+    // The secure store's service name does not follow the folder.
+    EXPECT_EQ(run_probe_in(temporary.path() / "tools", temporary.path() / "data"), "tools\nzelvora-desktop-free\n");
 }
 
 }  // namespace

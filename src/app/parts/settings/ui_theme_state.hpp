@@ -1,0 +1,20 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "app/parts/settings/theme_color.hpp"
+#include "ui/signal.hpp"
+
+namespace app::parts::settings::look_feel {
+
+// The theme while the program runs; the root layout provides one instance to every component below it.
+struct UIThemeState {
+    ui::Signal<std::map<std::string, bool>> submenu_shown{{}};  // by submenu id
+    ui::Signal<bool> dark_mode{false};
+    ui::Signal<ThemeColors> colors{{}};
+
+    bool operator==(const UIThemeState&) const = default;
+};
+
+}  // namespace app::parts::settings::look_feel
