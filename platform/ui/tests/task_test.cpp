@@ -33,11 +33,13 @@ std::atomic<int> loads_started{0};
 ui::Task<std::string> load(int value) {
     ++loads_started;
     // The first query waits until the test lets it go, so the second one finishes first.
-    auto result = co_await ui::background([value] {
-        if (value == 1)
-            slow_gate.wait();
-        return "result " + std::to_string(value);
-    });
+    auto result = co_await ui::background(
+        [](int v) {
+            if (v == 1)
+                slow_gate.wait();
+            return "result " + std::to_string(v);
+        },
+        value);
     co_return result;
 }
 

@@ -3,7 +3,7 @@
 // Tasks: C++20 coroutines that run on the UI thread, interleave only at awaits and end with their scope.
 //
 //     ui::spawn([](ui::Signal<std::string> status) -> ui::Task<> {
-//         auto rows = co_await ui::background([] { return load_rows(); });   // on a worker thread
+//         auto rows = co_await ui::background(load_rows, filter);          // load_rows(filter) on a worker
 //         status.set(std::to_string(rows.size()));                         // back on the UI thread
 //     }(status));
 //
@@ -11,8 +11,10 @@
 
 #include <coroutine>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -114,26 +116,37 @@ inline void spawn(Task<> task) {
     detail::spawn_root(task.release(), nullptr, nullptr, nullptr);
 }
 
-// Runs `work` on the worker pool; the awaiting task resumes on the UI thread with its result. When the task's
-// scope ends first, the result is dropped and the task never resumes.
-template <typename F>
-auto background(F work) {
-    using R = std::invoke_result_t<F&>;
+// Runs `work(args...)` on the worker pool; the awaiting task resumes on the UI thread with its result. When the
+// task's scope ends first, the result is dropped and the task never resumes.
+//
+// `work` is a function or a lambda without captures, and the values it needs are passed as `args` (copied):
+// g++ 12 miscompiles a capturing lambda written inside a co_await expression, so it is refused here.
+template <typename F, typename... Args>
+auto background(F work, Args... args) {
+    static_assert(std::is_empty_v<F> || std::is_pointer_v<F>,
+                  "ui::background takes a function or a capture-less lambda; pass the values as arguments");
+    using R = std::invoke_result_t<F&, Args&...>;
     static_assert(!std::is_void_v<R>, "background work returns a value (use bool for none)");
-    struct Awaiter {
+    // The awaiter keeps its state on the heap, away from how the compiler places awaiters in the frame.
+    struct State {
         F work;
+        std::tuple<Args...> args;
         std::optional<R> result;
+    };
+    struct Awaiter {
+        std::unique_ptr<State> state;
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> handle) {
             auto resumption = detail::Resumption::capture(handle);
-            detail::run_in_pool([this, resumption, job = std::move(work)]() mutable {
-                auto value = std::make_shared<R>(job());
-                resumption.post([this, value] { result.emplace(std::move(*value)); });
+            State* target = state.get();
+            detail::run_in_pool([target, resumption, work = target->work, values = std::move(target->args)]() mutable {
+                auto value = std::make_shared<R>(std::apply(work, values));
+                resumption.post([target, value] { target->result.emplace(std::move(*value)); });
             });
         }
-        R await_resume() { return std::move(*result); }
+        R await_resume() { return std::move(*state->result); }
     };
-    return Awaiter{std::move(work), std::nullopt};
+    return Awaiter{std::make_unique<State>(State{work, std::tuple<Args...>(std::move(args)...), std::nullopt})};
 }
 
 // The result of a script run in the page: its value as JSON text, or the error it raised as text.
@@ -141,22 +154,26 @@ using EvalResult = base::Result<std::string>;
 
 // Runs `script` as JavaScript in the page. Evals run in the order they are sent.
 inline auto eval(std::string script) {
-    struct Awaiter {
+    struct State {
         std::string script;
         std::optional<EvalResult> result;
+    };
+    struct Awaiter {
+        std::unique_ptr<State> state;
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> handle) {
             auto resumption = detail::Resumption::capture(handle);
-            detail::send_eval(std::move(script), [this, resumption](bool ok, std::string text) {
+            State* target = state.get();
+            detail::send_eval(std::move(target->script), [target, resumption](bool ok, std::string text) {
                 if (!resumption.alive())
                     return;
-                result.emplace(ok ? EvalResult(std::move(text)) : EvalResult(base::Error(std::move(text))));
+                target->result.emplace(ok ? EvalResult(std::move(text)) : EvalResult(base::Error(std::move(text))));
                 resumption.resume();
             });
         }
-        EvalResult await_resume() { return std::move(*result); }
+        EvalResult await_resume() { return std::move(*state->result); }
     };
-    return Awaiter{std::move(script), std::nullopt};
+    return Awaiter{std::make_unique<State>(State{std::move(script), std::nullopt})};
 }
 
 }  // namespace ui
