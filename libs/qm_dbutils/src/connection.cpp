@@ -1,0 +1,166 @@
+#include "connection.hpp"
+
+#include <qm_string_utils/string_utils.hpp>
+
+#include <sqlite3.h>
+
+#include <type_traits>
+
+namespace qm_dbutils {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 10'000;
+// A checkpoint is housekeeping: it waits only briefly for readers and writers before settling for less.
+constexpr int kCheckpointWaitMs = 500;
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+int bind(sqlite3_stmt* statement, int index, const SqlValue& value) {
+    return std::visit(
+        [&](const auto& held) {
+            using T = std::decay_t<decltype(held)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return sqlite3_bind_null(statement, index);
+            else if constexpr (std::is_same_v<T, std::int64_t>)
+                return sqlite3_bind_int64(statement, index, held);
+            else if constexpr (std::is_same_v<T, double>)
+                return sqlite3_bind_double(statement, index, held);
+            else
+                return sqlite3_bind_text64(statement, index, held.data(), held.size(), SQLITE_STATIC, SQLITE_UTF8);
+        },
+        value);
+}
+
+SqlValue column_value(sqlite3_stmt* statement, int index) {
+    switch (sqlite3_column_type(statement, index)) {
+        case SQLITE_NULL:
+            return std::monostate{};
+        case SQLITE_INTEGER:
+            return std::int64_t{sqlite3_column_int64(statement, index)};
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(statement, index);
+        default: {
+            // Text, and blobs read as their bytes.
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, index));
+            return std::string(bytes == nullptr ? "" : bytes,
+                               static_cast<std::size_t>(sqlite3_column_bytes(statement, index)));
+        }
+    }
+}
+
+}  // namespace
+
+base::Result<std::unique_ptr<Connection>> Connection::open(const std::string& path, OpenMode mode) {
+    // No SQLITE_OPEN_URI: the path is a file path, whatever characters it holds.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (mode == OpenMode::Create)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    std::unique_ptr<Connection> connection(new Connection(db));
+    if (rc != SQLITE_OK) {
+        if (db == nullptr)
+            return base::Error(sqlite3_errstr(rc), rc);
+        return connection->error("cannot open '" + path + "'");
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    TRY(connection->run_script("PRAGMA foreign_keys = ON;"));
+    if (mode == OpenMode::Create)
+        TRY(connection->run_script("PRAGMA journal_mode = WAL;"));
+    return connection;
+}
+
+Connection::~Connection() {
+    sqlite3_close_v2(db_);
+}
+
+base::Error Connection::error(std::string_view context) const {
+    std::string text(context);
+    if (!text.empty())
+        text += ": ";
+    text += sqlite3_errmsg(db_);
+    return base::Error(std::move(text), sqlite3_extended_errcode(db_));
+}
+
+base::Result<StatementOutcome> Connection::run(std::string_view sql, const SqlParams& params, RowLimit limit) const {
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
+        return error("");
+    const Statement statement(raw);
+    if (statement == nullptr)
+        return base::Error("no statement in the text", SQLITE_MISUSE);
+    if (!qm_string_utils::trim(std::string_view(tail, sql.data() + sql.size() - tail)).empty())
+        return base::Error("more than one statement in the text", SQLITE_MISUSE);
+
+    const int expected = sqlite3_bind_parameter_count(raw);
+    if (static_cast<std::size_t>(expected) != params.size()) {
+        return base::Error("the statement has " + std::to_string(expected) + " placeholders, " +
+                               std::to_string(params.size()) + " values given",
+                           SQLITE_RANGE);
+    }
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        if (bind(raw, static_cast<int>(i) + 1, params[i].value()) != SQLITE_OK)
+            return error("");
+    }
+
+    StatementOutcome outcome;
+    std::shared_ptr<std::vector<std::string>> names;
+    for (;;) {
+        const int rc = sqlite3_step(raw);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            return error("");
+        if (limit == RowLimit::None)
+            continue;
+        const int count = sqlite3_column_count(raw);
+        if (names == nullptr) {
+            names = std::make_shared<std::vector<std::string>>();
+            for (int i = 0; i < count; ++i)
+                names->emplace_back(sqlite3_column_name(raw, i));
+        }
+        std::vector<SqlValue> values;
+        values.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            values.push_back(column_value(raw, i));
+        outcome.rows.emplace_back(names, std::move(values));
+        if (limit == RowLimit::First)
+            break;
+    }
+    // The change count is the last writing statement's; a query changed nothing.
+    if (sqlite3_stmt_readonly(raw) == 0)
+        outcome.changes = static_cast<std::uint64_t>(sqlite3_changes64(db_));
+    return outcome;
+}
+
+base::Result<void> Connection::run_script(std::string_view script) const {
+    const std::string text(script);
+    if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return error("");
+    return {};
+}
+
+base::Result<std::uint64_t> Connection::checkpoint(CheckpointMode mode) const {
+    int log_frames = 0;
+    int checkpointed = 0;
+    sqlite3_busy_timeout(db_, kCheckpointWaitMs);
+    const int rc = sqlite3_wal_checkpoint_v2(
+        db_, nullptr, mode == CheckpointMode::Full ? SQLITE_CHECKPOINT_FULL : SQLITE_CHECKPOINT_TRUNCATE, &log_frames,
+        &checkpointed);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        return error("checkpoint");
+    return static_cast<std::uint64_t>(checkpointed < 0 ? 0 : checkpointed);
+}
+
+bool Connection::idle() const {
+    return sqlite3_get_autocommit(db_) != 0;
+}
+
+}  // namespace qm_dbutils

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <qm_dbutils/sql_executor.hpp>
+
+#include <base/result.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+namespace qm_dbutils {
+
+// How a connection opens its file.
+enum class OpenMode : std::uint8_t {
+    Existing,  // the file must exist
+    Create,    // a missing file is created, in write-ahead-log mode
+};
+
+// One SQLite connection, opened by file path (never as a URI, so "?", "#" and "%" in folder names are plain
+// characters), with foreign keys enforced and a busy timeout so writers wait for each other instead of failing.
+// Used by one thread at a time.
+class Connection {
+public:
+    static base::Result<std::unique_ptr<Connection>> open(const std::string& path, OpenMode mode);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // One statement with its parameters bound; a text holding a second statement is an error.
+    [[nodiscard]] base::Result<StatementOutcome> run(std::string_view sql, const SqlParams& params,
+                                                     RowLimit limit) const;
+    // Several statements without parameters, one after the other.
+    [[nodiscard]] base::Result<void> run_script(std::string_view script) const;
+    // The number of WAL frames moved into the database; a checkpoint that a busy reader keeps from finishing
+    // is no error (it finishes at a later one).
+    enum class CheckpointMode : std::uint8_t { Full, Truncate };
+    [[nodiscard]] base::Result<std::uint64_t> checkpoint(CheckpointMode mode) const;
+
+    // Whether no transaction is open, so the connection can go back to the pool as it is.
+    [[nodiscard]] bool idle() const;
+
+    [[nodiscard]] std::chrono::steady_clock::time_point opened_at() const { return opened_at_; }
+
+private:
+    explicit Connection(sqlite3* db) : db_(db), opened_at_(std::chrono::steady_clock::now()) {}
+    [[nodiscard]] base::Error error(std::string_view context) const;
+
+    sqlite3* db_;
+    std::chrono::steady_clock::time_point opened_at_;
+};
+
+}  // namespace qm_dbutils

@@ -1,0 +1,294 @@
+#include <qm_dbutils/sqlite_adapter.hpp>
+
+#include <qm_dbutils/transaction.hpp>
+
+#include <test_support/temporary_folder.hpp>
+
+#include "log_capture.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using qm_dbutils::DbScriptEntry;
+using qm_dbutils::SQLiteAdapter;
+using qm_dbutils::SqlParams;
+using qm_dbutils::Transaction;
+using test_support::LogCapture;
+using test_support::TemporaryFolder;
+using testing::HasSubstr;
+using testing::Not;
+
+const std::string kItems = "CREATE TABLE IF NOT EXISTS item (id TEXT PRIMARY KEY, note TEXT, price REAL);";
+const std::string kTags =
+    "CREATE TABLE IF NOT EXISTS tag (item_id TEXT NOT NULL, CONSTRAINT fk_tag_item FOREIGN KEY(item_id) "
+    "REFERENCES item(id));";
+
+std::vector<DbScriptEntry> providers(std::vector<std::string> scripts) {
+    return {{"shop", [scripts] { return scripts; }}};
+}
+
+SQLiteAdapter open_shop(const fs::path& folder, std::vector<std::string> scripts = {kItems + kTags}) {
+    auto db = SQLiteAdapter::open("shop", folder.string(), providers(std::move(scripts)));
+    if (db.is_error())
+        ADD_FAILURE() << db.error().text();
+    return std::move(db).value();
+}
+
+std::int64_t count(const SQLiteAdapter& db, const std::string& table) {
+    auto row = db.fetch_optional("SELECT COUNT(*) AS n FROM " + table + ";");
+    EXPECT_TRUE(row.has_value() && row->has_value());
+    return row.value()->integer("n").value();
+}
+
+bool table_exists(const SQLiteAdapter& db, const std::string& table) {
+    return db.fetch_optional("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?;", {table})
+        .value()
+        .has_value();
+}
+
+TEST(SqliteAdapter, first_open_creates_folder_file_version_table_and_schema) {
+    TemporaryFolder temp;
+    // Characters that a URL form of the path would take apart.
+    const fs::path folder = temp.path() / "data?x=1#frag%20" / "db";
+    LogCapture::instance().mark();
+
+    const SQLiteAdapter db = open_shop(folder);
+
+    const fs::path file = folder / qm_dbutils::database_file_name("shop");
+    EXPECT_TRUE(fs::is_regular_file(file));
+    EXPECT_EQ(file.filename().string().size(), 86U);
+    EXPECT_EQ(fs::directory_iterator(temp.path())->path().filename(), "data?x=1#frag%20");
+    auto version = db.fetch_all("SELECT current_version, current_release FROM db_version_ctrl;");
+    ASSERT_TRUE(version.has_value()) << version.error().text();
+    ASSERT_EQ(version->size(), 1U);
+    EXPECT_EQ(version->front().integer("current_version").value(), 1);
+    EXPECT_EQ(version->front().integer("current_release").value(), 1);
+    EXPECT_TRUE(table_exists(db, "item"));
+    EXPECT_TRUE(table_exists(db, "tag"));
+    auto mode = db.fetch_optional("PRAGMA journal_mode;");
+    EXPECT_EQ(mode.value()->text("journal_mode").value(), "wal");
+
+    const std::string log = LogCapture::instance().since_mark();
+    EXPECT_THAT(log, HasSubstr("|>|Database file 'shop' not found. Creating new one..."));
+    EXPECT_THAT(log, HasSubstr("|>|Directory '" + folder.string() + "' created"));
+    EXPECT_THAT(log, HasSubstr("|>|Brand New Database....initializing database"));
+    EXPECT_THAT(log, HasSubstr("|>|DB Script received"));
+    EXPECT_THAT(log, HasSubstr("|>|DB 'shop' Version '1' is open"));
+}
+
+TEST(SqliteAdapter, reopen_runs_no_script) {
+    TemporaryFolder temp;
+    {
+        const SQLiteAdapter first = open_shop(temp.path());
+        ASSERT_TRUE(first.execute("INSERT INTO item (id) VALUES ('kept');").has_value());
+    }
+    LogCapture::instance().mark();
+
+    const SQLiteAdapter db = open_shop(temp.path());
+
+    const std::string log = LogCapture::instance().since_mark();
+    for (const char* absent : {"not found", "Creating", "Brand New Database", "DB Script received"})
+        EXPECT_THAT(log, Not(HasSubstr(absent))) << absent;
+    EXPECT_THAT(log, HasSubstr("|>|DB 'shop' Version '1' is open"));
+    EXPECT_EQ(count(db, "item"), 1);
+}
+
+TEST(SqliteAdapter, later_scripts_run_from_the_stored_version) {
+    TemporaryFolder temp;
+    { const SQLiteAdapter first = open_shop(temp.path(), {kItems}); }
+    const SQLiteAdapter db = open_shop(temp.path(), {"CREATE TABLE never_again (x TEXT);", kTags});
+    EXPECT_FALSE(table_exists(db, "never_again"));
+    EXPECT_TRUE(table_exists(db, "tag"));
+    EXPECT_EQ(
+        db.fetch_optional("SELECT current_version FROM db_version_ctrl;").value()->integer("current_version").value(),
+        2);
+}
+
+TEST(SqliteAdapter, name_without_scripts_stays_at_version_zero) {
+    TemporaryFolder temp;
+    auto db = SQLiteAdapter::open("unlisted", temp.path().string(), providers({kItems}));
+    ASSERT_TRUE(db.has_value()) << db.error().text();
+    EXPECT_FALSE(table_exists(*db, "item"));
+    EXPECT_EQ(
+        db->fetch_optional("SELECT current_version FROM db_version_ctrl;").value()->integer("current_version").value(),
+        0);
+}
+
+TEST(SqliteAdapter, failing_script_leaves_nothing_and_runs_again_next_time) {
+    TemporaryFolder temp;
+    auto failed =
+        SQLiteAdapter::open("shop", temp.path().string(), providers({kItems + "CREATE TABLE broken (;" + kTags}));
+    ASSERT_TRUE(failed.is_error());
+    EXPECT_THAT(failed.error().text(), HasSubstr("syntax error"));
+
+    const SQLiteAdapter db = open_shop(temp.path());
+    EXPECT_TRUE(table_exists(db, "item"));
+    EXPECT_FALSE(table_exists(db, "broken"));
+}
+
+TEST(SqliteAdapter, binds_and_reads_by_column_name) {
+    TemporaryFolder temp;
+    const SQLiteAdapter db = open_shop(temp.path());
+    const std::optional<std::string> no_note;
+    const std::optional<double> price = 12.5;
+    ASSERT_TRUE(db.execute("INSERT INTO item (id, note, price) VALUES (?, ?, ?);", {"a", no_note, price}).has_value());
+    ASSERT_TRUE(db.execute("INSERT INTO item (id, note, price) VALUES (?, ?, ?);",
+                           {"b", std::optional<std::string>("it's; DROP TABLE item;"), std::optional<double>()})
+                    .has_value());
+
+    auto rows = db.fetch_all("SELECT id, note, price FROM item ORDER BY id;");
+    ASSERT_TRUE(rows.has_value()) << rows.error().text();
+    ASSERT_EQ(rows->size(), 2U);
+    const qm_dbutils::Row& a = rows->at(0);
+    const qm_dbutils::Row& b = rows->at(1);
+    EXPECT_EQ(a.text("note").value(), "");
+    EXPECT_EQ(a.optional_text("note").value(), std::nullopt);
+    EXPECT_EQ(a.optional_double("price").value(), 12.5);
+    EXPECT_EQ(b.optional_text("note").value(), "it's; DROP TABLE item;");
+    EXPECT_EQ(b.optional_double("price").value(), std::nullopt);
+
+    struct Case {
+        const char* label;
+        base::Result<std::string> result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing column", a.text("nope"), "no column 'nope'"},
+        {"real read as text", a.text("price"), "column 'price' holds REAL, not TEXT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(c.result.is_error());
+        EXPECT_THAT(c.result.error().text(), HasSubstr(c.message));
+    }
+}
+
+TEST(SqliteAdapter, statement_mistakes_are_errors) {
+    TemporaryFolder temp;
+    const SQLiteAdapter db = open_shop(temp.path());
+    struct Case {
+        const char* label;
+        std::string sql;
+        SqlParams params;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"too few values", "INSERT INTO item (id, note) VALUES (?, ?);", {"x"}, "2 placeholders, 1 values"},
+        {"too many values", "INSERT INTO item (id) VALUES (?);", {"x", "y"}, "1 placeholders, 2 values"},
+        {"two statements", "INSERT INTO item (id) VALUES ('x'); DELETE FROM item;", {}, "more than one statement"},
+        {"unknown table", "SELECT * FROM nowhere;", {}, "no such table"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto result = db.execute(c.sql, c.params);
+        ASSERT_TRUE(result.is_error());
+        EXPECT_THAT(result.error().text(), HasSubstr(c.message));
+    }
+    EXPECT_EQ(count(db, "item"), 0);
+}
+
+TEST(SqliteAdapter, transaction_commits_or_rolls_back) {
+    TemporaryFolder temp;
+    const SQLiteAdapter db = open_shop(temp.path());
+    {
+        auto tx = Transaction::begin(db);
+        ASSERT_TRUE(tx.has_value()) << tx.error().text();
+        ASSERT_TRUE(tx->execute("INSERT INTO item (id) VALUES (?);", {"dropped"}).has_value());
+        EXPECT_EQ(tx->fetch_all("SELECT id FROM item;").value().size(), 1U);
+    }
+    EXPECT_EQ(count(db, "item"), 0);
+
+    auto tx = Transaction::begin(db);
+    ASSERT_TRUE(tx.has_value());
+    ASSERT_TRUE(tx->execute("INSERT INTO item (id) VALUES (?);", {"kept"}).has_value());
+    ASSERT_TRUE(tx->commit().has_value());
+    EXPECT_EQ(count(db, "item"), 1);
+    auto after = tx->execute("INSERT INTO item (id) VALUES ('late');");
+    ASSERT_TRUE(after.is_error());
+    EXPECT_THAT(after.error().text(), HasSubstr("the transaction has ended"));
+}
+
+TEST(SqliteAdapter, foreign_keys_hold_on_every_pooled_connection) {
+    TemporaryFolder temp;
+    const SQLiteAdapter db = open_shop(temp.path());
+    // Several transactions at once force several connections; each must refuse the orphan.
+    std::vector<qm_dbutils::PooledConnection> held;
+    for (int i = 0; i < 3; ++i)
+        held.push_back(db.db_pool().acquire().value());
+    held.clear();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        auto result = db.execute("INSERT INTO tag (item_id) VALUES (?);", {"missing"});
+        ASSERT_TRUE(result.is_error());
+        EXPECT_EQ(result.error().code(), SQLITE_CONSTRAINT_FOREIGNKEY);
+    }
+}
+
+TEST(SqliteAdapter, many_threads_through_the_pool_lose_nothing) {
+    TemporaryFolder temp;
+    const SQLiteAdapter db = open_shop(temp.path());
+    constexpr int kThreads = 16;
+    constexpr int kRowsEach = 40;
+    std::atomic<int> failures = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kRowsEach; ++i) {
+                const std::string id = std::to_string(t) + "-" + std::to_string(i);
+                bool ok = false;
+                if (i % 2 == 0) {
+                    ok = db.execute("INSERT INTO item (id) VALUES (?);", {id}).has_value();
+                } else {
+                    auto tx = Transaction::begin(db);
+                    ok = tx.has_value() && tx->execute("INSERT INTO item (id) VALUES (?);", {id}).has_value() &&
+                         tx->execute("INSERT INTO tag (item_id) VALUES (?);", {id}).has_value() &&
+                         tx->commit().has_value();
+                }
+                ok = ok && db.fetch_all("SELECT id FROM item WHERE id = ?;", {id}).value().size() == 1;
+                if (!ok)
+                    ++failures;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(count(db, "item"), kThreads * kRowsEach);
+    EXPECT_EQ(count(db, "tag"), kThreads * kRowsEach / 2);
+}
+
+TEST(SqliteAdapter, checkpoint_kept_from_finishing_does_not_fail_open) {
+    TemporaryFolder temp;
+    const SQLiteAdapter db = open_shop(temp.path());
+    ASSERT_TRUE(db.execute("INSERT INTO item (id) VALUES ('a');").has_value());
+
+    // 1. A reader in another connection holds its snapshot while more is written after it.
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((temp.path() / qm_dbutils::database_file_name("shop")).c_str(), &reader,
+                              SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM item;", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(db.execute("INSERT INTO item (id) VALUES ('b');").has_value());
+    auto with_reader = SQLiteAdapter::open("shop", temp.path().string(), providers({kItems + kTags}));
+    EXPECT_TRUE(with_reader.has_value()) << with_reader.error().text();
+    sqlite3_close(reader);
+
+    // 2. A writer holds the write lock.
+    auto writer = Transaction::begin(db);
+    ASSERT_TRUE(writer.has_value());
+    ASSERT_TRUE(writer->execute("INSERT INTO item (id) VALUES ('c');").has_value());
+    auto with_writer = SQLiteAdapter::open("shop", temp.path().string(), providers({kItems + kTags}));
+    EXPECT_TRUE(with_writer.has_value()) << with_writer.error().text();
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <base/result.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vo_redi_zivir {
+
+inline constexpr std::string_view kLibraryName = "vo_redi_zivir";
+inline constexpr std::string_view kVersion = "0.1.8";
+
+// Downloaded files kept in one folder, each named by the digest of a name the caller chooses (a domain, a
+// user's picture), not by its URL. A file stays until it is invalidated.
+struct FileCache {
+    std::string folder;
+};
+
+// "Mozilla/5.0 (<os family>; <os>; <architecture>) vo_redi_zivir/0.1.8", sent with every download.
+const std::string& user_agent();
+
+// The cache file of `name`: `folder` joined with sha3_base64_digest of the name.
+std::filesystem::path cache_file_path(std::string_view folder, std::string_view name);
+
+// The local path of `name`'s file, downloaded from `url` first when it is not in the cache. Blocks while it
+// downloads, so callers on the UI thread run it on the worker pool.
+base::Result<std::string> get_local_file_path(const FileCache& cache, std::string_view url, std::string_view name,
+                                              std::optional<std::string_view> token);
+
+// Downloads `url` to `local_path` (replacing it) with a GET that takes at most 10 seconds in all. Only a 2xx
+// answer counts; the body goes to a temporary file that is renamed into place once complete, so a failed
+// download leaves no file. `token` travels as "Authorization: Bearer" only over https or to 127.0.0.1, and
+// only to the origin of `url`: a redirect elsewhere loses it.
+base::Result<void> download_file_async(const std::filesystem::path& local_path, std::string_view url,
+                                       std::optional<std::string_view> token);
+
+// Deletes `name`'s file, so the next get_local_file_path downloads it again. A missing file is an error.
+base::Result<void> invalidate_cache(std::string_view folder, std::string_view name);
+
+}  // namespace vo_redi_zivir

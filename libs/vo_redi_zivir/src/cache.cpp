@@ -1,0 +1,91 @@
+#include <vo_redi_zivir/cache.hpp>
+
+#include <qm_common/digest.hpp>
+#include <qm_logger/logger.hpp>
+#include <qm_string_utils/string_utils.hpp>
+
+#include "http_download.hpp"
+
+#include <iomanip>
+#include <sstream>
+#include <system_error>
+
+namespace vo_redi_zivir {
+
+namespace {
+
+namespace fs = std::filesystem;
+using qm_logger::kError;
+constexpr std::string_view kModule = "vo_redi_zivir::cache";
+
+// The texts the build target names itself by.
+#if defined(__x86_64__)
+constexpr std::string_view kArchitecture = "x86_64";
+#elif defined(__aarch64__)
+constexpr std::string_view kArchitecture = "aarch64";
+#else
+constexpr std::string_view kArchitecture = "unknown";
+#endif
+constexpr std::string_view kOsFamily = "unix";
+constexpr std::string_view kOs = "linux";
+
+base::Error error(std::string_view function, std::string message, int code = 0) {
+    return base::Error(qm_logger::error_line(kError, kModule, function, [&] { return message; }), code);
+}
+
+std::string quoted(const fs::path& path) {
+    std::ostringstream text;
+    text << std::quoted(path.string());
+    return text.str();
+}
+
+}  // namespace
+
+const std::string& user_agent() {
+    static const std::string agent = "Mozilla/5.0 (" + std::string(kOsFamily) + "; " + std::string(kOs) + "; " +
+                                     std::string(kArchitecture) + ") " + std::string(kLibraryName) + "/" +
+                                     std::string(kVersion);
+    return agent;
+}
+
+fs::path cache_file_path(std::string_view folder, std::string_view name) {
+    return fs::path(folder) / qm_common::sha3_base64_digest(name);
+}
+
+base::Result<std::string> get_local_file_path(const FileCache& cache, std::string_view url, std::string_view name,
+                                              std::optional<std::string_view> token) {
+    const fs::path path = cache_file_path(cache.folder, name);
+    std::error_code code;
+    const bool cached = fs::exists(path, code);
+    if (code) {
+        qm_logger::log(kError, kModule, "get_local_file_path",
+                       [&] { return "Issue finding file '" + quoted(path) + "' trying downloading again"; });
+    }
+    if (!cached)
+        TRY(download_file_async(path, url, token));
+    if (!qm_string_utils::is_valid_utf8(path.string()))
+        return error("get_local_file_path", "Unable to retrieve cached file path. Invalid Unicode Path");
+    return path.string();
+}
+
+base::Result<void> download_file_async(const fs::path& local_path, std::string_view url,
+                                       std::optional<std::string_view> token) {
+    return download(local_path, url, token, DownloadSettings{});
+}
+
+base::Result<void> invalidate_cache(std::string_view folder, std::string_view name) {
+    const fs::path path = cache_file_path(folder, name);
+    std::error_code code;
+    const bool cached = fs::exists(path, code);
+    if (code)
+        return error("invalidate_cache", "File check Error: " + code.message(), code.value());
+    if (!cached)
+        return error("invalidate_cache", "File not found", ENOENT);
+    if (!qm_string_utils::is_valid_utf8(path.string()))
+        return error("invalidate_cache", "Error extractive file path (none)");
+    if (!fs::remove(path, code) && code)
+        return base::Error(code.message() + ": '" + path.string() + "'", code.value());
+    return {};
+}
+
+}  // namespace vo_redi_zivir

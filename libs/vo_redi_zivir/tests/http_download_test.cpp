@@ -1,0 +1,57 @@
+#include "http_download.hpp"
+
+#include <test_support/temporary_folder.hpp>
+
+#include "test_server.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using vo_redi_zivir::origin_of;
+using vo_redi_zivir::token_allowed;
+
+TEST(HttpDownload, token_allowed_only_within_a_safe_origin) {
+    struct Case {
+        const char* first;
+        const char* target;
+        bool allowed;
+    };
+    // Parsing only: nothing here is resolved or contacted.
+    const Case cases[] = {
+        {"https://pictures.example/me", "https://pictures.example/me/large", true},
+        {"https://pictures.example/me", "https://pictures.example:443/x", true},
+        {"https://pictures.example/me", "https://cdn.example/me", false},
+        {"https://pictures.example/me", "http://pictures.example/me", false},
+        {"https://pictures.example/me", "https://pictures.example:8443/me", false},
+        {"http://pictures.example/me", "http://pictures.example/me", false},
+        {"http://127.0.0.1:8080/me", "http://127.0.0.1:8080/other", true},
+        {"http://127.0.0.1:8080/me", "http://127.0.0.1:8081/me", false},
+        {"http://localhost:8080/me", "http://localhost:8080/me", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " -> " + c.target);
+        EXPECT_EQ(token_allowed(origin_of(c.first).value(), origin_of(c.target).value()), c.allowed);
+    }
+    EXPECT_TRUE(origin_of("not a url").is_error());
+}
+
+TEST(HttpDownload, slow_download_times_out_and_leaves_no_file) {
+    test_support::TemporaryFolder temp;
+    test_support::TestServer server;
+    server.server().Get("/slow", [](const httplib::Request&, httplib::Response& response) {
+        std::this_thread::sleep_for(1500ms);
+        response.set_content("late", "image/png");
+    });
+    auto result =
+        vo_redi_zivir::download(temp.path() / "file", server.url("/slow"), std::nullopt, {.total_timeout = 300ms});
+    ASSERT_TRUE(result.is_error());
+    EXPECT_EQ(result.error().code(), 28);  // the client's timeout
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+}
+
+}  // namespace
