@@ -10,6 +10,10 @@ int main() {
                                   .log_file = std::nullopt,
                                   .output_mode = 0,
                                   .min_level = qm_logger::kWarning});
-    std::cout << ini_config::APP_NAME.get() << '\n' << ini_config::SECURE_STORAGE.get().service << std::endl;
+    // A line still queued when the file cache fails must come out before the final one.
+    qm_logger::log(qm_logger::kWarning, "ini_config_probe", "main", [] { return "started"; });
+    std::cout << ini_config::APP_NAME.get() << std::endl;
+    std::cout << ini_config::FILE_CACHE.get().folder << std::endl;
+    std::cout << ini_config::SECURE_STORAGE.get().service << std::endl;
     return 0;
 }

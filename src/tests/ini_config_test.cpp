@@ -6,9 +6,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <latch>
 #include <string>
 #include <thread>
+
+#include <sys/wait.h>
 
 #include "temporary_folder.hpp"
 
@@ -56,25 +60,57 @@ TEST(IniConfig, app_name_is_the_program_folder_name) {
     EXPECT_EQ(*first, std::filesystem::read_symlink("/proc/self/exe").parent_path().filename().string());
 }
 
-// Runs the probe from inside the folder and returns what it printed.
-std::string run_probe_in(const std::filesystem::path& folder, const std::filesystem::path& app_data) {
+struct ProbeRun {
+    std::string output;
+    std::string errors;
+    int status = -1;
+};
+
+// Runs a copy of the probe placed in `folder`, with `app_data` as the per-user base.
+ProbeRun run_probe_in(const std::filesystem::path& folder, const std::filesystem::path& app_data) {
     const auto program = folder / "probe";
+    const auto errors = folder / "stderr.txt";
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(INI_CONFIG_PROBE, program);
-    const std::string command = "LOCALAPPDATA='" + app_data.string() + "' '" + program.string() + "'";
+    const std::string command =
+        "LOCALAPPDATA='" + app_data.string() + "' '" + program.string() + "' 2>'" + errors.string() + "'";
+    ProbeRun run;
     FILE* output = ::popen(command.c_str(), "r");
-    std::string text;
     char buffer[256];
     while (const auto read = std::fread(buffer, 1, sizeof buffer, output))
-        text.append(buffer, read);
-    EXPECT_EQ(::pclose(output), 0);
-    return text;
+        run.output.append(buffer, read);
+    const int status = ::pclose(output);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream error_file(errors);
+    run.errors.assign(std::istreambuf_iterator<char>(error_file), std::istreambuf_iterator<char>());
+    return run;
 }
 
 TEST(IniConfig, a_program_in_a_folder_named_tools_gets_the_per_user_folder_tools) {
     const test_support::TemporaryFolder temporary;
+    const auto run = run_probe_in(temporary.path() / "tools", temporary.path() / "data");
+    EXPECT_EQ(run.status, 0) << run.errors;
     // The secure store's service name does not follow the folder.
-    EXPECT_EQ(run_probe_in(temporary.path() / "tools", temporary.path() / "data"), "tools\nzelvora-desktop-free\n");
+    EXPECT_EQ(run.output,
+              "tools\n" + (temporary.path() / "data" / "tools" / "cache").string() + "\nzelvora-desktop-free\n");
+    EXPECT_TRUE(std::filesystem::is_directory(temporary.path() / "data" / "tools" / "cache"));
+}
+
+TEST(IniConfig, a_file_cache_that_cannot_be_made_ends_the_program_with_the_fatal_line_last) {
+    const test_support::TemporaryFolder temporary;
+    const auto blocker = temporary.path() / "not_a_folder";
+    std::ofstream(blocker) << "a file where the per-user folders should go";
+
+    const auto run = run_probe_in(temporary.path() / "tools", blocker);
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.output, "tools\n");
+    // The queued warning first, then the fatal line as the very last output.
+    const std::string started = " W ini_config_probe::main|>|started\n";
+    const std::string fatal = " F zelvora_desktop_free::ini_config::FILE_CACHE|>|Cannot open file cache.\n";
+    ASSERT_TRUE(run.errors.ends_with(fatal)) << run.errors;
+    const auto fatal_line = run.errors.rfind('\n', run.errors.size() - fatal.size()) + 1;
+    EXPECT_TRUE(run.errors.substr(fatal_line).starts_with("QUILLMORE zelvora-desktop-free ")) << run.errors;
+    EXPECT_TRUE(run.errors.substr(0, fatal_line).ends_with(started)) << run.errors;
 }
 
 }  // namespace
