@@ -1,0 +1,32 @@
+#include "dot/common.hpp"
+
+#include "ini_config.hpp"
+#include "qm_common/app_data.hpp"
+#include "qm_logger/logger.hpp"
+
+namespace dot::common {
+namespace {
+
+std::string database_dir(std::string_view function, std::string_view failure) {
+    auto folder = qm_common::local_app_data_path(ini_config::APP_NAME.get(), "db");
+    if (folder.has_value())
+        return std::move(folder).value();
+    qm_logger::log(qm_logger::kError, "zelvora_desktop_free::dot::common", function,
+                   [&] { return std::string(failure) + ". Default to 'db'. Error: '" + folder.error().text() + "'"; });
+    return "db";
+}
+
+std::string build_database_dir() {
+    return database_dir("DATABASE_DIR", "Error getting default data db path");
+}
+
+std::string build_job_apps_database_dir() {
+    return database_dir("JOB_APPS_DATABASE_DIR", "Error getting kestrune_srv data db path");
+}
+
+}  // namespace
+
+constinit const utils::Lazy<std::string> DATABASE_DIR{&build_database_dir};
+constinit const utils::Lazy<std::string> JOB_APPS_DATABASE_DIR{&build_job_apps_database_dir};
+
+}  // namespace dot::common

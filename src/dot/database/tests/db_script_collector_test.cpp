@@ -1,0 +1,218 @@
+#include "dot/database/db_script_collector.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "dot/database/init_db.hpp"
+#include "qm_dbutils/sqlite_adapter.hpp"
+#include "test_support/temporary_folder.hpp"
+
+namespace dot::database {
+namespace {
+
+using qm_dbutils::SQLiteAdapter;
+using testing::ElementsAreArray;
+using testing::MatchesRegex;
+
+SQLiteAdapter open_db(std::string_view name, const test_support::TemporaryFolder& temp) {
+    auto db = SQLiteAdapter::open(name, temp.path().string(), db_scripts_provider());
+    if (db.is_error())
+        ADD_FAILURE() << db.error().text();
+    return std::move(db).value();
+}
+
+std::vector<std::string> column_names(const SQLiteAdapter& db, const std::string& table) {
+    const auto rows = db.fetch_all("SELECT name FROM pragma_table_info(?) ORDER BY cid;", {table});
+    std::vector<std::string> names;
+    for (const qm_dbutils::Row& row : rows.value())
+        names.push_back(row.text("name").value());
+    return names;
+}
+
+// Runs the statements in order; all but the last must succeed, the last must end with `code` (0: succeed).
+void expect_outcome(const SQLiteAdapter& db, const std::vector<std::string>& statements, int code) {
+    for (std::size_t i = 0; i + 1 < statements.size(); ++i) {
+        auto setup = db.execute(statements[i]);
+        ASSERT_TRUE(setup.has_value()) << statements[i] << ": " << setup.error().text();
+    }
+    auto last = db.execute(statements.back());
+    EXPECT_EQ(last.is_error() ? last.error().code() : 0, code) << statements.back();
+}
+
+TEST(DbScriptCollector, job_search_schema_has_every_table_and_column) {
+    test_support::TemporaryFolder temp;
+    const SQLiteAdapter db = open_db(kJobAppsDbName, temp);
+    struct Case {
+        std::string table;
+        std::vector<std::string> columns;
+    };
+    const Case cases[] = {
+        {"contact",
+         {"contact_id", "user_id", "contact_name", "contact_company", "contact_title", "contact_email", "contact_phone",
+          "insert_timestamp", "update_timestamp", "sync_timestamp"}},
+        {"job_application",
+         {"job_id", "user_id", "company", "title", "application_date", "contact_id", "referrer_id", "job_link",
+          "requested_salary", "resume_link", "insert_timestamp", "update_timestamp", "sync_timestamp"}},
+        {"raw_job_application", {"job_id", "user_id", "raw_job"}},
+        {"job_status", {"job_id", "status", "status_timestamp", "sync_timestamp"}},
+        {"interview",
+         {"interview_id", "user_id", "job_id", "stage", "location", "rate", "interview_date", "insert_timestamp",
+          "update_timestamp", "sync_timestamp"}},
+        {"interviewer", {"interview_id", "interviewer_id", "insert_timestamp", "sync_timestamp", "delete_timestamp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        EXPECT_THAT(column_names(db, c.table), ElementsAreArray(c.columns));
+    }
+}
+
+TEST(DbScriptCollector, profile_schema_has_every_table_and_column) {
+    test_support::TemporaryFolder temp;
+    const SQLiteAdapter db = open_db(kUserDbName, temp);
+    struct Case {
+        std::string table;
+        std::vector<std::string> columns;
+    };
+    const Case cases[] = {
+        {"contact_info",
+         {"user_id", "first_name", "middle_name", "last_names", "street", "postal_code", "city", "state", "region",
+          "country", "phone_type", "phone_number", "email", "insert_timestamp", "update_timestamp", "sync_timestamp"}},
+        {"links",
+         {"user_id", "page_id", "page_url", "insert_timestamp", "update_timestamp", "sync_timestamp",
+          "delete_timestamp"}},
+        {"job_history",
+         {"job_id", "user_id", "job_title", "company", "city", "state", "ini_date", "end_date", "responsibilities",
+          "insert_timestamp", "update_timestamp", "sync_timestamp", "delete_timestamp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        EXPECT_THAT(column_names(db, c.table), ElementsAreArray(c.columns));
+    }
+}
+
+TEST(DbScriptCollector, job_search_keys_and_references_hold) {
+    const std::string contact = "INSERT INTO contact (contact_id, user_id, contact_name) VALUES ('c1', 'u', 'Ann');";
+    const std::string job =
+        "INSERT INTO job_application (job_id, company, title, job_link) VALUES ('j1', 'Co', 'Dev', 'http://x');";
+    const std::string interview =
+        "INSERT INTO interview (interview_id, user_id, job_id, stage, location, interview_date) "
+        "VALUES ('i1', 'u', 'j1', 'S', 'L', 'D');";
+    struct Case {
+        const char* label;
+        std::vector<std::string> statements;
+        int code;
+    };
+    const Case cases[] = {
+        {"job without contacts", {job}, 0},
+        {"job with a known contact and referrer",
+         {contact,
+          "INSERT INTO job_application (job_id, company, title, job_link, contact_id, referrer_id) "
+          "VALUES ('j1', 'Co', 'Dev', 'l', 'c1', 'c1');"},
+         0},
+        {"job with an unknown contact",
+         {"INSERT INTO job_application (job_id, company, title, job_link, contact_id) "
+          "VALUES ('j1', 'Co', 'Dev', 'l', 'nobody');"},
+         SQLITE_CONSTRAINT_FOREIGNKEY},
+        {"job with an unknown referrer",
+         {"INSERT INTO job_application (job_id, company, title, job_link, referrer_id) "
+          "VALUES ('j1', 'Co', 'Dev', 'l', 'nobody');"},
+         SQLITE_CONSTRAINT_FOREIGNKEY},
+        {"second job with the same id", {job, job}, SQLITE_CONSTRAINT_PRIMARYKEY},
+        {"second contact with the same id", {contact, contact}, SQLITE_CONSTRAINT_PRIMARYKEY},
+        {"contact without a name",
+         {"INSERT INTO contact (contact_id, user_id) VALUES ('c1', 'u');"},
+         SQLITE_CONSTRAINT_NOTNULL},
+        {"status of an unknown job",
+         {"INSERT INTO job_status (job_id, status) VALUES ('nobody', 'A');"},
+         SQLITE_CONSTRAINT_FOREIGNKEY},
+        {"two statuses with one timestamp",
+         {job, "INSERT INTO job_status (job_id, status, status_timestamp) VALUES ('j1', 'A', 't');",
+          "INSERT INTO job_status (job_id, status, status_timestamp) VALUES ('j1', 'B', 't');"},
+         0},
+        {"interview of an unknown job",
+         {"INSERT INTO interview (interview_id, user_id, job_id, stage, location, interview_date) "
+          "VALUES ('i1', 'u', 'nobody', 'S', 'L', 'D');"},
+         SQLITE_CONSTRAINT_FOREIGNKEY},
+        {"interviewer of an unknown interview",
+         {contact, "INSERT INTO interviewer (interview_id, interviewer_id) VALUES ('nobody', 'c1');"},
+         SQLITE_CONSTRAINT_FOREIGNKEY},
+        {"interviewer who is no contact",
+         {job, interview, "INSERT INTO interviewer (interview_id, interviewer_id) VALUES ('i1', 'nobody');"},
+         SQLITE_CONSTRAINT_FOREIGNKEY},
+        {"same interviewer twice",
+         {contact, job, interview, "INSERT INTO interviewer (interview_id, interviewer_id) VALUES ('i1', 'c1');",
+          "INSERT INTO interviewer (interview_id, interviewer_id) VALUES ('i1', 'c1');"},
+         SQLITE_CONSTRAINT_PRIMARYKEY},
+        {"deleting a referenced contact",
+         {contact,
+          "INSERT INTO job_application (job_id, company, title, job_link, contact_id) "
+          "VALUES ('j1', 'Co', 'Dev', 'l', 'c1');",
+          "DELETE FROM contact WHERE contact_id = 'c1';"},
+         SQLITE_CONSTRAINT_FOREIGNKEY},
+        {"deleting an application with an interview",
+         {job, interview, "DELETE FROM job_application;"},
+         SQLITE_CONSTRAINT_FOREIGNKEY},
+        {"raw posting without an application",
+         {"INSERT INTO raw_job_application (job_id, raw_job) VALUES ('nobody', 'text');"},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        test_support::TemporaryFolder temp;
+        expect_outcome(open_db(kJobAppsDbName, temp), c.statements, c.code);
+    }
+}
+
+TEST(DbScriptCollector, profile_keys_and_checks_hold) {
+    const std::string history =
+        "INSERT INTO job_history (job_id, user_id, job_title, company, city, state, ini_date, end_date) "
+        "VALUES ('h1', 'u', 'Dev', 'Co', 'C', 'S', ";
+    const std::string link = "INSERT INTO links (user_id, page_id, page_url) VALUES ('u', 'github', 'https://x');";
+    struct Case {
+        const char* label;
+        std::vector<std::string> statements;
+        int code;
+    };
+    const Case cases[] = {
+        {"dates in order", {history + "'2020-01', '2021-01');"}, 0},
+        {"same dates", {history + "'2020-01', '2020-01');"}, 0},
+        {"start after end", {history + "'2021-01', '2020-01');"}, SQLITE_CONSTRAINT_CHECK},
+        {"no end date", {history + "'2021-01', NULL);"}, 0},
+        {"second link of one kind", {link, link}, SQLITE_CONSTRAINT_PRIMARYKEY},
+        {"same kind for another user",
+         {link, "INSERT INTO links (user_id, page_id, page_url) VALUES ('v', 'github', 'https://y');"},
+         0},
+        {"second contact information of a user",
+         {"INSERT INTO contact_info (user_id, first_name, last_names, postal_code, city, state, phone_type, "
+          "phone_number, email) VALUES ('u', 'A', 'B', 'P', 'C', 'S', 'T', 'N', 'E');",
+          "INSERT INTO contact_info (user_id, first_name, last_names, postal_code, city, state, phone_type, "
+          "phone_number, email) VALUES ('u', 'A', 'B', 'P', 'C', 'S', 'T', 'N', 'E');"},
+         SQLITE_CONSTRAINT_PRIMARYKEY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        test_support::TemporaryFolder temp;
+        expect_outcome(open_db(kUserDbName, temp), c.statements, c.code);
+    }
+}
+
+TEST(DbScriptCollector, insert_timestamps_come_from_the_defaults) {
+    test_support::TemporaryFolder temp;
+    const SQLiteAdapter jobs = open_db(kJobAppsDbName, temp);
+    const SQLiteAdapter user = open_db(kUserDbName, temp);
+    ASSERT_TRUE(
+        jobs.execute("INSERT INTO contact (contact_id, user_id, contact_name) VALUES ('c', 'u', 'A');").has_value());
+    ASSERT_TRUE(user.execute("INSERT INTO links (user_id, page_id, page_url) VALUES ('u', 'p', 'x');").has_value());
+    const std::string date = "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}";
+    EXPECT_THAT(jobs.fetch_optional("SELECT insert_timestamp FROM contact;").value()->text("insert_timestamp").value(),
+                MatchesRegex(date + "\\.[0-9]{3}"));
+    EXPECT_THAT(user.fetch_optional("SELECT insert_timestamp FROM links;").value()->text("insert_timestamp").value(),
+                MatchesRegex(date));
+}
+
+}  // namespace
+}  // namespace dot::database
