@@ -52,3 +52,16 @@ test("a reload gets the whole page again", async () => {
   assert.equal(await t.page.title(), "Document test");
   assert.equal(await t.page.$$eval("#styled", (items) => items.length), 1);
 });
+
+test("contexts reach a child from the root and from a parent; a child with unchanged props is not re-rendered", async () => {
+  assert.equal(await t.page.textContent("#context"), "ui test host/green/same");
+  await t.page.click("#rerender");
+  await t.page.click("#rerender");
+  await t.page.waitForFunction(() => document.querySelector("#parent-renders").textContent === "2");
+  assert.equal(await t.page.textContent("#child-renders"), "1");
+});
+
+test("checked and selected are set as DOM properties", async () => {
+  assert.equal(await t.page.$eval("#checked-box", (box) => box.checked), true);
+  assert.equal(await t.page.$eval("#preselected", (select) => select.value), "two");
+});

@@ -118,6 +118,7 @@ base::Result<std::unique_ptr<PageChannel>> PageChannel::start(Callbacks callback
     impl->callbacks = std::move(callbacks);
     Impl* self = impl.get();
 
+    impl->server.set_tcp_nodelay(true);  // a batch is one small write; it must not wait for an ACK
     impl->server.set_keep_alive_max_count(100000);
     impl->server.set_payload_max_length(64 * 1024 * 1024);
     impl->server.set_pre_routing_handler([self](const httplib::Request& request, httplib::Response& response) {

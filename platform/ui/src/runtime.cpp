@@ -298,8 +298,10 @@ void RuntimeImpl::flush() {
     // 2. One pass over the invalidated components, parents first; each renders at most once.
     rendering_ = true;
     while (!dirty_.empty()) {
-        auto entry = dirty_.extract(dirty_.begin());
-        if (auto scope = entry.mapped().lock(); scope && scope->alive)
+        auto first = dirty_.begin();
+        auto scope = first->second.lock();
+        dirty_.erase(first);
+        if (scope && scope->alive)
             render_scope(*scope);
     }
     rendering_ = false;

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     auto& runtime = (*host)->runtime();
     if (argc > 2)
         runtime.set_initial_path(argv[2]);
+    runtime.provide_root_context(ui_test::HostName{"ui test host"});
     runtime.set_error_handler([](std::string_view message) { std::cerr << "ui-error: " << message << std::endl; });
     std::cout << (*host)->url() << std::endl;
     (*host)->run();

@@ -107,6 +107,25 @@ ui::Task<> run_evals(ui::Signal<std::vector<std::string>> results) {
     results.set(lines);
 }
 
+struct Shade {
+    std::string name;
+};
+
+int child_renders = 0;
+
+struct ChildProps {
+    std::string label;
+    bool operator==(const ChildProps&) const = default;
+};
+
+ui::Node context_child(const ChildProps& props) {
+    ++child_renders;
+    const auto host = ui::consume_context<HostName>();
+    const auto shade = ui::consume_context<Shade>();
+    return fragment(p().id("context")(host.name + "/" + shade.name + "/" + props.label),
+                    span().id("child-renders")(std::to_string(child_renders)));
+}
+
 ui::Task<> push_order(std::string letter) {
     co_await ui::eval("window.evalOrder = (window.evalOrder || []).concat('" + letter + "')");
 }
@@ -115,6 +134,8 @@ ui::Task<> push_order(std::string letter) {
 
 ui::Node document_page() {
     auto results = ui::use_signal(std::vector<std::string>{});
+    auto parent_renders = ui::use_signal(0);
+    ui::provide_context(Shade{"green"});
     std::vector<ui::Node> lines;
     for (const auto& line : results.get())
         lines.push_back(li()(line));
@@ -133,7 +154,16 @@ ui::Node document_page() {
             for (const char* letter : {"a", "b", "c", "d"})
                 ui::spawn(push_order(letter));
         })("order"),
-        ul().id("eval-results")(std::move(lines)));
+        ul().id("eval-results")(std::move(lines)),
+        // The child keeps its props, so re-rendering the parent leaves it alone.
+        button().id("rerender").on_click([parent_renders](const ui::Event&) {
+            parent_renders.set(parent_renders.peek() + 1);
+        })("re-render"),
+        span().id("parent-renders")(std::to_string(parent_renders.get())),
+        ui::component(context_child, ChildProps{"same"}),
+        input().id("checked-box").attr("type", "checkbox").checked(true),
+        select().id("preselected")(option().attr("value", "one")("One"),
+                                   option().attr("value", "two").selected(true)("Two")));
 }
 
 }  // namespace ui_test

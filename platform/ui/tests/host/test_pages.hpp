@@ -12,6 +12,11 @@ ui::Node document_page();
 ui::Node router_app();
 ui::Node tasks_page();
 
+// The root context the host gives at launch.
+struct HostName {
+    std::string name;
+};
+
 // What the router pages start at and report, set up by the host before the page connects.
 inline constexpr const char* kRouterStartPath = "/missing/path";
 
