@@ -1,0 +1,200 @@
+#include <qm_oauth_login/redirect_server.hpp>
+
+#include "query.hpp"
+
+#include <qm_logger/logger.hpp>
+
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace qm_oauth_login::oauth {
+
+namespace {
+
+constexpr std::string_view kModule = "qm_oauth_login::oauth";
+constexpr std::string_view kFunction = "listen_for_auth_code";
+// A browser may open a connection ahead and send nothing on it; it must not hold a worker for long.
+constexpr auto kReadTimeout = std::chrono::seconds(5);
+constexpr auto kKeepAlive = std::chrono::seconds(2);
+
+void log_verbose(const std::string& message) {
+    qm_logger::log(qm_logger::kVerbose, kModule, kFunction, [&] { return message; });
+}
+
+// SO_REUSEADDR only: with SO_REUSEPORT a second server could share a port that is in use.
+void reuse_address_only(socket_t socket) {
+    int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+}
+
+}  // namespace
+
+struct RedirectListener::State {
+    httplib::Server server;
+    std::thread thread;
+    std::uint64_t port = 0;
+    std::string redirect_path;
+    std::string expected_state;
+    WakeUp wake;
+
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::optional<base::Result<std::string>> outcome;
+    bool ended = false;
+
+    // The first outcome wins; later ones (a second redirect racing the shutdown) are dropped.
+    bool deliver(base::Result<std::string> result) {
+        std::lock_guard lock(mutex);
+        if (outcome || ended)
+            return false;
+        outcome = std::move(result);
+        arrived.notify_all();
+        return true;
+    }
+
+    bool has_ended() {
+        std::lock_guard lock(mutex);
+        return ended;
+    }
+
+    void end() {
+        std::lock_guard lock(mutex);
+        ended = true;
+        arrived.notify_all();
+    }
+
+    void answer_redirect(const httplib::Request& request, httplib::Response& response) {
+        const QueryValues query = first_query_values(request.target);
+        if (!query.state || *query.state != expected_state || (!query.code && !query.error)) {
+            // The query may hold a code: only the path is logged.
+            qm_logger::log(qm_logger::kWarning, kModule, kFunction, [&] {
+                return "answer " + request.method + " " + request.path + " from " + request.remote_addr;
+            });
+            response.status = 400;
+            response.set_content(std::string(kRedirectAnswerMissingCode), "text/plain; charset=utf-8");
+            return;
+        }
+        bool delivered = false;
+        if (query.code) {
+            delivered = deliver(*query.code);
+            response.set_content(std::string(kRedirectAnswerOk), "text/plain; charset=utf-8");
+        } else {
+            std::string reason = "The sign-in was not completed: " + *query.error;
+            if (query.error_description)
+                reason += ": " + *query.error_description;
+            delivered = deliver(base::Error(reason));
+            response.status = 400;
+            response.set_content(std::string(kRedirectAnswerRefused), "text/plain; charset=utf-8");
+        }
+        if (delivered) {
+            if (wake)
+                wake();
+            server.stop();
+        }
+    }
+};
+
+RedirectListener::RedirectListener(std::unique_ptr<State> state) : state_(std::move(state)) {}
+RedirectListener::RedirectListener(RedirectListener&&) noexcept = default;
+RedirectListener& RedirectListener::operator=(RedirectListener&&) noexcept = default;
+
+RedirectListener::~RedirectListener() {
+    if (state_)
+        stop();
+}
+
+std::uint64_t RedirectListener::port() const {
+    return state_->port;
+}
+
+void RedirectListener::stop() {
+    state_->server.stop();
+    if (state_->thread.joinable())
+        state_->thread.join();
+    state_->end();
+}
+
+base::Result<std::string> RedirectListener::receive_code() {
+    std::unique_lock lock(state_->mutex);
+    state_->arrived.wait(lock, [&] { return state_->outcome.has_value() || state_->ended; });
+    if (state_->outcome)
+        return *state_->outcome;
+    return base::Error("receiving on a closed channel");
+}
+
+base::Result<RedirectListener> listen_for_auth_code(const std::vector<std::uint64_t>& ports, std::string redirect_path,
+                                                    WakeUp wake, std::string expected_state) {
+    auto state = std::make_unique<RedirectListener::State>();
+    state->server.set_socket_options(reuse_address_only);
+    state->server.set_read_timeout(kReadTimeout);
+    state->server.set_write_timeout(kReadTimeout);
+    state->server.set_keep_alive_timeout(kKeepAlive.count());
+
+    const auto try_bind = [&](std::uint64_t port) {
+        return port >= 1 && port <= 65535 && state->server.bind_to_port("127.0.0.1", static_cast<int>(port));
+    };
+    const auto address = [](std::uint64_t port) { return "127.0.0.1:" + std::to_string(port); };
+
+    // 1. The first port, quietly; 2. every port in order; 3. the first port once more.
+    std::optional<std::uint64_t> bound;
+    if (!ports.empty() && try_bind(ports.front()))
+        bound = ports.front();
+    for (std::size_t i = 0; !bound && !ports.empty() && i < ports.size(); ++i) {
+        if (try_bind(ports[i])) {
+            bound = ports[i];
+            log_verbose("Starting Local Server " + address(ports[i]));
+        } else {
+            log_verbose("Cannot start server at '" + address(ports[i]) + "'");
+        }
+    }
+    if (!bound && !ports.empty()) {
+        qm_logger::log(qm_logger::kError, kModule, kFunction, [&] {
+            return "Could not initialize localserver to redirect requests. Last try with default port 0 '" +
+                   std::to_string(ports.front()) + "'";
+        });
+        if (try_bind(ports.front()))
+            bound = ports.front();
+    }
+    if (!bound) {
+        qm_logger::log(qm_logger::kError, kModule, kFunction, [] {
+            return std::string("Unable to start local server to receive redirections. Must exits now!");
+        });
+        return base::Error(qm_logger::error_line(qm_logger::kError, kModule, kFunction, [] {
+            return std::string("Unable to start local server to receive redirections.");
+        }));
+    }
+
+    state->port = *bound;
+    state->redirect_path = std::move(redirect_path);
+    state->expected_state = std::move(expected_state);
+    state->wake = std::move(wake);
+    RedirectListener::State* raw = state.get();
+    // Routed by hand: the redirect path is compared as a text, never as a pattern.
+    state->server.set_pre_routing_handler([raw](const httplib::Request& request, httplib::Response& response) {
+        if (request.method != "GET")
+            response.status = 405;
+        else if (request.path != raw->redirect_path)
+            response.status = 404;
+        else
+            raw->answer_redirect(request, response);
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    state->thread = std::thread([raw] {
+        log_verbose("Starting Local Server in port " + std::to_string(raw->port));
+        raw->server.listen_after_bind();
+        raw->end();
+    });
+    // httplib's stop() does nothing before its loop runs, so the loop must be running before anyone may stop it.
+    while (!state->server.is_running() && !state->has_ended())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    log_verbose("Returning rx");
+    return RedirectListener(std::move(state));
+}
+
+}  // namespace qm_oauth_login::oauth
