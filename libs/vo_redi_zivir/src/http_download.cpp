@@ -62,7 +62,10 @@ bool is_redirect(long status) {
 class PartialFile {
 public:
     static base::Result<PartialFile> create(const fs::path& target) {
-        std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+        std::string name = ".";
+        name += target.filename().string();
+        name += ".XXXXXX";
+        std::string pattern = (target.parent_path() / name).string();
         const int fd = ::mkstemp(pattern.data());
         if (fd < 0)
             return base::Error(std::string("cannot create '") + pattern + "': " + std::strerror(errno), errno);
