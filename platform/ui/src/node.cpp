@@ -32,7 +32,7 @@ Node Node::head_element(std::string tag) {
 
 Node Node::component(detail::ComponentData data) {
     Node node;
-    node.data_ = std::make_unique<detail::ComponentData>(std::move(data));
+    node.data_ = std::move(data);
     return node;
 }
 

@@ -130,7 +130,7 @@ public:
         return std::holds_alternative<std::unique_ptr<detail::ElementData>>(data_);
     }
     [[nodiscard]] bool is_component() const {
-        return std::holds_alternative<std::unique_ptr<detail::ComponentData>>(data_);
+        return std::holds_alternative<detail::ComponentData>(data_);
     }
     std::string& text() {
         return std::get<std::string>(data_);
@@ -142,7 +142,7 @@ public:
         return *std::get<std::unique_ptr<detail::ElementData>>(data_);
     }
     detail::ComponentData& component_data() {
-        return *std::get<std::unique_ptr<detail::ComponentData>>(data_);
+        return std::get<detail::ComponentData>(data_);
     }
 
 private:
@@ -167,9 +167,7 @@ private:
             add_child(std::move(*child));
     }
 
-    std::variant<std::string, std::unique_ptr<detail::ElementData>, std::unique_ptr<detail::ComponentData>,
-                 std::vector<Node>>
-        data_;
+    std::variant<std::string, std::unique_ptr<detail::ElementData>, detail::ComponentData, std::vector<Node>> data_;
     std::string key_;
 };
 
