@@ -1,0 +1,111 @@
+// Every route shows its titled container inside the navigation bar's layout; the menus open on hover.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { launchBrowser, removeFolder, startHost, temporaryFolder } from './support.mjs';
+
+const soon = 'TBA. Comming Soon.';
+const routes = [
+    ['/', '⌂ Home', null, null],
+    ['/usr/contact_list', '📇 Contact List', 'contacts', ''],
+    ['/usr/contact/abc', '📇 Edit Contact', 'newcontact', ''],
+    ['/usr/contact/', '📇 Add Contact', 'newcontact', ''],
+    ['/usr/job/application_list', '🗃\uFE0F Job List', 'jobs', ''],
+    ['/usr/job/job_application', '📥 Add Job', 'newjob', ''],
+    ['/usr/job/job_application/j1', '📥 Edit Job', 'newjob', ''],
+    ['/usr/job/interview_list', '🗣\uFE0F Interview List', 'interviews', ''],
+    ['/usr/job/interview/j1', '🗣\uFE0F Edit Interview', 'interviews', ''],
+    ['/usr/job/interview/edit/i1', '🗣\uFE0F Edit Interview', 'interviews', ''],
+    ['/usr/profile/contacts_info', '🪪 Contact Information', 'contact', ''],
+    ['/usr/profile/job_experience', '💼 Experience', 'experience', ''],
+    ['/usr/profile/education', '🎓 Education', 'education', soon],
+    ['/usr/profile/certifications', '📜 Licenses & Certifications', 'certifications', soon],
+    ['/usr/profile/skills', '💡 Skills', 'skills', soon],
+    ['/usr/profile/patents', '🔬 Patents', 'patents', soon],
+    ['/usr/profile/publications', '📑 Publications', 'publications', soon],
+    ['/usr/profile/courses', '📖 Courses', 'courses', soon],
+    ['/usr/profile/presentations', '🎤 Presentations', 'presentations', 'TBA. Comming Soon'],
+    ['/usr/profile/languages', '🌐 Languages', 'languages', soon],
+    ['/usr/profile/links', '🔗 Links', 'links', ''],
+    ['/theme_colors', '🖌\uFE0F Theme Settings', null, null],
+];
+
+let browser;
+let folder;
+before(async () => {
+    browser = await launchBrowser();
+    folder = temporaryFolder();
+});
+after(async () => {
+    await browser.close();
+    removeFolder(folder);
+});
+
+async function openAt(path) {
+    const host = await startHost({ args: [path], localAppData: folder, env: { QM_TEST_ICON_ORIGIN: 'http://127.0.0.1:9' } });
+    const page = await browser.newPage();
+    await page.goto(host.url);
+    await page.waitForSelector('#main-content');
+    return { host, page };
+}
+
+test('each of the 22 routes shows its title, pane and body inside the layout', async () => {
+    for (const [path, title, paneId, body] of routes) {
+        const { host, page } = await openAt(path);
+        try {
+            await page.waitForFunction((t) => document.querySelector('#header-title')?.textContent === t, title);
+            assert.equal(await page.textContent('#header-title'), title, path);
+            assert.equal(await page.title(), 'Zelvora', path);
+            assert.equal(await page.locator('.sidebar .nav-link').count(), 4, path);
+            if (paneId) {
+                const pane = page.locator('#main-content > div');
+                assert.equal(await pane.getAttribute('id'), paneId, path);
+                assert.equal(await pane.getAttribute('class'), 'tab-pane fade show active', path);
+                assert.equal(await pane.getAttribute('role'), 'tabpanel', path);
+                assert.equal(await pane.textContent(), body, path);
+            }
+        } finally {
+            await page.close();
+            await host.stop();
+        }
+    }
+});
+
+test('hover opens one submenu at a time and the menu links navigate', async () => {
+    const { host, page } = await openAt('/');
+    try {
+        const jobs = page.locator('#submenu-jobs');
+        const settings = page.locator('#submenu-settings');
+        assert.equal(await jobs.isVisible(), false);
+        await page.hover('[data-menu="jobs"]');
+        await jobs.waitFor({ state: 'visible' });
+        await page.hover('[data-menu="settings"]');
+        await settings.waitFor({ state: 'visible' });
+        await jobs.waitFor({ state: 'hidden' });
+        await page.hover('[data-menu="home"]');
+        await settings.waitFor({ state: 'hidden' });
+        await page.hover('[data-menu="jobs"]');
+        await jobs.waitFor({ state: 'visible' });
+        await page.mouse.move(900, 400);
+        await jobs.waitFor({ state: 'hidden' });
+
+        const links = [
+            ['jobs', 'Job List', '🗃\uFE0F Job List'],
+            ['jobs', 'Add Job', '📥 Add Job'],
+            ['jobs', 'Interviews', '🗣\uFE0F Interview List'],
+            ['jobs', 'Contact List', '📇 Contact List'],
+            ['jobs', 'Add Contact', '📇 Add Contact'],
+            ['settings', 'Theme Settings', '🖌\uFE0F Theme Settings'],
+        ];
+        for (const [menu, label, title] of links) {
+            await page.hover(`[data-menu="${menu}"]`);
+            await page.click(`#submenu-${menu} a:text-is("${label}")`);
+            await page.waitForFunction((t) => document.querySelector('#header-title').textContent === t, title);
+        }
+        await page.click('[data-menu="home"]');
+        await page.waitForFunction(() => document.querySelector('#header-title').textContent === '⌂ Home');
+        assert.equal(await page.locator('.center-grid a').count(), 37);
+    } finally {
+        await page.close();
+        await host.stop();
+    }
+});

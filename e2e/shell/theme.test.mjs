@@ -1,0 +1,134 @@
+// The theme: fallback colours without a theme file, a dark theme file applied at start, every look-and-feel
+// change applied and saved, and the reset.
+import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { appFolderName, launchBrowser, removeFolder, startHost, temporaryFolder } from './support.mjs';
+
+let browser;
+before(async () => {
+    browser = await launchBrowser();
+});
+after(async () => {
+    await browser.close();
+});
+
+const themeFile = (folder) => join(folder, appFolderName, 'settings', 'my_personal_theme.json');
+
+async function open(folder, path) {
+    const host = await startHost({ args: [path], localAppData: folder, env: { QM_TEST_ICON_ORIGIN: 'http://127.0.0.1:9' } });
+    const page = await browser.newPage();
+    await page.goto(host.url);
+    await page.waitForSelector('#main-content');
+    return { host, page };
+}
+
+function colours(page) {
+    return page.evaluate(() => {
+        const css = (selector, property) => getComputedStyle(document.querySelector(selector))[property];
+        return {
+            menu: css('.sidebar', 'backgroundColor'),
+            menuText: css('.sidebar .nav-link', 'color'),
+            header: css('header', 'backgroundColor'),
+            headerText: css('header', 'color'),
+            page: css('.content', 'backgroundColor'),
+            pageText: css('.content', 'color'),
+            dark: document.body.classList.contains('dark-mode'),
+            bootstrapDark: document.documentElement.getAttribute('data-bs-theme'),
+        };
+    });
+}
+
+async function settle(page, expected) {
+    await page.waitForFunction(
+        (wanted) => document.body.classList.contains('dark-mode') === wanted,
+        expected.dark,
+    );
+    await page.waitForTimeout(400); // the stylesheet fades background colours in 0.3 s
+    assert.deepEqual(await colours(page), expected);
+}
+
+const light = {
+    menu: 'rgb(52, 58, 64)', menuText: 'rgb(255, 255, 255)',
+    header: 'rgb(0, 123, 255)', headerText: 'rgb(255, 255, 255)',
+    page: 'rgb(248, 249, 250)', pageText: 'rgb(0, 0, 0)',
+    dark: false, bootstrapDark: null,
+};
+
+test('no theme file: the stylesheet fallback colours', async () => {
+    const folder = temporaryFolder();
+    const { host, page } = await open(folder, '/');
+    try {
+        await settle(page, light);
+    } finally {
+        await page.close();
+        await host.stop();
+        removeFolder(folder);
+    }
+});
+
+test('a dark theme file darkens the page and Bootstrap at start', async () => {
+    const folder = temporaryFolder();
+    mkdirSync(join(folder, appFolderName, 'settings'), { recursive: true });
+    writeFileSync(themeFile(folder), JSON.stringify({ dark_mode: true, colors: { MenuColor: '#ffffff', HeaderColor: '#00ff00' } }));
+    const { host, page } = await open(folder, '/');
+    try {
+        await settle(page, {
+            menu: 'rgb(30, 30, 30)', menuText: 'rgb(255, 255, 255)',
+            header: 'rgb(33, 37, 41)', headerText: 'rgb(255, 255, 255)',
+            page: 'rgb(29, 28, 28)', pageText: 'rgb(255, 255, 255)',
+            dark: true, bootstrapDark: 'dark',
+        });
+        const rootMenu = await page.evaluate(() => document.documentElement.style.getPropertyValue('--menu-bg'));
+        assert.equal(rootMenu, '#ffffff');
+    } finally {
+        await page.close();
+        await host.stop();
+        removeFolder(folder);
+    }
+});
+
+test('look-and-feel changes apply at once, are saved, and reset restores the defaults', async () => {
+    const folder = temporaryFolder();
+    const { host, page } = await open(folder, '/theme_colors');
+    try {
+        assert.deepEqual(
+            await page.$$eval('input[type=color]', (inputs) => inputs.map((i) => [i.id, i.value])),
+            [['bgColor', '#f8f9fa'], ['bgTxtColor', '#000000'], ['menuColor', '#343a40'], ['menuTxtColor', '#ffffff'],
+             ['headerColor', '#007bff'], ['headerTxtColor', '#ffffff']],
+        );
+        await page.fill('#bgColor', '#000000');
+        await page.waitForFunction(() => document.querySelector('#bgTxtColor').value === '#ffffff');
+        await settle(page, { ...light, page: 'rgb(0, 0, 0)', pageText: 'rgb(255, 255, 255)' });
+        assert.deepEqual(JSON.parse(readFileSync(themeFile(folder), 'utf8')), {
+            dark_mode: false, colors: { BgColor: '#000000', BgTxtColor: '#FFFFFF' },
+        });
+
+        await page.fill('#headerTxtColor', '#ff0000');
+        await page.waitForFunction(() => getComputedStyle(document.querySelector('header')).color === 'rgb(255, 0, 0)');
+
+        await page.check('#darkModeSwitch');
+        await settle(page, {
+            menu: 'rgb(30, 30, 30)', menuText: 'rgb(255, 255, 255)',
+            header: 'rgb(33, 37, 41)', headerText: 'rgb(255, 255, 255)',
+            page: 'rgb(29, 28, 28)', pageText: 'rgb(255, 255, 255)',
+            dark: true, bootstrapDark: 'dark',
+        });
+        assert.equal(JSON.parse(readFileSync(themeFile(folder), 'utf8')).dark_mode, true);
+
+        await page.click('button:text-is("Reset Theme")');
+        await page.waitForFunction(() => !document.querySelector('#darkModeSwitch').checked);
+        await settle(page, light);
+        const text = readFileSync(themeFile(folder), 'utf8');
+        assert.deepEqual(JSON.parse(text), {
+            dark_mode: false,
+            colors: { BgColor: '#f8f9fa', MenuColor: '#343a40', HeaderColor: '#007bff', BgTxtColor: '#000000', MenuTxtColor: '#FFFFFF', HeaderTxtColor: '#FFFFFF' },
+        });
+        assert.ok(text.startsWith('{\n  "dark_mode": false,\n  "colors": {\n'), text);
+    } finally {
+        await page.close();
+        await host.stop();
+        removeFolder(folder);
+    }
+});

@@ -1,0 +1,68 @@
+#include "app/desktop/app_root.hpp"
+
+#include "app/common/shared/route.hpp"
+#include "app/common/shared/ui_state.hpp"
+#include "app/desktop/render_route.hpp"
+#include "app/parts/settings/theme_file.hpp"
+#include "app/parts/settings/ui_theme_state.hpp"
+#include "assets/assets.hpp"
+#include "ui/hooks.hpp"
+#include "ui/html.hpp"
+#include "ui/router.hpp"
+#include "utils/save_json.hpp"
+
+namespace app::desktop {
+
+namespace {
+
+using app::parts::settings::look_feel::UIThemeState;
+
+// The icon as a data URL: every byte outside the unreserved characters percent-encoded.
+std::string icon_href() {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string href = "data:image/svg+xml,";
+    for (const char c : assets::app_icon_svg()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '-' || c == '_' || c == '.' || c == '~') {
+            href += c;
+        } else {
+            href += '%';
+            href += kHex[byte >> 4];
+            href += kHex[byte & 0xF];
+        }
+    }
+    return href;
+}
+
+}  // namespace
+
+ui::Node App() {
+    return ui::component(common_section);
+}
+
+ui::Node common_section() {
+    (void)ui::consume_context<app::common::shared::UIState>();
+    const auto theme_path = utils::save_json::SaveJson::create("settings", "my_personal_theme.json").path;
+    const auto theme = app::parts::settings::look_feel::read_theme_file(theme_path);
+
+    auto& theme_state = ui::use_hook([] { return std::make_shared<UIThemeState>(); });
+    if (theme) {
+        theme_state->colors.update([&](auto& colors) {
+            for (const auto& [kind, color] : theme->colors)
+                colors[kind] = color;
+        });
+        theme_state->dark_mode.set(theme->dark_mode);
+    }
+    ui::provide_context(*theme_state);
+
+    using namespace ui::html;
+    return fragment(ui::doc::title("Zelvora"),
+                    ui::doc::link().attr("rel", "icon").attr("type", "image/svg+xml").attr("href", icon_href()),
+                    script()(std::string(assets::bootstrap_bundle())), style()(std::string(assets::grid_stylesheet())),
+                    style()(std::string(assets::bootstrap_stylesheet())),
+                    style()(std::string(assets::app_stylesheet())),
+                    ui::router(ui::RouterConfig<app::common::shared::Route>{
+                        app::common::shared::parse_route, app::common::shared::route_to_path, render_route}));
+}
+
+}  // namespace app::desktop

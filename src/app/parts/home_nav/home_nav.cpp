@@ -1,0 +1,147 @@
+#include "app/parts/home_nav/home_nav.hpp"
+
+#include "app/common/icons.hpp"
+#include "app/common/shared/page_title.hpp"
+#include "app/common/shared/route.hpp"
+#include "app/common/shared/run_js.hpp"
+#include "app/common/shared/ui_state.hpp"
+#include "app/parts/home_nav/sign_in_state.hpp"
+#include "app/parts/home_nav/user_picture.hpp"
+#include "app/parts/homes/home_content.hpp"
+#include "app/parts/settings/theme_scripts.hpp"
+#include "app/parts/settings/ui_theme_state.hpp"
+#include "ui/hooks.hpp"
+#include "ui/html.hpp"
+#include "ui/resource.hpp"
+#include "ui/router.hpp"
+
+namespace app::parts::home_nav {
+
+namespace {
+
+namespace route = app::common::shared::route;
+using app::common::shared::Route;
+using app::common::shared::UIState;
+using app::parts::settings::look_feel::ThemeColors;
+using app::parts::settings::look_feel::UIThemeState;
+
+// The owner's notice in the footer; configuration of the product.
+constexpr std::string_view kFooterNotice = "© QUILLMORE. Zelvora helps you keep track of your job search.";
+
+void show_submenu(const UIThemeState& theme, const std::string& id) {
+    theme.submenu_shown.update([](auto& shown) {
+        for (auto& [key, visible] : shown)
+            visible = false;
+    });
+    theme.submenu_shown.update([&](auto& shown) { shown[id] = true; });
+}
+
+void hide_submenus(const UIThemeState& theme) {
+    theme.submenu_shown.update([](auto& shown) {
+        for (auto& [key, visible] : shown)
+            visible = false;
+    });
+}
+
+// Pushes the theme loaded from the file into the page, Bootstrap's own colour mode included.
+void apply_theme_closure(const ThemeColors& colors, bool dark_mode) {
+    namespace look_feel = app::parts::settings::look_feel;
+    for (const auto& [kind, color] : colors)
+        ui::spawn(app::common::shared::run_js(look_feel::color_script(kind, color)));
+    ui::spawn(app::common::shared::run_static_js(dark_mode ? look_feel::kAddDarkClass : look_feel::kRemoveDarkClass));
+    ui::spawn(
+        app::common::shared::run_static_js(dark_mode ? look_feel::kSetBootstrapDark : look_feel::kRemoveBootstrapDark));
+}
+
+ui::Task<std::string> picture_data_url(UIState user) {
+    co_return co_await ui::background(&user_picture_data_url, user);
+}
+
+ui::Task<> logout(std::string app_name) {
+    (void)co_await ui::background(
+        [](const std::string& name) {
+            logout_user(name);
+            return true;
+        },
+        app_name);
+}
+
+ui::Node menu_item(std::string_view data_menu, ui::Node icon, std::string_view label) {
+    using namespace ui::html;
+    return div()
+        .cls("nav-link")
+        .attr("data-menu", std::string(data_menu))(i().cls("bi")(std::move(icon)), br(), std::string(label));
+}
+
+}  // namespace
+
+ui::Node MainNav() {
+    const auto user = ui::consume_context<UIState>();
+    const auto theme = ui::consume_context<UIThemeState>();
+    const auto navigator = ui::navigator<Route>();
+    auto picture = ui::use_resource<std::string>([user] { return picture_data_url(user); });
+
+    const auto& shown = theme.submenu_shown.get();
+    const auto submenu_style = [&](const std::string& id) {
+        const auto found = shown.find(id);
+        return found != shown.end() && found->second ? "display: block" : "display: none";
+    };
+    const auto go = [navigator](Route target) {
+        return [navigator, target](const ui::Event&) { navigator.push(target); };
+    };
+    const auto hover = [theme](std::string id) { return [theme, id](const ui::Event&) { show_submenu(theme, id); }; };
+    const auto colors = theme.colors.get();
+    const bool dark_mode = theme.dark_mode.get();
+
+    using namespace ui::html;
+    namespace icons = app::common::icons;
+    return fragment(
+        div()
+            .cls("sidebar d-flex flex-column align-items-center py-3")
+            .on_mouseleave([theme](const ui::Event&) { hide_submenus(theme); })(
+                menu_item("home", icons::home_icon(), "Home")
+                    .on_mouseenter(hover("submenu-home"))
+                    .on_click(go(route::Home{})),
+                menu_item("jobs", icons::journal_text_icon(), "Jobs")
+                    .on_mouseenter(hover("submenu-jobs"))(
+                        div()
+                            .cls("submenu")
+                            .id("submenu-jobs")
+                            .style(submenu_style("submenu-jobs"))(
+                                a().on_click(go(route::JobAppsListHomeContainer{}))("Job List"),
+                                a().on_click(go(route::JobAppsAddHomeContainer{}))("Add Job"),
+                                a().on_click(go(route::InterviewListHomeContainer{}))("Interviews"),
+                                a().on_click(go(route::ContactsListHomeContainer{}))("Contact List"),
+                                a().on_click(go(route::ContactAddHomeContainer{}))("Add Contact"))),
+                menu_item("settings", icons::gear_icon(), "Settings")
+                    .on_mouseenter(hover("submenu-settings"))(
+                        div()
+                            .cls("submenu")
+                            .id("submenu-settings")
+                            .style(submenu_style("submenu-settings"))(
+                                a().id("open-settings").on_click(go(route::LookAndFeel{}))("Theme Settings"))),
+                menu_item("logout", icons::logout_icon(), "Logout")
+                    .on_mouseenter(hover("submenu-logout"))
+                    .on_click([app_name = user.app_name](const ui::Event&) { ui::spawn(logout(app_name)); })),
+        div().cls("content").on_mounted([colors, dark_mode](const ui::Event&) {
+            apply_theme_closure(colors, dark_mode);
+        })(header()(h4().id("header-title").cls("content_title")(app::common::shared::PAGE_TITLE.get()),
+                    div()
+                        .id("header-email")
+                        .cls("email")(
+                            user.user_name.empty() ? user.user_email : user.user_name, " ",
+                            img()
+                                .attr("src", picture.value().value_or(""))
+                                .style("width: 2vw; max-width: 32px;")
+                                .attr("alt", user.user_email)
+                                .attr("title", user.user_email))),
+           main().cls("p-4").id("main-content").style("overflow: auto; flex-grow: 1;")(ui::outlet()),
+           footer()(p().cls("mb-0")(std::string(kFooterNotice)))));
+}
+
+ui::Node Home() {
+    app::common::shared::PAGE_TITLE.set("⌂ Home");
+    return ui::component(app::parts::homes::HomeContent);
+}
+
+}  // namespace app::parts::home_nav

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "ui/node.hpp"
+
+namespace app::parts::homes {
+
+// The home page: the application's name above a grid of tiles, one per site of the product's list.
+ui::Node HomeContent();
+
+struct IconElementProps {
+    std::string domain;
+    bool operator==(const IconElementProps&) const = default;
+};
+
+// One tile: a link to the site showing its icon once found.
+ui::Node get_icon_element(const IconElementProps& props);
+
+}  // namespace app::parts::homes

@@ -1,0 +1,46 @@
+#include "app/parts/homes/job_apps_home.hpp"
+
+#include "app/parts/homes/route_pane.hpp"
+
+// The job-tracking pages are not built yet: until they are, each pane stays empty.
+namespace app::parts::homes {
+
+namespace route = app::common::shared::route;
+
+ui::Node ContactsListHomeContainer() {
+    return route_pane<route::ContactsListHomeContainer>("📇 Contact List", "contacts", {});
+}
+
+ui::Node ContactEditHomeContainer(const ContactEditProps&) {
+    return route_pane<route::ContactEditHomeContainer>("📇 Edit Contact", "newcontact", {});
+}
+
+ui::Node ContactAddHomeContainer() {
+    return route_pane<route::ContactAddHomeContainer>("📇 Add Contact", "newcontact", {});
+}
+
+ui::Node JobAppsListHomeContainer() {
+    return route_pane<route::JobAppsListHomeContainer>("🗃️ Job List", "jobs", {});
+}
+
+ui::Node JobAppsAddHomeContainer() {
+    return route_pane<route::JobAppsAddHomeContainer>("📥 Add Job", "newjob", {});
+}
+
+ui::Node JobAppsEditHomeContainer(const JobIdProps&) {
+    return route_pane<route::JobAppsEditHomeContainer>("📥 Edit Job", "newjob", {});
+}
+
+ui::Node InterviewListHomeContainer() {
+    return route_pane<route::InterviewListHomeContainer>("🗣️ Interview List", "interviews", {});
+}
+
+ui::Node JobInterviewsHomeContainer(const JobIdProps&) {
+    return route_pane<route::JobInterviewsHomeContainer>("🗣️ Edit Interview", "interviews", {});
+}
+
+ui::Node InterviewEditHomeContainer(const InterviewIdProps&) {
+    return route_pane<route::InterviewEditHomeContainer>("🗣️ Edit Interview", "interviews", {});
+}
+
+}  // namespace app::parts::homes

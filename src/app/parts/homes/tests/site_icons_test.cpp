@@ -1,0 +1,159 @@
+#include "app/parts/homes/site_icons.hpp"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "app/common/base64.hpp"
+#include "qm_logger/logger.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace app::parts::homes;
+
+const std::string kIcon76(76, 'i');
+const std::string kIcon75(75, 'i');
+const std::string kPng(200, 'p');
+const std::string kService(120, 's');
+
+// One loopback server standing in for every site and for the favicon service; it counts the requests per path.
+class IconServer {
+public:
+    IconServer() {
+        server_.Get(R"(/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(mutex_);
+            ++hits_[request.path];
+            const auto found =
+                bodies_.find(request.path == "/favicon-service" ? request.path + "?" + request.get_param_value("domain")
+                                                                : request.path);
+            if (found == bodies_.end()) {
+                response.status = 404;
+                return;
+            }
+            response.set_content(found->second, "image/x-icon");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~IconServer() {
+        server_.stop();
+        thread_.join();
+    }
+    void serve(const std::string& path, std::string body) { bodies_[path] = std::move(body); }
+    int hits(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        return hits_[path];
+    }
+    IconSources sources() const { return icon_sources_for(("http://127.0.0.1:" + std::to_string(port_)).c_str()); }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::map<std::string, std::string> bodies_;
+    std::map<std::string, int> hits_;
+};
+
+class SiteIcons : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        qm_logger::set_logger_config({.company = "QUILLMORE",
+                                      .application = "zelvora-desktop-free",
+                                      .log_file = std::nullopt,
+                                      .output_mode = 3,
+                                      .min_level = qm_logger::kVerbose});
+    }
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("site_icons_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        cache_.folder = folder_.string();
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string data_url(const std::string& bytes) {
+        return "data:image/png;base64," + app::common::base64_encode(bytes);
+    }
+
+    fs::path folder_;
+    vo_redi_zivir::FileCache cache_;
+    IconServer server_;
+};
+
+TEST_F(SiteIcons, sources_are_tried_in_order_and_bad_files_are_rejected) {
+    server_.serve("/html.test/favicon.ico", "<!DOCTYPE html><html>" + std::string(100, ' ') + "</html>");
+    server_.serve("/html.test/favicon.png", kPng);
+    server_.serve("/lower.test/favicon.ico", "<!doctype html><html>" + std::string(100, ' ') + "</html>");
+    server_.serve("/favicon-service?lower.test", kService);
+    server_.serve("/small.test/favicon.ico", kIcon75);
+    server_.serve("/small.test/favicon.png", kIcon76);
+    server_.serve("/ico.test/favicon.ico", kIcon76);
+    server_.serve("/ico.test/favicon.png", kPng);
+    const auto sources = server_.sources();
+
+    struct Case {
+        const char* domain;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"ico.test", data_url(kIcon76)},
+        {"html.test", data_url(kPng)},
+        {"lower.test", data_url(kService)},
+        {"small.test", data_url(kIcon76)},
+        {"none.test", sources.favicon_service + "none.test"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.domain);
+        EXPECT_EQ(get_icon(cache_, sources, c.domain), c.expected);
+    }
+    EXPECT_EQ(server_.hits("/ico.test/favicon.png"), 0);
+    EXPECT_EQ(server_.hits("/none.test/favicon.png"), 1);
+    EXPECT_EQ(server_.hits("/favicon-service"), 2);  // lower.test and none.test only
+}
+
+TEST_F(SiteIcons, rejected_files_leave_the_cache_and_name_the_reason) {
+    server_.serve("/small.test/favicon.ico", kIcon75);
+    server_.serve("/page.test/favicon.ico", "<!DOCTYPE html>" + std::string(100, ' '));
+    const auto sources = server_.sources();
+
+    const auto small = retrieve_file(cache_, sources, "small.test", IconKind::Ico);
+    ASSERT_TRUE(small.is_error());
+    EXPECT_NE(small.error().text().find("Invalid Icon size of '100'/100 from '" + sources.site_prefix +
+                                        "small.test/favicon.ico'"),
+              std::string::npos);
+    const auto page = retrieve_file(cache_, sources, "page.test", IconKind::Ico);
+    ASSERT_TRUE(page.is_error());
+    EXPECT_NE(page.error().text().find("Invalid File Start from '" + sources.site_prefix + "page.test/favicon.ico'"),
+              std::string::npos);
+    EXPECT_TRUE(fs::is_empty(folder_));
+}
+
+TEST_F(SiteIcons, a_cached_icon_is_served_without_a_request) {
+    server_.serve("/ico.test/favicon.ico", kIcon76);
+    const auto sources = server_.sources();
+    ASSERT_EQ(get_icon(cache_, sources, "ico.test"), data_url(kIcon76));
+    server_.serve("/ico.test/favicon.ico", kPng);
+    EXPECT_EQ(get_icon(cache_, sources, "ico.test"), data_url(kIcon76));
+    EXPECT_EQ(server_.hits("/ico.test/favicon.ico"), 1);
+}
+
+TEST_F(SiteIcons, a_domain_of_three_bytes_or_less_is_its_own_source) {
+    const auto sources = server_.sources();
+    for (const char* domain : {"a.b", " x.y ", ""}) {
+        SCOPED_TRACE(domain);
+        EXPECT_EQ(get_icon(cache_, sources, domain), domain);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include "app/parts/settings/look_feel.hpp"
+
+#include "app/common/shared/page_title.hpp"
+#include "app/parts/settings/theme_file.hpp"
+#include "app/parts/settings/theme_scripts.hpp"
+#include "qm_logger/logger.hpp"
+#include "ui/hooks.hpp"
+#include "ui/html.hpp"
+#include "utils/color_mgtm.hpp"
+#include "utils/save_json.hpp"
+
+namespace app::parts::settings::look_feel {
+
+namespace {
+
+constexpr std::string_view kModule = "zelvora_desktop_free::app::parts::settings::look_feel";
+
+void save(const std::filesystem::path& path, const UIThemeState& theme) {
+    save_theme_settings(path, PersonalizedThemeData{theme.dark_mode.peek(), theme.colors.peek()});
+}
+
+void log_error(std::string_view function, const std::string& message) {
+    qm_logger::log(qm_logger::kError, kModule, function, [&] { return message; });
+}
+
+ui::Task<> change_to_best_txt_color(UIThemeState theme, ThemeColor text_kind, std::string background) {
+    const std::string best(utils::color_mgtm::best_text_color(background));
+    const auto result = co_await ui::eval(color_script(text_kind, best));
+    if (result.is_error()) {
+        log_error("change_to_best_txt_color", "Error changing to best color '" +
+                                                  std::string(theme_color_info(text_kind).name) +
+                                                  "'. Error: " + result.error().text());
+        co_return;
+    }
+    theme.colors.update([&](ThemeColors& colors) { colors[text_kind] = best; });
+}
+
+struct Picker {
+    const char* caption;
+    const char* label_class;
+    const char* input_id;
+    ThemeColor kind;
+};
+
+constexpr Picker kRows[3][2] = {
+    {{"Background Color", nullptr, "bgColor", ThemeColor::BgColor},
+     {"Main Text Color", nullptr, "bgTxtColor", ThemeColor::BgTxtColor}},
+    {{"Menu Color", "mt-3", "menuColor", ThemeColor::MenuColor},
+     {"Menu Text Color", "mt-3", "menuTxtColor", ThemeColor::MenuTxtColor}},
+    {{"Header Color", "mt-3", "headerColor", ThemeColor::HeaderColor},
+     {"Header Text Color", "mt-3", "headerTxtColor", ThemeColor::HeaderTxtColor}},
+};
+
+}  // namespace
+
+ui::Task<> handle_color_input(std::filesystem::path path, UIThemeState theme, ThemeColor kind, std::string color) {
+    theme.colors.update([&](ThemeColors& colors) { colors[kind] = color; });
+    const auto result = co_await ui::eval(color_script(kind, color));
+    if (result.is_error())
+        log_error("handle_color_input", "Error changing '" + std::string(theme_color_info(kind).name) +
+                                            "' color. Error: " + result.error().text());
+    if (const auto text_kind = theme_color_info(kind).text_kind)
+        co_await change_to_best_txt_color(theme, *text_kind, color);
+    save(path, theme);
+}
+
+ui::Task<> dark_mode_switch(std::filesystem::path path, UIThemeState theme, bool enabled) {
+    theme.dark_mode.set(enabled);
+    const auto body = co_await ui::eval(std::string(enabled ? kAddDarkClass : kRemoveDarkClass));
+    if (body.is_error())
+        log_error("handle_color_input", "Error Switching Dark Mode. Error: '" + body.error().text() + "'");
+    const auto bootstrap = co_await ui::eval(std::string(enabled ? kSetBootstrapDark : kRemoveBootstrapDark));
+    if (bootstrap.is_error())
+        log_error("handle_color_input",
+                  "Error Switching Boostrap Dark Mode. Error: '" + bootstrap.error().text() + "'");
+    save(path, theme);
+}
+
+ui::Task<> reset_theme(std::filesystem::path path, UIThemeState theme) {
+    for (const auto kind : {ThemeColor::BgColor, ThemeColor::HeaderColor, ThemeColor::MenuColor, ThemeColor::BgTxtColor,
+                            ThemeColor::HeaderTxtColor, ThemeColor::MenuTxtColor})
+        co_await handle_color_input(path, theme, kind, std::string(theme_color_info(kind).default_color));
+    co_await dark_mode_switch(path, theme, false);
+}
+
+ui::Node LookAndFeel() {
+    app::common::shared::PAGE_TITLE.set("🖌️ Theme Settings");
+    const auto path = utils::save_json::SaveJson::create("settings", "my_personal_theme.json").path;
+    const auto theme = ui::consume_context<UIThemeState>();
+    const auto& colors = theme.colors.get();
+    const bool dark_mode = theme.dark_mode.get();
+
+    using namespace ui::html;
+    const auto cell = [&](const Picker& picker) {
+        const auto stored = colors.find(picker.kind);
+        const std::string value =
+            stored != colors.end() ? stored->second : std::string(theme_color_info(picker.kind).default_color);
+        auto caption = label();
+        if (picker.label_class != nullptr)
+            caption.cls(picker.label_class);
+        caption(picker.caption);
+        return div().cls("col-md-2")(std::move(caption),
+                                     input()
+                                         .cls("form-control form-control-color")
+                                         .id(picker.input_id)
+                                         .attr("type", "color")
+                                         .value(value)
+                                         .on_input([path, theme, kind = picker.kind](const ui::Event& event) {
+                                             ui::spawn(handle_color_input(path, theme, kind, event.value));
+                                         }));
+    };
+    auto body = div().cls("modal-body");
+    for (const auto& row : kRows)
+        body(div().cls("row")(cell(row[0]), cell(row[1])));
+    body(div().cls("form-check form-switch mt-4")(
+             input()
+                 .cls("form-check-input")
+                 .id("darkModeSwitch")
+                 .attr("type", "checkbox")
+                 .checked(dark_mode)
+                 .on_change([path, theme](const ui::Event& event) {
+                     ui::spawn(dark_mode_switch(path, theme, event.value == "true"));
+                 }),
+             label().cls("form-check-label").attr("for", "darkModeSwitch")("Enable Dark Mode")),
+         button().cls("mt-3 btn btn-primary mb-3").on_click([path, theme](const ui::Event&) {
+             ui::spawn(reset_theme(path, theme));
+         })("Reset Theme"));
+    return div()
+        .attr("aria-hidden", "true")
+        .attr("aria-labelledby", "settingsModalLabel")
+        .style("display: block")
+        .id("settingsModal")
+        .attr("tabindex", "-1")(div().cls("modal-dialog")(div().cls("modal-content")(std::move(body))));
+}
+
+}  // namespace app::parts::settings::look_feel

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "app/parts/settings/theme_color.hpp"
+#include "app/parts/settings/ui_theme_state.hpp"
+#include "ui/node.hpp"
+#include "ui/task.hpp"
+
+namespace app::parts::settings::look_feel {
+
+// The theme settings page: six colour pickers, the dark-mode switch and a reset. Every change shows at once and is
+// saved to the theme file.
+ui::Node LookAndFeel();
+
+// Stores and applies one colour; a background also gets the readable text colour for it. Saves the theme file.
+ui::Task<> handle_color_input(std::filesystem::path path, UIThemeState theme, ThemeColor kind, std::string color);
+
+// Switches the application's and Bootstrap's dark mode, then saves the theme file.
+ui::Task<> dark_mode_switch(std::filesystem::path path, UIThemeState theme, bool enabled);
+
+// Back to the six default colours with dark mode off.
+ui::Task<> reset_theme(std::filesystem::path path, UIThemeState theme);
+
+}  // namespace app::parts::settings::look_feel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/parts/settings/theme_color.hpp"
+
+// The scripts that bring the theme into the running page.
+namespace app::parts::settings::look_feel {
+
+std::string color_script(ThemeColor kind, std::string_view color);
+
+// The application stylesheet's dark palette hangs on the body class; Bootstrap's widgets on the root attribute.
+inline constexpr std::string_view kAddDarkClass = "document.body.classList.add('dark-mode')";
+inline constexpr std::string_view kRemoveDarkClass = "document.body.classList.remove('dark-mode')";
+inline constexpr std::string_view kSetBootstrapDark = "document.documentElement.setAttribute('data-bs-theme', 'dark');";
+inline constexpr std::string_view kRemoveBootstrapDark = "document.documentElement.removeAttribute('data-bs-theme');";
+
+}  // namespace app::parts::settings::look_feel
