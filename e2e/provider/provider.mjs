@@ -1,6 +1,7 @@
 // A real OpenID Connect provider on 127.0.0.1 for the sign-in tests and for `make run`. Its login and consent
 // pages are our own and load nothing from any other host.
-import { randomBytes } from 'node:crypto';
+import { generateKeyPairSync, randomBytes } from 'node:crypto';
+import { EventEmitter } from 'node:events';
 import { readFile } from 'node:fs/promises';
 import http from 'node:http';
 import { fileURLToPath } from 'node:url';
@@ -61,7 +62,8 @@ const loginOf = (subject) => Buffer.from(subject.replace(/^user-/, ''), 'hex').t
  *   redirectPorts: loopback ports the clients may be redirected to
  *   clientSecret: secret of the confidential client (random when absent)
  *   accessTokenTtl: seconds an access token lives
- * Resolves to { issuer, port, metadataEndpoint, clientSecret, close() }.
+ * Resolves to { issuer, port, metadataEndpoint, clientSecret, events, close() }; `events` emits 'page' with the
+ * name of each interaction page served ('login' or 'consent').
  */
 export async function startProvider({ port = 0, redirectPorts = [8080], clientSecret, accessTokenTtl = 3600 } = {}) {
   const secret = clientSecret ?? randomBytes(24).toString('base64url');
@@ -72,6 +74,8 @@ export async function startProvider({ port = 0, redirectPorts = [8080], clientSe
   });
   const boundPort = server.address().port;
   const origin = `http://127.0.0.1:${boundPort}`;
+  const events = new EventEmitter();
+  const signingKey = generateKeyPairSync('rsa', { modulusLength: 2048 }).privateKey.export({ format: 'jwk' });
   const redirectUris = redirectPorts.map((p) => `http://127.0.0.1:${p}${REDIRECT_PATH}`);
 
   const provider = new Provider(origin, {
@@ -100,6 +104,7 @@ export async function startProvider({ port = 0, redirectPorts = [8080], clientSe
     features: { devInteractions: { enabled: false } },
     interactions: { url: (_ctx, interaction) => `/interaction/${interaction.uid}` },
     cookies: { keys: [randomBytes(32).toString('base64url')] },
+    jwks: { keys: [{ ...signingKey, use: 'sig', alg: 'RS256' }] },
     ttl: { AccessToken: accessTokenTtl },
     async findAccount(_ctx, sub) {
       return {
@@ -129,6 +134,7 @@ export async function startProvider({ port = 0, redirectPorts = [8080], clientSe
           : consentPage(uid, clientId, String(details.params.scope ?? '').split(' '));
       res.writeHead(200, { 'content-type': 'text/html; charset=utf-8', 'cache-control': 'no-store' });
       res.end(html);
+      events.emit('page', details.prompt.name);
       return;
     }
     if (req.method !== 'POST') {
@@ -182,6 +188,7 @@ export async function startProvider({ port = 0, redirectPorts = [8080], clientSe
     port: boundPort,
     metadataEndpoint: `${origin}/.well-known/openid-configuration`,
     clientSecret: secret,
+    events,
     close: () =>
       new Promise((resolve) => {
         server.closeAllConnections();

@@ -6,15 +6,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { CONFIDENTIAL_CLIENT_ID, PUBLIC_CLIENT_ID, startProvider } from '../provider/provider.mjs';
 import { launchBrowser } from '../ui/harness.mjs';
-import { makeHome, playUser, runProbe, writeSettings } from './signin_probe.mjs';
-
-async function freePort() {
-  const server = net.createServer();
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const { port } = server.address();
-  await new Promise((resolve) => server.close(resolve));
-  return port;
-}
+import { freePort, makeHome, playUser, runProbe, writeSettings } from './signin_probe.mjs';
 
 const now = () => Math.floor(Date.now() / 1000);
 const ENTRY_KEYS = ['oauthtokennonce', 'oauthtokenuser_info', 'oauthtokenaccesstoken', 'oauthtokenexpirationtimestamp',

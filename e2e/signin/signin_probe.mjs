@@ -2,12 +2,22 @@
 // plays the user in headless Chromium whenever it opens a login window.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import net from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
 
 const buildDir = process.env.QM_BUILD_DIR ?? path.resolve('build/sanitize');
 export const probePath = path.join(buildDir, 'libs/qm_oauth_login/qm_oauth_login_probe');
+
+/** A loopback port that nothing listens on right now. */
+export async function freePort() {
+  const server = net.createServer();
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address();
+  await new Promise((resolve) => server.close(resolve));
+  return port;
+}
 
 /** A home of its own: no Secret Service answers there, so the store keeps its protected files in it. */
 export function makeHome() {
