@@ -109,3 +109,16 @@ test('hover opens one submenu at a time and the menu links navigate', async () =
         await host.stop();
     }
 });
+
+test('logout asks the window to close once the stored sign-in is cleared', async () => {
+    const { host, page } = await openAt('/');
+    try {
+        await page.click('[data-menu="logout"]');
+        const deadline = Date.now() + 20000;
+        while (!host.stderr().includes('close-window') && Date.now() < deadline) await page.waitForTimeout(100);
+        assert.match(host.stderr(), /close-window/);
+    } finally {
+        await page.close();
+        await host.stop();
+    }
+});

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "app/common/shared/close_window.hpp"
 #include "app/common/shared/ui_state.hpp"
 #include "app/desktop/app_root.hpp"
 #include "app/desktop/tests/toast_test_page.hpp"
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
                                                               .user_email = env("QM_TEST_USER_EMAIL"),
                                                               .user_picture = env("QM_TEST_USER_PICTURE"),
                                                               .user_name = env("QM_TEST_USER_NAME")});
+    // No window here: a logout's close request is reported instead.
+    runtime.provide_root_context(app::common::shared::CloseWindow{[] { std::cerr << "close-window" << std::endl; }});
     if (!first.empty() && first != "--toast")
         runtime.set_initial_path(std::string(first));
     runtime.set_error_handler([](std::string_view message) { std::cerr << "ui-error: " << message << std::endl; });

@@ -1,6 +1,7 @@
 #include "app/parts/home_nav/home_nav.hpp"
 
 #include "app/common/icons.hpp"
+#include "app/common/shared/close_window.hpp"
 #include "app/common/shared/page_title.hpp"
 #include "app/common/shared/route.hpp"
 #include "app/common/shared/run_js.hpp"
@@ -57,13 +58,13 @@ ui::Task<std::string> picture_data_url(UIState user) {
     co_return co_await ui::background(&user_picture_data_url, user);
 }
 
-ui::Task<> logout(std::string app_name) {
-    (void)co_await ui::background(
-        [](const std::string& name) {
-            logout_user(name);
-            return true;
-        },
-        app_name);
+ui::Task<> logout(std::optional<app::common::shared::CloseWindow> window) {
+    (void)co_await ui::background([] {
+        clear_sign_in();
+        return true;
+    });
+    if (window && window->close)
+        window->close();
 }
 
 ui::Node menu_item(std::string_view data_menu, ui::Node icon, std::string_view label) {
@@ -79,6 +80,7 @@ ui::Node MainNav() {
     const auto user = ui::consume_context<UIState>();
     const auto theme = ui::consume_context<UIThemeState>();
     const auto navigator = ui::navigator<Route>();
+    const auto window = ui::try_consume_context<app::common::shared::CloseWindow>();
     auto picture = ui::use_resource<std::string>([user] { return picture_data_url(user); });
 
     const auto& shown = theme.submenu_shown.get();
@@ -122,7 +124,7 @@ ui::Node MainNav() {
                                 a().id("open-settings").on_click(go(route::LookAndFeel{}))("Theme Settings"))),
                 menu_item("logout", icons::logout_icon(), "Logout")
                     .on_mouseenter(hover("submenu-logout"))
-                    .on_click([app_name = user.app_name](const ui::Event&) { ui::spawn(logout(app_name)); })),
+                    .on_click([window](const ui::Event&) { ui::spawn(logout(window)); })),
         div().cls("content").on_mounted([colors, dark_mode](const ui::Event&) {
             apply_theme_closure(colors, dark_mode);
         })(header()(h4().id("header-title").cls("content_title")(app::common::shared::PAGE_TITLE.get()),

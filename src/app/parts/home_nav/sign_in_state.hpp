@@ -11,6 +11,6 @@ namespace app::parts::home_nav {
 std::string stored_access_token(std::string_view app_name);
 
 // Clears the stored user id and sign-in. Blocks on the secure store: run it off the UI thread.
-void logout_user(std::string_view app_name);
+void clear_sign_in();
 
 }  // namespace app::parts::home_nav
