@@ -156,4 +156,16 @@ describe('sign-in against the test provider', () => {
       for (const [key, value] of Object.entries(out.result.entries)) assert.equal(value, null, key);
     });
   });
+
+  test('logout deletes the entries of a stored sign-in that no longer loads', async () => {
+    await withHome(async (home) => {
+      // No access-token entry: the record cannot be loaded, yet its other entries must go.
+      await runProbe(home, ['save', 'oauthtokenscopes', '["openid"]']);
+      await runProbe(home, ['save', 'oauthtokenexpirationtimestamp', String(now() + 3600)]);
+      const out = await runProbe(home, ['logout']);
+      assert.equal(out.result.closed, true);
+      assert.match(out.stderr, /Error deleting stored id\. Error /);
+      for (const [key, value] of Object.entries(out.result.entries)) assert.equal(value, null, key);
+    });
+  });
 });
