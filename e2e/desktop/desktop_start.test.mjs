@@ -1,0 +1,102 @@
+// The real program under Xvfb with openbox: signs in at the local provider through its login window, shows the
+// main window with its menus and the page of the UI layer, toggles full screen and shows About from the menus,
+// and exits 0 when the window closes. A screenshot is kept in e2e/artifacts/.
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { mkdir } from 'node:fs/promises';
+import path from 'node:path';
+import { test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+
+import {
+  signInThroughLoginWindow,
+  startDesktopWorld,
+  startProgram,
+  until,
+  waitForWindow,
+} from '../support/desktop_program.mjs';
+
+const run = promisify(execFile);
+const artifacts = fileURLToPath(new URL('../artifacts/', import.meta.url));
+const buildDir = process.env.QM_BUILD_DIR;
+
+// The share of the window below its menu bar that is not plain white: the web view before and after the page.
+async function paintedShare(world, window) {
+  const { stdout } = await run(
+    'sh',
+    ['-c', `import -window ${window} png:- | convert png:- -crop +0+40 -colorspace gray -format '%[fx:1-mean]' info:`],
+    { env: world.env },
+  );
+  return Number(stdout);
+}
+
+async function geometry(world, window) {
+  const text = await world.display.xdotool('getwindowgeometry', '--shell', window);
+  return Object.fromEntries(text.split('\n').map((line) => line.split('=')));
+}
+
+// The menu bar from the keyboard: F10 opens "Window"; arrows walk to the wanted submenu and item.
+async function chooseMenuItem(world, moves) {
+  const { xdotool } = world.display;
+  await xdotool('key', 'F10');
+  await new Promise((r) => setTimeout(r, 300));
+  for (const key of moves) {
+    await xdotool('key', key);
+    await new Promise((r) => setTimeout(r, 150));
+  }
+  await xdotool('key', 'Return');
+}
+
+// Menu keys sent while the web view is still busy with the new page can be lost; a person would try again.
+async function chooseUntil(world, moves, done, what) {
+  for (let attempt = 1; ; attempt++) {
+    await chooseMenuItem(world, moves);
+    try {
+      return await until(done, what, 4000);
+    } catch (error) {
+      if (attempt === 3) throw error;
+      await world.display.xdotool('key', 'Escape', 'Escape');
+    }
+  }
+}
+
+test('the program signs in, shows its window, menus and page, and exits 0 when closed', async (t) => {
+  const world = await startDesktopWorld();
+  t.after(() => world.stop());
+  const program = startProgram(world, buildDir);
+  t.after(() => program.child.exitCode === null && program.child.kill('SIGKILL'));
+
+  await signInThroughLoginWindow(world, program.child.pid, 'Ann Example');
+  const main = await waitForWindow(world, program.child.pid, /^Zelvora$/);
+  const { xdotool } = world.display;
+  await xdotool('windowactivate', '--sync', main);
+
+  // The page of the UI layer is painted into the web view.
+  await until(async () => (await paintedShare(world, main)) > 0.01, 'the page in the web view', 20000);
+
+  // Window > Toggle Full Screen, and back.
+  const screen = { WIDTH: '1280', HEIGHT: '1024' };
+  const fullScreen = async () => {
+    const g = await geometry(world, main);
+    return g.WIDTH === screen.WIDTH && g.HEIGHT === screen.HEIGHT;
+  };
+  await chooseUntil(world, ['Down'], fullScreen, 'full screen');
+  await chooseUntil(world, ['Down'], async () => !(await fullScreen()), 'leaving full screen');
+
+  // Help > About shows the About box beside the main window.
+  let about;
+  const aboutShown = async () => {
+    about = await waitForWindow(world, program.child.pid, /^About Zelvora$/, 500).catch(() => undefined);
+    return Boolean(about);
+  };
+  await chooseUntil(world, ['Left', 'Down'], aboutShown, 'the About box');
+
+  await mkdir(artifacts, { recursive: true });
+  await world.display.screenshot(path.join(artifacts, 'desktop-main-window.png'));
+
+  // Closing the main window ends the program, successfully.
+  await xdotool('windowactivate', '--sync', main);
+  await xdotool('key', 'alt+F4');
+  assert.equal(await program.exited, 0, program.output());
+});

@@ -1,0 +1,67 @@
+#include "app/desktop/desktop_services.hpp"
+
+#include <memory>
+
+#include <qm_common/app_data.hpp>
+#include <qm_oauth_login/oauth_easy.hpp>
+#include <qm_oauth_login/oauth_tokens.hpp>
+#include <qm_secure_storage/secure_storage.hpp>
+#include <shell/login_window_gtk.hpp>
+#include <shell/monitors.hpp>
+
+#include "app/desktop/app_root.hpp"
+#include "app/desktop/desktop_launch.hpp"
+#include "app/desktop/window_icon.hpp"
+#include "app/desktop/window_settings.hpp"
+#include "dot/database/init_db.hpp"
+#include "global_sec_const.hpp"
+#include "ini_config.hpp"
+
+namespace app::desktop {
+namespace {
+
+using qm_oauth_login::oauth_tokens::OAuthToken;
+
+std::string per_user_folder_or_current() {
+    return web_view_data_folder(qm_common::local_app_data_path(ini_config::APP_NAME.get()));
+}
+
+// The settings texts are read here, on first use; a missing one fails the sign-in with its own text.
+base::Result<ClaimReader> sign_in(std::string_view app_name, const std::optional<shell::WindowIcon>& icon) {
+    const base::Result<std::string>& settings = global_sec_const::oauth_settings();
+    if (settings.is_error())
+        return settings.error();
+    const base::Result<std::string>& keys = global_sec_const::token_keys();
+    if (keys.is_error())
+        return keys.error();
+    auto token = std::make_shared<OAuthToken>(TRY(qm_oauth_login::oauth_easy::oauth_auto(
+        *settings, app_name, *keys, shell::gtk_login_window_factory(icon, per_user_folder_or_current()))));
+    return ClaimReader(
+        [token](std::string_view claim) { return qm_oauth_login::oauth_tokens::user_claim(*token, claim); });
+}
+
+}  // namespace
+
+StartupServices desktop_services() {
+    return {
+        qm_logger::global_logger(),
+        // The database opens on the calling thread and stays open in its cell for the rest of the run.
+        []() -> base::Result<void> {
+            TRY(dot::database::get_db_adapter());
+            return {};
+        },
+        shell::connected_monitors,
+        load_window_icon,
+        sign_in,
+        {[](std::string_view key) { return qm_secure_storage::read_secret(ini_config::SECURE_STORAGE.get(), key); },
+         [](std::string_view key, std::string_view value) {
+             return qm_secure_storage::save_secret(ini_config::SECURE_STORAGE.get(), key, value);
+         }},
+        [] { return qm_common::local_app_data_path(ini_config::APP_NAME.get()); },
+        [](shell::DesktopConfig config, common::shared::UIState state) {
+            return launch_desktop(App, std::move(state), config);
+        },
+    };
+}
+
+}  // namespace app::desktop
