@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +54,16 @@ TEST(Result, prefix_keeps_code) {
     auto error = base::Error("disk full", 13).with_prefix("Error saving: ");
     EXPECT_EQ(error.text(), "Error saving: disk full");
     EXPECT_EQ(error.code(), 13);
+}
+
+base::Result<std::vector<std::string>> three_words() { return std::vector<std::string>{"a", "b", "c"}; }
+
+// The sanitizer build catches a range-for over a value that dies with its temporary Result.
+TEST(Result, value_of_a_temporary_outlives_the_result) {
+    std::string joined;
+    for (const auto& word : three_words().value())
+        joined += word;
+    EXPECT_EQ(joined, "abc");
 }
 
 }  // namespace

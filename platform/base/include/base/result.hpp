@@ -55,7 +55,8 @@ public:
         assert(has_value() && "value() of a failed Result");
         return std::get<0>(state_);
     }
-    [[nodiscard]] T&& value() && {
+    // By value: a reference into a temporary Result would dangle, e.g. in `for (auto& x : f().value())`.
+    [[nodiscard]] T value() && {
         assert(has_value() && "value() of a failed Result");
         return std::get<0>(std::move(state_));
     }
@@ -65,7 +66,7 @@ public:
         assert(is_error() && "error() of a successful Result");
         return std::get<1>(state_);
     }
-    [[nodiscard]] Error&& error() && {
+    [[nodiscard]] Error error() && {
         assert(is_error() && "error() of a successful Result");
         return std::get<1>(std::move(state_));
     }
@@ -102,7 +103,7 @@ public:
         assert(is_error() && "error() of a successful Result");
         return *error_;
     }
-    [[nodiscard]] Error&& error() && {
+    [[nodiscard]] Error error() && {
         assert(is_error() && "error() of a successful Result");
         return std::move(*error_);
     }
