@@ -236,8 +236,8 @@ void RuntimeImpl::schedule_flush() {
         return;
     flush_scheduled_ = true;
     gate->post([weak = std::weak_ptr<PostGate>(gate), this] {
-        // The gate dies with the runtime, so a flush posted by a runtime that is gone does nothing.
-        if (weak.lock())
+        // The gate closes when the runtime ends (workers may still hold it), so a late flush does nothing.
+        if (auto live = weak.lock(); live && live->open())
             flush();
     });
 }

@@ -40,6 +40,10 @@ struct PostGate {
         dispatcher->post(std::move(job));
         return true;
     }
+    bool open() {
+        std::lock_guard lock(mutex);
+        return dispatcher != nullptr;
+    }
 };
 
 // A spawned task: the root coroutine frame, owned here and destroyed when the task ends or its scope ends.
