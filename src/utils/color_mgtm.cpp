@@ -1,5 +1,7 @@
 #include "utils/color_mgtm.hpp"
 
+#include <qm_string_utils/string_utils.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -7,24 +9,14 @@
 namespace utils::color_mgtm {
 namespace {
 
-std::optional<int> hex_digit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return std::nullopt;
-}
-
 // Two bytes as an unsigned hex number ("+" and one digit also reads); 255 when they do not read.
 double channel(std::string_view pair) {
     if (pair[0] == '+') {
-        const auto digit = hex_digit(pair[1]);
+        const auto digit = qm_string_utils::hex_digit_value(pair[1]);
         return digit ? *digit : 255;
     }
-    const auto high = hex_digit(pair[0]);
-    const auto low = hex_digit(pair[1]);
+    const auto high = qm_string_utils::hex_digit_value(pair[0]);
+    const auto low = qm_string_utils::hex_digit_value(pair[1]);
     return high && low ? *high * 16 + *low : 255;
 }
 

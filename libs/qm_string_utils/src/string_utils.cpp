@@ -71,4 +71,32 @@ std::string to_valid_utf8(std::string_view text) {
     return result;
 }
 
+std::optional<int> hex_digit_value(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return std::nullopt;
+}
+
+std::string percent_decode(std::string_view text, PlusSign plus) {
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto high = text[i] == '%' && i + 2 < text.size() ? hex_digit_value(text[i + 1]) : std::nullopt;
+        const auto low = high ? hex_digit_value(text[i + 2]) : std::nullopt;
+        if (low) {
+            decoded.push_back(static_cast<char>(*high * 16 + *low));
+            i += 2;
+        } else if (text[i] == '+' && plus == PlusSign::Blank) {
+            decoded.push_back(' ');
+        } else {
+            decoded.push_back(text[i]);
+        }
+    }
+    return decoded;
+}
+
 }  // namespace qm_string_utils

@@ -7,7 +7,10 @@
 
 namespace {
 
+using qm_string_utils::hex_digit_value;
 using qm_string_utils::is_valid_utf8;
+using qm_string_utils::percent_decode;
+using qm_string_utils::PlusSign;
 using qm_string_utils::skip_chars;
 using qm_string_utils::to_valid_utf8;
 using qm_string_utils::trim;
@@ -90,6 +93,31 @@ TEST(StringUtils, ill_formed_sequences_become_replacement_characters) {
         EXPECT_EQ(is_valid_utf8(c.text), c.valid);
         EXPECT_EQ(to_valid_utf8(c.text), c.repaired);
     }
+}
+
+TEST(StringUtils, percent_decode_reads_escapes_and_keeps_broken_ones) {
+    struct Case {
+        std::string_view text;
+        PlusSign plus;
+        std::string_view decoded;
+    };
+    const Case cases[] = {
+        {"a%20b%2fc%2F", PlusSign::Literal, "a b/c/"},
+        {"caf%C3%A9", PlusSign::Literal, "caf\xC3\xA9"},
+        {"100%", PlusSign::Literal, "100%"},      // nothing after the sign
+        {"%4", PlusSign::Literal, "%4"},          // one digit only
+        {"%zz%4g", PlusSign::Literal, "%zz%4g"},  // not hex
+        {"%41", PlusSign::Literal, "A"},          // escape at the very end
+        {"a+b%2B", PlusSign::Literal, "a+b+"},
+        {"a+b%2B", PlusSign::Blank, "a b+"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(percent_decode(c.text, c.plus), c.decoded);
+    }
+    EXPECT_EQ(hex_digit_value('f'), 15);
+    EXPECT_EQ(hex_digit_value('A'), 10);
+    EXPECT_EQ(hex_digit_value('g'), std::nullopt);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,12 @@ bool is_valid_utf8(std::string_view text);
 
 // `text` with every ill-formed sequence replaced by U+FFFD.
 std::string to_valid_utf8(std::string_view text);
+
+// The value of one hexadecimal digit of either case.
+std::optional<int> hex_digit_value(char c);
+
+enum class PlusSign { Literal, Blank };
+// "%" and two hex digits become that byte; a broken escape stays as written. Form data also reads "+" as a blank.
+std::string percent_decode(std::string_view text, PlusSign plus = PlusSign::Literal);
 
 }  // namespace qm_string_utils

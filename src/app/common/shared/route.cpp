@@ -100,28 +100,9 @@ std::string_view parameter_of(const Route& route) {
         route);
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // "%" and two hex digits give one byte; any other "%" stays. Bytes that are not UTF-8 leave the piece as it came.
 std::string percent_decode(std::string_view piece) {
-    std::string decoded;
-    decoded.reserve(piece.size());
-    for (std::size_t i = 0; i < piece.size(); ++i) {
-        if (piece[i] == '%' && i + 2 < piece.size() && hex_value(piece[i + 1]) >= 0 && hex_value(piece[i + 2]) >= 0) {
-            decoded.push_back(static_cast<char>(hex_value(piece[i + 1]) * 16 + hex_value(piece[i + 2])));
-            i += 2;
-        } else {
-            decoded.push_back(piece[i]);
-        }
-    }
+    std::string decoded = qm_string_utils::percent_decode(piece);
     return qm_string_utils::is_valid_utf8(decoded) ? decoded : std::string(piece);
 }
 
