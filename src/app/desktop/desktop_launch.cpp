@@ -3,6 +3,8 @@
 #include <shell/main_loop.hpp>
 #include <ui/page_host.hpp>
 
+#include "app/common/shared/close_window.hpp"
+
 namespace app::desktop {
 namespace {
 
@@ -19,6 +21,8 @@ base::Result<void> launch_desktop(ui::Node (*root)(), common::shared::UIState st
     MainLoopDispatcher dispatcher;
     std::unique_ptr<ui::PageHost> host = TRY(ui::PageHost::start(root, dispatcher));
     host->runtime().provide_root_context(std::move(state));
+    // Logout closes the main window through it, which ends the run.
+    host->runtime().provide_root_context(common::shared::CloseWindow{shell::close_main_window});
     return shell::run_main_window(config, host->url());
 }
 

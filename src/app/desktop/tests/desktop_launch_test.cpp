@@ -9,6 +9,7 @@
 #include <ui/hooks.hpp>
 #include <ui/html.hpp>
 
+#include "app/common/shared/close_window.hpp"
 #include "virtual_display.hpp"
 
 namespace app::desktop {
@@ -16,12 +17,13 @@ namespace {
 
 std::string g_mounted_with;  // the user name the page saw, once it mounted in the web view
 
-// Mounts in the web view, notes the root context it was given and closes the window.
+// Mounts in the web view, notes the root context it was given and closes the window as logout does.
 ui::Node probe_page() {
     const auto state = ui::consume_context<common::shared::UIState>();
-    return ui::html::p().on_mounted([name = state.user_name](const ui::Event&) {
+    const auto window = ui::consume_context<common::shared::CloseWindow>();
+    return ui::html::p().on_mounted([name = state.user_name, window](const ui::Event&) {
         g_mounted_with = name;
-        shell::close_main_window();
+        window.close();
     })("probe");
 }
 
