@@ -137,9 +137,9 @@ const std::string& virtual_display_home() {
 
 }  // namespace shell::testing
 
-// GTK, fontconfig and WebKit keep process-lifetime caches that the leak checker would report at exit.
+// GTK, fontconfig, WebKit and libdbus keep process-lifetime allocations that the leak checker would report at exit.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libjavascriptcoregtk\nleak:libwebkit2gtk\nleak:libgtk-3\nleak:libgdk-3\n"
            "leak:libglib-2.0\nleak:libgobject-2.0\nleak:libpango\nleak:libcairo\nleak:libX11\nleak:libEGL\n"
-           "leak:libGLX\nleak:libgio-2.0\n";
+           "leak:libGLX\nleak:libgio-2.0\nleak:libdbus-1\n";
 }
