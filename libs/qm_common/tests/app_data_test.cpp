@@ -1,6 +1,7 @@
 #include <qm_common/app_data.hpp>
 
 #include <gtest/gtest.h>
+#include <test_support/temporary_folder.hpp>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,20 +15,7 @@ namespace fs = std::filesystem;
 using qm_common::app_folder_info_of;
 using qm_common::AppDataFolder;
 
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "qm_common_test_XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() { fs::remove_all(path_); }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    [[nodiscard]] const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using test_support::TemporaryFolder;
 
 TEST(AppData, sub_folders_are_trimmed_and_created) {
     struct Case {

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <test_support/temporary_folder.hpp>
 
 #include <unistd.h>
 
@@ -74,20 +75,7 @@ std::string without_timestamp(std::string line) {
     return line.size() >= start + 28 ? line.erase(start, 28) : line;
 }
 
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qm_logger_test_XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() { std::filesystem::remove_all(path_); }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using test_support::TemporaryFolder;
 
 TEST(Logger, configuration_is_set_once) {
     CapturedLogger captured;

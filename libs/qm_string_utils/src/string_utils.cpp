@@ -11,14 +11,10 @@ bool is_white_space(char32_t c) {
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-bool is_continuation(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
-}
-
 // The byte length of the white-space character that ends `text`, or 0 when it ends otherwise.
 std::size_t trailing_white_space_length(std::string_view text) {
     std::size_t start = text.size() - 1;
-    while (start > 0 && text.size() - start < 4 && is_continuation(text[start]))
+    while (start > 0 && text.size() - start < 4 && is_continuation(static_cast<unsigned char>(text[start])))
         --start;
     const Utf8Step step = decode_utf8(text.substr(start));
     const bool whole = start + step.length == text.size();

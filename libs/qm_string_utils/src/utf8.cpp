@@ -4,14 +4,6 @@
 
 namespace qm_string_utils {
 
-namespace {
-
-bool is_continuation(unsigned char byte) {
-    return (byte & 0xC0U) == 0x80U;
-}
-
-}  // namespace
-
 Utf8Step decode_utf8(std::string_view text) {
     assert(!text.empty() && "decode_utf8 of an empty text");
     const auto lead = static_cast<unsigned char>(text[0]);

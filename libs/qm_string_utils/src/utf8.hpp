@@ -13,6 +13,11 @@ struct Utf8Step {
     std::size_t length = 0;
 };
 
+// Whether `byte` continues a multi-byte sequence rather than starting one.
+inline bool is_continuation(unsigned char byte) {
+    return (byte & 0xC0U) == 0x80U;
+}
+
 // Decodes the character that starts `text`, which must not be empty.
 Utf8Step decode_utf8(std::string_view text);
 
