@@ -2,7 +2,8 @@
 
 #include "http_client.hpp"
 
-#include <openssl/evp.h>
+#include <qm_common/base64.hpp>
+
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
@@ -38,18 +39,8 @@ std::string random_alphanumeric(std::size_t length) {
 std::string s256_code_challenge(std::string_view verifier) {
     std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
     SHA256(reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size(), digest.data());
-    std::array<unsigned char, 4 * ((SHA256_DIGEST_LENGTH + 2) / 3) + 1> base64{};
-    const int written = EVP_EncodeBlock(base64.data(), digest.data(), static_cast<int>(digest.size()));
-    std::string challenge(reinterpret_cast<const char*>(base64.data()), static_cast<std::size_t>(written));
-    while (!challenge.empty() && challenge.back() == '=')
-        challenge.pop_back();
-    for (char& c : challenge) {
-        if (c == '+')
-            c = '-';
-        else if (c == '/')
-            c = '_';
-    }
-    return challenge;
+    return qm_common::base64_encode(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()),
+                                    qm_common::Base64Alphabet::UrlSafe, qm_common::Base64Padding::Unpadded);
 }
 
 Pkce make_pkce() {

@@ -3,9 +3,8 @@
 #include "http_client.hpp"
 #include "unix_time.hpp"
 
+#include <qm_common/base64.hpp>
 #include <qm_logger/logger.hpp>
-
-#include <openssl/evp.h>
 
 #include <vector>
 
@@ -17,15 +16,6 @@ constexpr std::string_view kModule = "qm_oauth_login::oauth";
 constexpr std::string_view kFunction = "exchange_code_for_token";
 
 using nlohmann::json;
-
-std::string base64(std::string_view bytes) {
-    std::string encoded(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int written =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    encoded.resize(static_cast<std::size_t>(written));
-    return encoded;
-}
 
 base::Error provider_error(long status, std::string_view body) {
     const json document = json::parse(body, nullptr, false);
@@ -94,8 +84,9 @@ base::Result<oauth_tokens::OAuthAccessToken> exchange_code_for_token(const CodeE
     HttpRequest request{exchange.token_endpoint, {"Accept: application/json"}, std::nullopt};
     if (exchange.client_secret) {
         // RFC 6749 2.3.1: both parts are form-encoded before the Basic encoding.
-        request.headers.push_back("Authorization: Basic " + base64(percent_encode(exchange.client_id) + ":" +
-                                                                   percent_encode(*exchange.client_secret)));
+        request.headers.push_back("Authorization: Basic " +
+                                  qm_common::base64_encode(percent_encode(exchange.client_id) + ":" +
+                                                           percent_encode(*exchange.client_secret)));
     } else {
         fields.emplace_back("client_id", exchange.client_id);
     }

@@ -1,6 +1,6 @@
 #include "app/parts/home_nav/user_picture.hpp"
 
-#include "app/common/base64.hpp"
+#include <qm_common/base64.hpp>
 #include "app/common/read_file.hpp"
 #include "app/parts/home_nav/picture_source.hpp"
 #include "app/parts/home_nav/sign_in_state.hpp"
@@ -28,11 +28,11 @@ base::Result<std::string> cached_picture(const app::common::shared::UIState& use
 std::string user_picture_data_url(const app::common::shared::UIState& user) {
     auto picture = cached_picture(user);
     if (picture)
-        return std::string(kDataUrlPrefix) + app::common::base64_encode(picture.value());
+        return std::string(kDataUrlPrefix) + qm_common::base64_encode(picture.value());
     qm_logger::log(qm_logger::kError, "zelvora_desktop_free::app::parts::home_nav", "MainNav", [&] {
         return "Error retrieving file " + user.user_picture + " from cache. Error: '" + picture.error().text() + "'";
     });
-    return std::string(kDataUrlPrefix) + app::common::base64_encode(assets::default_picture_png());
+    return std::string(kDataUrlPrefix) + qm_common::base64_encode(assets::default_picture_png());
 }
 
 }  // namespace app::parts::home_nav

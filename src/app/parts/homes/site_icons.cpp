@@ -1,6 +1,6 @@
 #include "app/parts/homes/site_icons.hpp"
 
-#include "app/common/base64.hpp"
+#include <qm_common/base64.hpp>
 #include "app/common/read_file.hpp"
 #include "qm_logger/logger.hpp"
 #include "qm_string_utils/string_utils.hpp"
@@ -38,7 +38,7 @@ base::Result<std::string> retrieve_file(const vo_redi_zivir::FileCache& cache, c
     const auto url = icon_url(sources, domain, kind);
     const auto path = TRY(vo_redi_zivir::get_local_file_path(cache, url, domain, std::nullopt));
     const auto bytes = TRY(app::common::read_whole_file(path));
-    auto encoded = app::common::base64_encode(bytes);
+    auto encoded = qm_common::base64_encode(bytes);
 
     const auto reject = [&](const std::string& message) {
         (void)vo_redi_zivir::invalidate_cache(cache.folder, domain);

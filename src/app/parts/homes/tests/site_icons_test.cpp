@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/common/base64.hpp"
+#include <qm_common/base64.hpp>
 #include "qm_logger/logger.hpp"
 
 namespace {
@@ -83,7 +83,7 @@ protected:
     void TearDown() override { fs::remove_all(folder_); }
 
     std::string data_url(const std::string& bytes) {
-        return "data:image/png;base64," + app::common::base64_encode(bytes);
+        return "data:image/png;base64," + qm_common::base64_encode(bytes);
     }
 
     fs::path folder_;
