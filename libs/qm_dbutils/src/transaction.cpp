@@ -17,6 +17,10 @@ base::Result<Transaction> Transaction::begin(const SQLiteAdapter& db) {
 base::Result<const Connection*> Transaction::open_connection() const {
     if (!connection_)
         return base::Error("the transaction has ended", SQLITE_MISUSE);
+    // A full disk, an I/O error or an OR ROLLBACK conflict makes SQLite roll the whole transaction back by
+    // itself; what ran after that would be written outside it.
+    if ((*connection_)->idle())
+        return base::Error("the transaction was rolled back", SQLITE_ABORT);
     return &**connection_;
 }
 
@@ -32,7 +36,11 @@ base::Result<void> Transaction::execute_script(std::string_view script) const {
 }
 
 base::Result<StatementOutcome> Transaction::run(std::string_view sql, const SqlParams& params, RowLimit limit) const {
-    return TRY(open_connection())->run(sql, params, limit);
+    const Connection* connection = TRY(open_connection());
+    auto outcome = connection->run(sql, params, limit);
+    if (outcome.is_error() && connection->idle())
+        return outcome.error().with_prefix("the transaction was rolled back: ");
+    return outcome;
 }
 
 }  // namespace qm_dbutils

@@ -1,5 +1,6 @@
 #include <qm_dbutils/sqlite_adapter.hpp>
 
+#include <qm_dbutils/sql_error.hpp>
 #include <qm_dbutils/transaction.hpp>
 
 #include <test_support/temporary_folder.hpp>
@@ -216,6 +217,49 @@ TEST(SqliteAdapter, transaction_commits_or_rolls_back) {
     auto after = tx->execute("INSERT INTO item (id) VALUES ('late');");
     ASSERT_TRUE(after.is_error());
     EXPECT_THAT(after.error().text(), HasSubstr("the transaction has ended"));
+}
+
+TEST(SqliteAdapter, statements_after_sqlite_rolled_the_transaction_back_fail) {
+    TemporaryFolder temp;
+    const SQLiteAdapter db = open_shop(temp.path());
+    ASSERT_TRUE(db.execute("INSERT INTO item (id) VALUES ('taken');").has_value());
+
+    auto tx = Transaction::begin(db);
+    ASSERT_TRUE(tx.has_value());
+    ASSERT_TRUE(tx->execute("INSERT INTO item (id) VALUES ('first');").has_value());
+    // OR ROLLBACK stands in for a full disk or an I/O error: SQLite ends the transaction by itself.
+    auto conflict = tx->execute("INSERT OR ROLLBACK INTO item (id) VALUES ('taken');");
+    ASSERT_TRUE(conflict.is_error());
+    EXPECT_THAT(conflict.error().text(), HasSubstr("the transaction was rolled back"));
+    auto later = tx->execute("INSERT INTO item (id) VALUES ('later');");
+    ASSERT_TRUE(later.is_error());
+    EXPECT_THAT(later.error().text(), HasSubstr("the transaction was rolled back"));
+    EXPECT_TRUE(tx->commit().is_error());
+    EXPECT_EQ(count(db, "item"), 1);
+}
+
+TEST(SqliteAdapter, primary_key_conflict_is_told_from_other_failures) {
+    TemporaryFolder temp;
+    const SQLiteAdapter db = open_shop(temp.path(), {kItems + kTags +
+                                                     "CREATE TABLE pair (a TEXT, b TEXT UNIQUE, "
+                                                     "PRIMARY KEY(a)) WITHOUT ROWID;"});
+    ASSERT_TRUE(db.execute("INSERT INTO item (id) VALUES ('taken');").has_value());
+    ASSERT_TRUE(db.execute("INSERT INTO pair VALUES ('a', 'b');").has_value());
+    struct Case {
+        const char* sql;
+        bool key_conflict;
+    };
+    const Case cases[] = {
+        {"INSERT INTO item (id) VALUES ('taken');", true},        {"INSERT INTO pair VALUES ('a', 'c');", true},
+        {"INSERT INTO pair VALUES ('x', 'b');", false},  // another unique column
+        {"INSERT INTO tag (item_id) VALUES ('missing');", false}, {"INSERT INTO item (idd) VALUES ('x');", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        auto result = db.execute(c.sql);
+        ASSERT_TRUE(result.is_error());
+        EXPECT_EQ(qm_dbutils::is_primary_key_conflict(result.error()), c.key_conflict);
+    }
 }
 
 TEST(SqliteAdapter, foreign_keys_hold_on_every_pooled_connection) {
