@@ -10,8 +10,8 @@ debian_packages=(
     libyaml-cpp-dev nlohmann-json3-dev libfmt-dev libhowardhinnant-date-dev
     libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libre2-dev libpng-dev
     libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev
-    gnome-keyring dbus-daemon dbus-bin dbus-x11 xvfb xauth openbox xdotool x11-utils imagemagick
-    chromium fonts-dejavu-core nodejs npm
+    gnome-keyring dbus-daemon dbus-bin dbus-x11 xvfb xauth openbox xdotool x11-utils imagemagick librsvg2-bin
+    chromium fonts-dejavu-core fonts-noto-color-emoji nodejs npm
 )
 
 missing=()
