@@ -55,7 +55,7 @@ void apply_theme_closure(const ThemeColors& colors, bool dark_mode) {
 }
 
 ui::Task<std::string> picture_data_url(UIState user) {
-    co_return co_await ui::background(&user_picture_data_url, user);
+    co_return co_await ui::background_on(ui::Pool::Network, &user_picture_data_url, user);
 }
 
 ui::Task<> logout(std::optional<app::common::shared::CloseWindow> window) {
