@@ -73,10 +73,13 @@ TEST(Resource, a_newer_run_wins_over_a_slower_older_one) {
 std::optional<ui::Signal<bool>> show_worker;
 std::optional<ui::Signal<std::string>> outside;
 std::atomic<bool> worker_finished{false};
+// Held until the page was left: a worker that finished first would be a different case.
+std::promise<void> release_worker;
+std::shared_future<void> worker_gate;
 
 ui::Task<> write_later(ui::Signal<std::string> target) {
     co_await ui::background([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        worker_gate.wait();
         worker_finished = true;
         return true;
     });
@@ -99,11 +102,14 @@ ui::Node worker_host() {
 
 TEST(Task, a_task_of_a_page_that_was_left_ends_and_writes_nothing) {
     worker_finished = false;
+    release_worker = std::promise<void>();
+    worker_gate = release_worker.get_future().share();
     outside.emplace(std::string("untouched"));
     Harness harness(worker_host);
     harness.connect();
     show_worker->set(false);
     harness.dispatcher.run_all();
+    release_worker.set_value();
     settle(harness, [] { return worker_finished.load(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     harness.dispatcher.run_all();
