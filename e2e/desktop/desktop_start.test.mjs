@@ -24,10 +24,11 @@ const artifacts = fileURLToPath(new URL('../artifacts/', import.meta.url));
 const buildDir = process.env.QM_BUILD_DIR;
 
 // The share of the window below its menu bar that is not plain white: the web view before and after the page.
+// ImageMagick by its full path: a `convert` earlier on PATH may be another program.
 async function paintedShare(world, window) {
   const { stdout } = await run(
     'sh',
-    ['-c', `import -window ${window} png:- | convert png:- -crop +0+40 -colorspace gray -format '%[fx:1-mean]' info:`],
+    ['-c', `/usr/bin/import -window ${window} png:- | /usr/bin/convert png:- -crop +0+40 -colorspace gray -format '%[fx:1-mean]' info:`],
     { env: world.env },
   );
   return Number(stdout);
