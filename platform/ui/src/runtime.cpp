@@ -1,9 +1,11 @@
 #include "runtime_impl.hpp"
 
+#include <cxxabi.h>
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "reconciler.hpp"
 #include "ui/resource.hpp"
@@ -66,14 +68,57 @@ void SignalCore::notify() const {
     }
 }
 
-std::shared_ptr<void>& next_hook_slot() {
+namespace {
+
+std::string type_name(std::type_index type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? name.get() : type.name();
+}
+
+std::string describe(const HookSlot& slot) {
+    return type_name(slot.type) + " (" + slot.where.file_name() + ":" + std::to_string(slot.where.line()) + ")";
+}
+
+// `now` is the hook called at position `index` in this render (null: fewer hooks than at the first render),
+// `before` the slot of the first render at that position (null: more hooks).
+[[noreturn]] void hook_order_changed(std::size_t index, const HookSlot* before, const HookSlot* now) {
+    const auto* named = now ? now : before;
+    std::string message = std::string("the hooks of component `") + named->where.function_name() +
+                          "` ran in another order than at its first render: hook " + std::to_string(index + 1);
+    message += now ? " is " + describe(*now) : std::string(" was not called");
+    message += before ? ", at the first render " + describe(*before) : std::string(", a hook more than at first");
+    message += ". Call hooks in the same order at every render, never inside an if or a loop";
+    fatal(message);
+}
+
+bool same_site(const std::source_location& left, const std::source_location& right) {
+    return left.line() == right.line() && std::string_view(left.file_name()) == right.file_name();
+}
+
+}  // namespace
+
+std::shared_ptr<void>& next_hook_slot(std::type_index type, const std::source_location& where) {
     auto& runtime = current_runtime();
     Scope* scope = runtime.current_scope;
     if (!scope || runtime.tracking != scope)
         fatal("a hook was called outside a component's render");
-    if (scope->hook_index == scope->hooks.size())
-        scope->hooks.emplace_back();
-    return scope->hooks[scope->hook_index++];
+    const std::size_t index = scope->hook_index++;
+    HookSlot now{nullptr, type, where};
+    if (index == scope->hooks.size()) {
+        if (scope->rendered)
+            hook_order_changed(index, nullptr, &now);
+        scope->hooks.push_back(now);
+    }
+    auto& slot = scope->hooks[index];
+    if (slot.type != type || !same_site(slot.where, where))
+        hook_order_changed(index, &slot, &now);
+    return slot.value;
+}
+
+void check_all_hooks_called(const Scope& scope) {
+    if (scope.rendered && scope.hook_index < scope.hooks.size())
+        hook_order_changed(scope.hook_index, &scope.hooks[scope.hook_index], nullptr);
 }
 
 std::shared_ptr<void>& global_slot(const void* key) {
@@ -251,6 +296,7 @@ void RuntimeImpl::render_scope(Scope& scope) {
         auto task = std::exchange(current_task, nullptr);
         scope.hook_index = 0;
         out = scope.call.render(scope.call.function, scope.call.props.get());
+        check_all_hooks_called(scope);
         current_task = std::move(task);
     }
     std::vector<Node> fresh;
@@ -492,6 +538,9 @@ void Runtime::set_error_handler(std::function<void(std::string_view)> handler) {
 
 void Runtime::set_initial_path(std::string path) {
     impl_->initial_path = std::move(path);
+}
+void Runtime::set_workers(Workers& workers) {
+    impl_->workers = &workers;
 }
 void Runtime::page_connected() {
     impl_->page_connected();

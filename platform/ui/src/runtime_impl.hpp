@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <thread>
 #include <typeindex>
@@ -59,6 +60,16 @@ struct TaskState {
     bool alive = true;
 };
 
+// One hook of a component: its value and what made it at the first render, to catch hooks called out of order.
+struct HookSlot {
+    std::shared_ptr<void> value;
+    std::type_index type;
+    std::source_location where;
+};
+
+// Ends the program when a render called fewer hooks than the component's first.
+void check_all_hooks_called(const Scope& scope);
+
 // A mounted component instance: its hooks, contexts, tasks and the nodes its last render produced.
 struct Scope final : Subscriber {
     Scope(RuntimeImpl& runtime, Scope* parent_scope, ComponentData component_call);
@@ -68,7 +79,7 @@ struct Scope final : Subscriber {
     int depth;
     std::uint64_t order;
     ComponentData call;
-    std::vector<std::shared_ptr<void>> hooks;
+    std::vector<HookSlot> hooks;
     std::size_t hook_index = 0;
     std::unordered_map<std::type_index, std::shared_ptr<void>> contexts;
     std::vector<std::shared_ptr<TaskState>> tasks;
@@ -134,6 +145,7 @@ public:
     std::shared_ptr<PostGate> gate;
     std::function<void(std::string_view)> error_handler;
     std::string initial_path = "/";
+    Workers* workers = &shared_workers();
 
 private:
     friend struct Reconciler;

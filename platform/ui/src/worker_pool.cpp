@@ -7,19 +7,21 @@
 #include <thread>
 #include <vector>
 
+#include "runtime_impl.hpp"
 #include "ui/detail/reactive.hpp"
+#include "ui/runtime.hpp"
 
 namespace ui::detail {
 
 namespace {
 
-class WorkerPool {
+class WorkerPool final : public Workers {
 public:
     explicit WorkerPool(unsigned count) {
         for (unsigned i = 0; i < count; ++i)
             threads_.emplace_back([this] { work(); });
     }
-    ~WorkerPool() {
+    ~WorkerPool() override {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
@@ -31,7 +33,7 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    void submit(std::function<void()> job) {
+    void submit(std::function<void()> job) override {
         {
             std::lock_guard lock(mutex_);
             jobs_.push_back(std::move(job));
@@ -65,8 +67,16 @@ private:
 }  // namespace
 
 void run_in_pool(std::function<void()> job) {
-    static WorkerPool pool(4);
-    pool.submit(std::move(job));
+    current_runtime().workers->submit(std::move(job));
 }
 
 }  // namespace ui::detail
+
+namespace ui {
+
+Workers& shared_workers() {
+    static detail::WorkerPool pool(4);
+    return pool;
+}
+
+}  // namespace ui

@@ -27,6 +27,16 @@ public:
     virtual void post(std::function<void()> job) = 0;
 };
 
+// Runs blocking work (SQLite, HTTP, files) off the UI thread; each job posts its result back through the
+// dispatcher. A runtime uses a pool of threads shared by all runtimes unless given its own: the test kit's keeps
+// jobs until the test runs them.
+class Workers {
+public:
+    virtual ~Workers() = default;
+    virtual void submit(std::function<void()> job) = 0;
+};
+Workers& shared_workers();
+
 // Carries messages (edit batches, eval requests) to the page. Called on the UI thread.
 class Transport {
 public:
@@ -50,6 +60,8 @@ public:
     void set_error_handler(std::function<void(std::string_view message)> handler);
     // The path the router starts at (default "/").
     void set_initial_path(std::string path);
+    // Where `ui::background` work runs (default: shared_workers()); set before the page connects.
+    void set_workers(Workers& workers);
 
     // A page connected: the first time the root mounts; later (a reload) the whole tree is sent again.
     void page_connected();
