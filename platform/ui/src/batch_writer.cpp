@@ -55,22 +55,30 @@ void BatchWriter::text(std::string_view value) {
     append_json_string(ops_, value);
 }
 
-void BatchWriter::create_element(std::uint32_t id, std::string_view tag, bool svg) {
+void BatchWriter::parent_and_close(std::uint32_t parent) {
+    if (parent != 0) {
+        ops_ += ',';
+        number(parent);
+    }
+    close();
+}
+
+void BatchWriter::create_element(std::uint32_t id, std::string_view tag, bool svg, std::uint32_t parent) {
     open('e', id);
     text(tag);
     ops_ += svg ? ",1" : ",0";
-    close();
+    parent_and_close(parent);
 }
 
-void BatchWriter::create_text(std::uint32_t id, std::string_view value) {
+void BatchWriter::create_text(std::uint32_t id, std::string_view value, std::uint32_t parent) {
     open('t', id);
     text(value);
-    close();
+    parent_and_close(parent);
 }
 
-void BatchWriter::create_marker(std::uint32_t id) {
+void BatchWriter::create_marker(std::uint32_t id, std::uint32_t parent) {
     open('c', id);
-    close();
+    parent_and_close(parent);
 }
 
 void BatchWriter::set_attribute(std::uint32_t id, std::string_view name, std::string_view value) {

@@ -13,9 +13,11 @@ public:
     [[nodiscard]] bool empty() const { return ops_.empty(); }
     std::string take(std::uint64_t ack);
 
-    void create_element(std::uint32_t id, std::string_view tag, bool svg);
-    void create_text(std::uint32_t id, std::string_view text);
-    void create_marker(std::uint32_t id);
+    // `parent` (0: none) is an element being built in this batch: the new node goes at its end at once, which
+    // spares an insert op per node of a new subtree.
+    void create_element(std::uint32_t id, std::string_view tag, bool svg, std::uint32_t parent = 0);
+    void create_text(std::uint32_t id, std::string_view text, std::uint32_t parent = 0);
+    void create_marker(std::uint32_t id, std::uint32_t parent = 0);
     void set_attribute(std::uint32_t id, std::string_view name, std::string_view value);
     void remove_attribute(std::uint32_t id, std::string_view name);
     void set_property(std::uint32_t id, std::string_view name, std::string_view value);
@@ -31,6 +33,7 @@ private:
     void number(std::uint64_t value);
     void text(std::string_view value);
     void close() { ops_ += ']'; }
+    void parent_and_close(std::uint32_t parent);
 
     std::string ops_;
 };

@@ -143,25 +143,32 @@ std::unique_ptr<Mounted> Reconciler::build(Node&& node, Scope* owner, std::uint3
 }
 
 void Reconciler::emit_create(Mounted& node, std::uint32_t parent, std::uint32_t before, bool fresh) {
+    create(node, parent, before, fresh, false);
+}
+
+void Reconciler::create(Mounted& node, std::uint32_t parent, std::uint32_t before, bool fresh, bool appended) {
     auto& batch = runtime.batch_;
+    // A new subtree is built detached, each node appended as it is made; its top goes into the page last.
     switch (node.kind) {
         case Mounted::Kind::text:
-            batch.create_text(node.id, node.text);
-            batch.insert(parent, node.id, before);
+            batch.create_text(node.id, node.text, appended ? parent : 0);
+            if (!appended)
+                batch.insert(parent, node.id, before);
             break;
         case Mounted::Kind::element: {
             const auto& data = *node.element;
-            batch.create_element(node.id, data.tag, data.svg);
+            const bool append_now = appended && !data.head;
+            batch.create_element(node.id, data.tag, data.svg, append_now ? parent : 0);
             for (const auto& [name, value] : data.attrs)
                 batch.set_attribute(node.id, name, value);
             for (const auto& [name, value] : data.props)
                 emit_property(batch, node.id, name, value);
             emit_listeners(batch, node.id, nullptr, data);
             for (auto& child : node.children)
-                emit_create(*child, node.id, 0, fresh);
+                create(*child, node.id, 0, fresh, true);
             if (data.head) {
                 batch.insert(kHeadId, node.id, 0);
-            } else {
+            } else if (!append_now) {
                 batch.insert(parent, node.id, before);
             }
             if (fresh) {
@@ -173,10 +180,16 @@ void Reconciler::emit_create(Mounted& node, std::uint32_t parent, std::uint32_t 
             break;
         }
         case Mounted::Kind::component:
+            if (appended) {
+                for (auto& child : node.scope->output)
+                    create(*child, parent, 0, fresh, true);
+                batch.create_marker(node.scope->marker, parent);
+                break;
+            }
             batch.create_marker(node.scope->marker);
             batch.insert(parent, node.scope->marker, before);
             for (auto& child : node.scope->output)
-                emit_create(*child, parent, node.scope->marker, fresh);
+                create(*child, parent, node.scope->marker, fresh, false);
             break;
     }
 }

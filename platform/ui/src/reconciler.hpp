@@ -22,6 +22,10 @@ struct Reconciler {
     void patch(Mounted& node, Node& fresh, Scope* owner);
     void remove(Mounted& node);
     void dispose(Mounted& node);
+
+private:
+    // `appended`: `parent` is an element created in this batch and `node` goes at its end.
+    void create(Mounted& node, std::uint32_t parent, std::uint32_t before, bool fresh, bool appended);
 };
 
 // Appends `node` to `into`, with fragments (and fragments in them) spread out.

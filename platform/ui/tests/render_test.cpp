@@ -42,7 +42,7 @@ TEST(Render, keyed_lists_move_insert_and_remove_only_what_changed) {
     const Case cases[] = {
         {{"a", "b", "c", "d", "e"},
          "<ul><li>a</li><li>b</li><li>c</li><li>d</li><li>e</li></ul>",
-         {{"e", 1}, {"t", 1}, {"i", 2}}},
+         {{"e", 1}, {"t", 1}, {"i", 1}}},  // the text goes into the new item as it is made
         {{"a", "c", "d", "e"}, "<ul><li>a</li><li>c</li><li>d</li><li>e</li></ul>", {{"d", 1}}},
         {{"e", "a", "c", "d"}, "<ul><li>e</li><li>a</li><li>c</li><li>d</li></ul>", {{"i", 1}}},
         {{"d", "c", "a", "e"}, "<ul><li>d</li><li>c</li><li>a</li><li>e</li></ul>", {{"i", 3}}},

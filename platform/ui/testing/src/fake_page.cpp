@@ -76,6 +76,12 @@ void FakePage::apply(const std::string& message) {
             node->tag = kind == "e" ? op[2].get<std::string>() : kind == "c" ? "#" : "";
             if (kind == "t")
                 node->text = op[2].get<std::string>();
+            // A parent given with the node: it goes at that parent's end.
+            const std::size_t parent_at = kind == "e" ? 4 : kind == "t" ? 3 : 2;
+            if (op.size() > parent_at) {
+                node->parent = nodes_.at(op[parent_at].get<std::uint32_t>()).get();
+                node->parent->children.push_back(node.get());
+            }
             nodes_[id] = std::move(node);
             continue;
         }
