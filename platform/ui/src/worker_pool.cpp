@@ -67,7 +67,7 @@ private:
 }  // namespace
 
 void run_in_pool(std::function<void()> job) {
-    current_runtime().workers->submit(std::move(job));
+    current_runtime().workers().submit(std::move(job));
 }
 
 }  // namespace ui::detail

@@ -1,13 +1,32 @@
 #pragma once
 
-// Writes the edit operations of one render pass as compact JSON arrays: ["b", ack, [op, ...]].
+// The page protocol on the C++ side, in one place: the messages sent to the page script (page/page.js) and the
+// decoding of what it posts back.
+//
+// Down, each a JSON array:
+//   ["b", ack, [op, ...]]   an edit batch of one render pass (ops below; ack: the newest event handled)
+//   ["v", id, script]       an eval
+//   ["R"]                   the page starts anew; the whole tree follows
+// Up, a post is a JSON array of messages:
+//   ["e", sequence, element id, event name, value, key, [file names]]   an event
+//   ["v", eval id, ok, text]                                            an eval result
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/result.hpp"
+#include "ui/node.hpp"
 
 namespace ui::detail {
 
+// DOM ids the page knows from the start.
+inline constexpr std::uint32_t kBodyId = 1;
+inline constexpr std::uint32_t kHeadId = 2;
+
+// Writes the edit operations of one render pass as compact JSON arrays.
 class BatchWriter {
 public:
     [[nodiscard]] bool empty() const { return ops_.empty(); }
@@ -38,7 +57,22 @@ private:
     std::string ops_;
 };
 
-// Appends `value` to `out` as a JSON string literal.
-void append_json_string(std::string& out, std::string_view value);
+std::string eval_message(std::uint64_t id, std::string_view script);
+std::string reset_message();
+
+struct PageEvent {
+    std::uint64_t sequence = 0;
+    std::uint32_t element = 0;
+    Event event;
+};
+struct EvalAnswer {
+    std::uint64_t id = 0;
+    bool ok = false;
+    std::string text;
+};
+using PageMessage = std::variant<PageEvent, EvalAnswer>;
+
+// The messages of one post, in order; messages of an unknown kind are skipped.
+base::Result<std::vector<PageMessage>> decode_post(std::string_view body);
 
 }  // namespace ui::detail
