@@ -3,13 +3,15 @@
 // and exits 0 when the window closes. A screenshot is kept in e2e/artifacts/.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdir } from 'node:fs/promises';
+import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
 import {
+  filesUnder,
+  loopbackPortsOf,
   signInThroughLoginWindow,
   startDesktopWorld,
   startProgram,
@@ -95,8 +97,28 @@ test('the program signs in, shows its window, menus and page, and exits 0 when c
   await mkdir(artifacts, { recursive: true });
   await world.display.screenshot(path.join(artifacts, 'desktop-main-window.png'));
 
+  const [pagePort] = await loopbackPortsOf(program.child.pid);
+  assert.ok(pagePort, 'the page channel listens on 127.0.0.1');
+
   // Closing the main window ends the program, successfully.
   await xdotool('windowactivate', '--sync', main);
   await xdotool('key', 'alt+F4');
   assert.equal(await program.exited, 0, program.output());
+
+  // Nothing the program or its web views left behind holds the page's address or a token in a URL, and what
+  // they made in the per-user folders is the user's alone.
+  const address = `127.0.0.1:${pagePort}`;
+  const traces = [Buffer.from(address), Buffer.from(address, 'utf16le')];
+  for (const sub of ['data', 'cache', 'config', 'runtime']) {
+    for (const entry of await filesUnder(path.join(world.home, sub))) {
+      if (entry.file) {
+        const bytes = await readFile(entry.path);
+        for (const trace of traces) assert.equal(bytes.indexOf(trace), -1, `${entry.path} holds the page address`);
+        assert.doesNotMatch(bytes.toString('latin1'), /[?&]t=[0-9a-f]{64}/, `${entry.path} holds a page token`);
+      }
+      if (sub === 'data' && (entry.file || entry.folder)) {
+        assert.equal(entry.mode, entry.folder ? 0o700 : 0o600, `${entry.path} is ${entry.mode.toString(8)}`);
+      }
+    }
+  }
 });
