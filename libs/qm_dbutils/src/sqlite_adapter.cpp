@@ -47,7 +47,7 @@ base::Result<void> ensure_folder(std::string_view db_name, const fs::path& folde
 // write-ahead-log mode. What is at the path already is left as it is.
 base::Result<void> ensure_file(std::string_view db_name, const fs::path& file) {
     std::error_code code;
-    const fs::file_status status = fs::symlink_status(file, code);
+    const fs::file_status status = fs::status(file, code);
     if (fs::exists(status)) {
         if (!fs::is_regular_file(status))
             return base::Error("cannot open '" + file.string() + "': not a regular file", EISDIR);
