@@ -6,7 +6,6 @@
 
 #include "os/private_files.hpp"
 #include "qm_logger/logger.hpp"
-#include "utils/replace_file.hpp"
 
 namespace app::common::theme {
 namespace {
@@ -90,7 +89,7 @@ base::Result<std::string> theme_file_text(const PersonalizedThemeData& theme) {
 void save_theme_settings(const std::filesystem::path& path, const PersonalizedThemeData& theme) {
     auto written = [&]() -> base::Result<void> {
         const auto text = TRY(theme_file_text(theme));
-        return utils::replace_file(path, text);
+        return os::replace_private_file(path, text);
     }();
     if (written.is_error()) {
         qm_logger::log(qm_logger::kError, kModule, "save_theme_settings",
