@@ -20,7 +20,11 @@ const dialogs = [];
 before(async () => {
     browser = await launchBrowser();
     folder = temporaryFolder();
-    host = await startHost({ args: ['/usr/contact/'], localAppData: folder, env: { QM_TEST_ICON_ORIGIN: 'http://127.0.0.1:9' } });
+    host = await startHost({
+        args: ['/usr/contact/'],
+        localAppData: folder,
+        env: { QM_TEST_ICON_ORIGIN: 'http://127.0.0.1:9' },
+    });
     page = await browser.newPage();
     page.on('dialog', (dialog) => {
         dialogs.push(dialog.message());
@@ -44,6 +48,7 @@ async function openFromMenu(label, title) {
 }
 
 const formInputs = () => page.locator('#ContactForm input');
+const formValues = () => formInputs().evaluateAll((inputs) => inputs.map((i) => i.value));
 const toast = () => page.locator('[role=alert]');
 
 async function fillForm(values) {
@@ -54,12 +59,16 @@ async function fillForm(values) {
 
 async function save() {
     await page.click('#ContactForm button:text-is("Save Contact")');
-    await page.waitForFunction(() => document.querySelector('[role=alert] .toast-body')?.textContent.startsWith('Contacts'));
+    await page.waitForFunction(() =>
+        document.querySelector('[role=alert] .toast-body')?.textContent.startsWith('Contacts'),
+    );
     return page.textContent('[role=alert] .toast-body');
 }
 
 async function shownRows() {
-    return page.$$eval('table tbody tr', (rows) => rows.map((row) => [...row.cells].slice(1).map((cell) => cell.textContent)));
+    return page.$$eval('table tbody tr', (rows) =>
+        rows.map((row) => [...row.cells].slice(1).map((cell) => cell.textContent)),
+    );
 }
 
 test('the form: its markup, a required name, adding contacts and closing the toast with a key', async () => {
@@ -77,16 +86,22 @@ test('the form: its markup, a required name, adding contacts and closing the toa
     );
     const pattern = '^[a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\\.[a-zA-Z]{2,}$';
     assert.deepEqual(groups, [
-        { cls: 'mb-3', label: 'Name', labelClass: 'form-label required-label', input: { class: 'form-control', type: 'text', required: 'true', autofocus: 'true' } },
+        {
+            cls: 'mb-3',
+            label: 'Name',
+            labelClass: 'form-label required-label',
+            input: { class: 'form-control', type: 'text', required: 'true', autofocus: 'true' },
+        },
         { cls: 'mb-3', label: 'Company', labelClass: null, input: { class: 'form-control' } },
         { cls: 'mb-3', label: 'Title', labelClass: null, input: { class: 'form-control' } },
         { cls: 'mb-3', label: 'Phone Number', labelClass: null, input: { class: 'form-control', type: 'tel' } },
         { cls: 'mb-3', label: 'Email', labelClass: null, input: { class: 'form-control', type: 'email', pattern } },
     ]);
     // "Save Contact" is the form's last child and submits it; the toast comes after the form.
-    const last = await form.evaluate((f) => ({ tag: f.lastElementChild.tagName, cls: f.lastElementChild.className, text: f.lastElementChild.textContent, type: f.lastElementChild.getAttribute('type') }));
-    assert.deepEqual(last, { tag: 'BUTTON', cls: 'btn btn-primary mb-3', text: 'Save Contact', type: null });
-    assert.equal(await page.evaluate(() => document.activeElement === document.querySelector('#ContactForm input')), true);
+    const last = await form.evaluate(({ lastElementChild: e }) => [e.tagName, e.className, e.textContent, e.type]);
+    assert.deepEqual(last, ['BUTTON', 'btn btn-primary mb-3', 'Save Contact', 'submit']);
+    const focused = () => document.activeElement === document.querySelector('#ContactForm input');
+    assert.equal(await page.evaluate(focused), true);
 
     // The browser keeps an empty name, or a malformed e-mail, from reaching the page.
     for (const values of [{ ...contacts[0], name: '' }, { ...contacts[0], email: 'ann at zeta.io' }]) {
@@ -100,7 +115,11 @@ test('the form: its markup, a required name, adding contacts and closing the toa
     for (const contact of contacts) {
         await fillForm(contact);
         assert.equal(await save(), 'Contacts successfuly saved 1');
-        assert.deepEqual(await formInputs().evaluateAll((inputs) => inputs.map((i) => i.value)), ['', '', '', '', '']);
+        assert.deepEqual(await outer.evaluate((o) => [...o.children].map((c) => c.tagName + '.' + c.className)), [
+            'FORM.',
+            'DIV.toast-container position-fixed bottom-0 end-0 p-3',
+        ]);
+        assert.deepEqual(await formValues(), ['', '', '', '', '']);
         await page.focus('#ContactForm input');
         await page.keyboard.press('Shift');
         await toast().waitFor({ state: 'detached' });
@@ -110,7 +129,8 @@ test('the form: its markup, a required name, adding contacts and closing the toa
 test('the list: its markup, the search, each filter, and Edit opening the contact', async () => {
     await openFromMenu('Contact List', '📇 Contact List');
     const search = page.locator('input[placeholder="Start typing to search ..."]');
-    assert.equal(await search.evaluate((i) => [i.className, i.parentElement.className, i.parentElement.parentElement.className, i.hasAttribute('value')].join('|')), 'form-control|col-md-6|row mb-5|false');
+    const place = (i) => [i.className, i.parentNode.className, i.parentNode.parentNode.className, i.hasAttribute('value')];
+    assert.deepEqual(await search.evaluate(place), ['form-control', 'col-md-6', 'row mb-5', false]);
     assert.equal(await page.locator('#contacts > div').getAttribute('class'), 'container mt-4');
     assert.equal(await page.locator('.table-responsive-sm > table').getAttribute('class'), 'table table-bordered');
     const headers = await page.$$eval('table thead th', (cells) =>
@@ -162,7 +182,7 @@ test('the list: its markup, the search, each filter, and Edit opening the contac
     assert.equal(await page.locator('table img').count(), 0);
 
     await search.fill('Ann Archer');
-    await page.waitForFunction(() => document.querySelector('table tbody tr td:nth-child(2)')?.textContent === 'Ann Archer');
+    await page.waitForFunction(() => document.querySelector('tbody td:nth-child(2)')?.textContent === 'Ann Archer');
     const edit = page.locator('table tbody tr a');
     assert.equal(await edit.getAttribute('class'), 'btn btn-sm btn-primary');
     assert.equal(await edit.textContent(), 'Edit');
@@ -170,12 +190,12 @@ test('the list: its markup, the search, each filter, and Edit opening the contac
     await edit.click();
     await page.waitForFunction(() => document.querySelector('#header-title').textContent === '📇 Edit Contact');
     await page.waitForFunction(() => document.querySelector('#ContactForm input').value === 'Ann Archer');
-    assert.deepEqual(await formInputs().evaluateAll((inputs) => inputs.map((i) => i.value)), ['Ann Archer', 'Zeta Labs', 'Recruiter', '555-0101', 'ann@zeta.io']);
+    assert.deepEqual(await formValues(), ['Ann Archer', 'Zeta Labs', 'Recruiter', '555-0101', 'ann@zeta.io']);
 
     // An edit stores the change under the same contact and empties the form.
     await formInputs().nth(2).fill('Head of Talent');
     assert.equal(await save(), 'Contacts successfuly saved 1');
-    assert.deepEqual(await formInputs().evaluateAll((inputs) => inputs.map((i) => i.value)), ['', '', '', '', '']);
+    assert.deepEqual(await formValues(), ['', '', '', '', '']);
     await openFromMenu('Contact List', '📇 Contact List');
     await page.locator('input[placeholder="Start typing to search ..."]').fill('Archer');
     await page.waitForFunction(() => document.querySelectorAll('table tbody tr').length === 1);
