@@ -134,13 +134,13 @@ std::size_t stored_contacts(const std::string& where) {
 
 TEST(ContactList, search_runs_for_a_text_and_keeps_the_rows_for_a_blank_one) {
     test_support::job_search_database();
-    store("u1", "Ann Archer", "Zeta Labs", "Recruiter", "ann@zeta.io", "555-0101");
-    store("u1", "Bob", "500 Inc");
-    store("u1", "abc");
-    store("u1", "a-c");
-    store("u2", "Ann Other", "Zeta Labs");
+    store("search-u1", "Ann Archer", "Zeta Labs", "Recruiter", "ann@zeta.io", "555-0101");
+    store("search-u1", "Bob", "500 Inc");
+    store("search-u1", "abc");
+    store("search-u1", "a-c");
+    store("search-u2", "Ann Other", "Zeta Labs");
 
-    PageDriver driver(root, "/usr/contact_list", signed_in("u1"));
+    PageDriver driver(root, "/usr/contact_list", signed_in("search-u1"));
     const ListPage list{driver};
     driver.settle();
     EXPECT_TRUE(list.rows().empty());
@@ -167,7 +167,8 @@ TEST(ContactList, search_runs_for_a_text_and_keeps_the_rows_for_a_blank_one) {
     EXPECT_EQ(list.rows().front(),
               (std::vector<std::string>{"Edit", "Ann Archer", "Zeta Labs", "Recruiter", "ann@zeta.io", "555-0101"}));
     // A query would now find nothing: blanks run none and the rows stay.
-    ASSERT_TRUE(test_support::job_search_database().execute("DELETE FROM contact;").has_value());
+    ASSERT_TRUE(
+        test_support::job_search_database().execute("DELETE FROM contact WHERE user_id = 'search-u1';").has_value());
     for (const char* blank : {"", "   ", "\t\u00a0"}) {
         list.type(blank);
         driver.settle();
@@ -177,11 +178,11 @@ TEST(ContactList, search_runs_for_a_text_and_keeps_the_rows_for_a_blank_one) {
 
 TEST(ContactList, column_filters_narrow_the_loaded_rows) {
     test_support::job_search_database();
-    store("u1", "Ann Archer", "Zeta Labs", "Recruiter", "ann@zeta.io", "555-0101");
-    store("u1", "Andy Banner", "Acme ", "Hiring Manager", "andy@acme.io", "555-0102");
-    store("u1", "\xC3\x89mile Zola", "Zenith", "Engineer", "emile@zenith.io", "555-0103");
+    store("filter-u1", "Ann Archer", "Zeta Labs", "Recruiter", "ann@zeta.io", "555-0101");
+    store("filter-u1", "Andy Banner", "Acme ", "Hiring Manager", "andy@acme.io", "555-0102");
+    store("filter-u1", "\xC3\x89mile Zola", "Zenith", "Engineer", "emile@zenith.io", "555-0103");
 
-    PageDriver driver(root, "/usr/contact_list", signed_in("u1"));
+    PageDriver driver(root, "/usr/contact_list", signed_in("filter-u1"));
     const ListPage list{driver};
     list.type("e");
     ASSERT_TRUE(list.shows(3));
@@ -215,7 +216,7 @@ TEST(ContactList, column_filters_narrow_the_loaded_rows) {
 
 TEST(ContactForm, add_then_edit_from_the_list) {
     test_support::job_search_database();
-    PageDriver driver(root, "/usr/contact/", signed_in("u1"));
+    PageDriver driver(root, "/usr/contact/", signed_in("edit-u1"));
     const FormPage form{driver};
     ASSERT_EQ(form.inputs().size(), 5U);
 
@@ -223,15 +224,15 @@ TEST(ContactForm, add_then_edit_from_the_list) {
     form.submit();
     EXPECT_EQ(form.toast_after_save(), "Contacts successfuly saved 1");
     EXPECT_EQ(form.values(), std::vector<std::string>(5, ""));
-    EXPECT_EQ(stored_contacts("user_id = 'u1' AND contact_name = ' Ann ' AND contact_phone = '555-0101'"), 1U);
+    EXPECT_EQ(stored_contacts("user_id = 'edit-u1' AND contact_name = ' Ann ' AND contact_phone = '555-0101'"), 1U);
 
     // The next save is another new contact.
     form.fill({"Bea"});
     form.submit();
-    ASSERT_TRUE(driver.run_until([&] { return stored_contacts("contact_name = 'Bea'") == 1; }));
-    EXPECT_EQ(stored_contacts("user_id = 'u1'"), 2U);
+    ASSERT_TRUE(driver.run_until([&] { return stored_contacts("user_id = 'edit-u1' AND contact_name = 'Bea'") == 1; }));
+    EXPECT_EQ(stored_contacts("user_id = 'edit-u1'"), 2U);
 
-    PageDriver list_driver(root, "/usr/contact_list", signed_in("u1"));
+    PageDriver list_driver(root, "/usr/contact_list", signed_in("edit-u1"));
     const ListPage list{list_driver};
     list.type("ann");
     ASSERT_TRUE(list.shows(1));
@@ -244,16 +245,17 @@ TEST(ContactForm, add_then_edit_from_the_list) {
     edit.submit();
     EXPECT_EQ(edit.toast_after_save(), "Contacts successfuly saved 1");
     EXPECT_EQ(edit.values(), std::vector<std::string>(5, ""));
-    EXPECT_EQ(stored_contacts("contact_title = 'Head of Talent' AND update_timestamp IS NOT NULL"), 1U);
-    EXPECT_EQ(stored_contacts("user_id = 'u1'"), 2U);
+    EXPECT_EQ(
+        stored_contacts("user_id = 'edit-u1' AND contact_title = 'Head of Talent' AND update_timestamp IS NOT NULL"),
+        1U);
+    EXPECT_EQ(stored_contacts("user_id = 'edit-u1'"), 2U);
 }
 
 TEST(ContactForm, an_unknown_or_blank_id_leaves_the_form_empty) {
     test_support::job_search_database();
-    store("u1", "Ann");
     for (const char* path : {"/usr/contact/unknown", "/usr/contact/%20%20"}) {
         SCOPED_TRACE(path);
-        PageDriver driver(root, path, signed_in("u1"));
+        PageDriver driver(root, path, signed_in("unknown-u1"));
         const FormPage form{driver};
         driver.settle();
         EXPECT_EQ(form.values(), std::vector<std::string>(5, ""));
@@ -274,7 +276,7 @@ TEST(ContactForm, failed_save_keeps_what_was_typed) {
         const char* error;
     };
     const Case cases[] = {
-        {"insert fails", "u1", "disk is full"},
+        {"insert fails", "fail-u1", "disk is full"},
         {"no signed-in user", "", "no user"},
     };
     for (const Case& c : cases) {
@@ -288,24 +290,25 @@ TEST(ContactForm, failed_save_keeps_what_was_typed) {
         EXPECT_TRUE(shown.starts_with("Error saving Contact. Error: ")) << shown;
         EXPECT_NE(shown.find(c.error), std::string::npos) << shown;
         EXPECT_EQ(form.values(), typed);
-        EXPECT_EQ(stored_contacts("1"), 0U);
+        EXPECT_EQ(stored_contacts("user_id IN ('fail-u1', '')"), 0U);
 
         // Any key in the form closes the error toast.
         driver.fire(driver.by_id("ContactForm")->parent, "keydown");
         EXPECT_EQ(form.toast(), "");
     }
+    ASSERT_TRUE(test_support::job_search_database().execute("DROP TRIGGER no_room;").has_value());
 }
 
 TEST(ContactForm, a_name_like_markup_stays_text) {
     test_support::job_search_database();
     const std::string name = "<img src=x onerror=alert(1)>";
-    PageDriver driver(root, "/usr/contact/", signed_in("u1"));
+    PageDriver driver(root, "/usr/contact/", signed_in("markup-u1"));
     const FormPage form{driver};
     form.fill({name});
     form.submit();
     EXPECT_EQ(form.toast_after_save(), "Contacts successfuly saved 1");
 
-    PageDriver list_driver(root, "/usr/contact_list", signed_in("u1"));
+    PageDriver list_driver(root, "/usr/contact_list", signed_in("markup-u1"));
     const ListPage list{list_driver};
     list.type("img");
     ASSERT_TRUE(list.shows(1));
