@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "app/common/shared/ui_state.hpp"
-#include "page_driver.hpp"
+#include "page_queries.hpp"
 #include "ui/html.hpp"
+#include "ui/testing/page_harness.hpp"
 
 namespace app::parts::job_application {
 namespace {
 
+using testing::all;
 using testing::attr_of;
 using testing::DomNode;
-using testing::PageDriver;
 using testing::text_of;
 
 const std::vector<Contact> kContacts = {
@@ -37,8 +37,9 @@ ui::Node pickers() {
 }
 
 TEST(ContactOptions, blank_first_then_name_and_company_with_the_picked_one_chosen) {
-    PageDriver driver(pickers, "/", app::common::shared::UIState{});
-    const auto selects = driver.all("select");
+    ui::testing::PageHarness page(pickers);
+    page.connect();
+    const auto selects = all(page, "select");
     ASSERT_EQ(selects.size(), 3U);
     const std::vector<std::string> chosen_per_select = {"c2", "None", "None"};
     for (std::size_t i = 0; i < selects.size(); ++i) {
