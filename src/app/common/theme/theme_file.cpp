@@ -12,6 +12,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Save failures are logged under the look-and-feel page's module, where saving began; log searches rely on it.
 constexpr std::string_view kModule = "zelvora_desktop_free::app::parts::settings::look_feel";
 
 }  // namespace
