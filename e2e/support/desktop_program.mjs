@@ -127,16 +127,27 @@ export async function waitForWindow(world, pid, pattern, timeoutMs = 30000) {
   return found;
 }
 
-/** Signs in as a person would in the login window: types a name, sends the form, allows access. */
-export async function signInThroughLoginWindow(world, pid, login) {
-  const window = await waitForWindow(world, pid, /./);
+/**
+ * Signs in as a person would in the login window: types a name, sends the form, allows access. Keys sent before a
+ * slow machine has loaded a page go nowhere; the login window then stays, or the program opens a new one, so the
+ * steps are taken again until the main window shows.
+ */
+export async function signInThroughLoginWindow(world, pid, login, attempts = 4) {
   const { xdotool } = world.display;
-  await xdotool('windowactivate', '--sync', window);
-  await new Promise((r) => setTimeout(r, 1500)); // the provider's page loads into the web view
-  await xdotool('type', '--delay', '20', login);
-  await xdotool('key', 'Return');
-  await new Promise((r) => setTimeout(r, 1500)); // the consent page
-  await xdotool('key', 'Tab', 'Return');
+  for (let attempt = 1; ; attempt += 1) {
+    const window = await waitForWindow(world, pid, /^Zelvora Login$/);
+    await xdotool('windowactivate', '--sync', window);
+    await new Promise((r) => setTimeout(r, 1500)); // the provider's page loads into the web view
+    await xdotool('type', '--delay', '20', login);
+    await xdotool('key', 'Return');
+    await new Promise((r) => setTimeout(r, 1500)); // the consent page
+    await xdotool('key', 'Tab', 'Return');
+    const signedIn = await waitForWindow(world, pid, /^Zelvora$/, 15000).then(
+      () => true,
+      () => false,
+    );
+    if (signedIn || attempt === attempts) return;
+  }
 }
 
 /** The TCP ports the process listens on at 127.0.0.1 (read from /proc, no tool needed). */
