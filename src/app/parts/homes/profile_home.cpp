@@ -1,18 +1,22 @@
 #include "app/parts/homes/profile_home.hpp"
 
 #include "app/parts/homes/route_pane.hpp"
+#include "app/parts/profile/contact_inf.hpp"
+#include "app/parts/profile/experience.hpp"
+#include "app/parts/profile/links.hpp"
 
-// The contact-information, experience and links pages are not built yet: until they are, their panes stay empty.
 namespace app::parts::homes {
 
 namespace route = app::common::shared::route;
 
 ui::Node ContactInfoHomeContainer() {
-    return route_pane<route::ContactInfoHomeContainer>("🪪 Contact Information", "contact", {});
+    return route_pane<route::ContactInfoHomeContainer>("🪪 Contact Information", "contact",
+                                                       ui::component(profile::contact_inf::ContactInformationContent));
 }
 
 ui::Node JobExperienceHomeContainer() {
-    return route_pane<route::JobExperienceHomeContainer>("💼 Experience", "experience", {});
+    return route_pane<route::JobExperienceHomeContainer>("💼 Experience", "experience",
+                                                         ui::component(profile::experience::JobExperienceContent));
 }
 
 ui::Node EducationHomeContainer() {
@@ -49,7 +53,8 @@ ui::Node LanguagesHomeContainer() {
 }
 
 ui::Node LinksHomeContainer() {
-    return route_pane<route::LinksHomeContainer>("🔗 Links", "links", {});
+    return route_pane<route::LinksHomeContainer>("🔗 Links", "links",
+                                                 ui::component(profile::links::UserWebLinksContent));
 }
 
 }  // namespace app::parts::homes
