@@ -57,7 +57,7 @@ std::vector<WhereCondition> by_user() {
 base::Result<ContactInfo> from_row(const qm_dbutils::Row& row) {
     ContactInfo record;
     for (const auto& column : kColumns)
-        record.*column.field = TRY(row.text(column.name));
+        record.*column.field = TRY(row.get<std::string>(column.name));
     return record;
 }
 

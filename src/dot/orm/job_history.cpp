@@ -34,15 +34,15 @@ qm_dbutils::SqlParam month(const std::optional<std::string>& value) {
 }  // namespace
 
 base::Result<JobHistory> from_row(const qm_dbutils::Row& row) {
-    return JobHistory{TRY(row.text("job_id")),
-                      TRY(row.text("user_id")),
-                      TRY(row.text("job_title")),
-                      TRY(row.text("company")),
-                      TRY(row.text("city")),
-                      TRY(row.text("state")),
-                      TRY(row.optional_text("ini_date")),
-                      TRY(row.optional_text("end_date")),
-                      TRY(row.optional_text("responsibilities"))};
+    return JobHistory{TRY(row.get<std::string>("job_id")),
+                      TRY(row.get<std::string>("user_id")),
+                      TRY(row.get<std::string>("job_title")),
+                      TRY(row.get<std::string>("company")),
+                      TRY(row.get<std::string>("city")),
+                      TRY(row.get<std::string>("state")),
+                      TRY(row.get<std::optional<std::string>>("ini_date")),
+                      TRY(row.get<std::optional<std::string>>("end_date")),
+                      TRY(row.get<std::optional<std::string>>("responsibilities"))};
 }
 
 base::Result<std::vector<JobHistory>> select_job_history(const qm_dbutils::SqlExecutor& db, std::string_view user_id) {

@@ -22,7 +22,8 @@ std::vector<WhereCondition> by_key() {
 }  // namespace
 
 base::Result<WebsiteLink> from_row(const qm_dbutils::Row& row) {
-    return WebsiteLink{TRY(row.text("user_id")), TRY(row.text("page_id")), TRY(row.text("page_url"))};
+    return WebsiteLink{TRY(row.get<std::string>("user_id")), TRY(row.get<std::string>("page_id")),
+                       TRY(row.get<std::string>("page_url"))};
 }
 
 base::Result<std::string> select_website_links_sql() {

@@ -29,10 +29,12 @@ protected:
         EXPECT_TRUE(row.has_value() && row->has_value()) << sql;
         if (!row.has_value() || !row->has_value())
             return std::nullopt;
-        return row.value()->optional_text(column).value();
+        return row.value()->get<std::optional<std::string>>(column).value();
     }
 
-    std::int64_t count(const std::string& sql) const { return db_->fetch_optional(sql).value()->integer("n").value(); }
+    std::int64_t count(const std::string& sql) const {
+        return db_->fetch_optional(sql).value()->get<std::int64_t>("n").value();
+    }
 
 private:
     test_support::TemporaryFolder temp_;
