@@ -95,10 +95,10 @@ constexpr std::tuple kRouteViews{
 
     // Profile
     Container<route::ContactInfoHomeContainer>{"🪪 Contact Information", "contact",
-                                               shows<profile::contact_inf::ContactInformationContent>},
+                                               shows<parts::profile::contact_inf::ContactInformationContent>},
     Container<route::JobExperienceHomeContainer>{"💼 Experience", "experience",
-                                                 shows<profile::experience::JobExperienceContent>},
-    Container<route::LinksHomeContainer>{"🔗 Links", "links", shows<profile::links::UserWebLinksContent>},
+                                                 shows<parts::profile::experience::JobExperienceContent>},
+    Container<route::LinksHomeContainer>{"🔗 Links", "links", shows<parts::profile::links::UserWebLinksContent>},
 
     // Profile sections without a page
     Container<route::EducationHomeContainer>{"🎓 Education", "education", coming_soon},
