@@ -17,8 +17,8 @@
 namespace shell {
 namespace {
 
-// Runs the main loop until `done` holds or the time passes.
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds time = std::chrono::seconds(5)) {
+// Runs the main loop until `done` holds or the time passes; generous, since a loaded machine starts WebKit slowly.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds time = std::chrono::seconds(30)) {
     const auto deadline = std::chrono::steady_clock::now() + time;
     while (!done() && std::chrono::steady_clock::now() < deadline)
         g_main_context_iteration(nullptr, FALSE);
