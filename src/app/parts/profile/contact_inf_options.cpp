@@ -1,12 +1,10 @@
 #include "app/parts/profile/contact_inf_options.hpp"
 
-#include <array>
-
 namespace app::parts::profile::contact_inf {
 
 namespace {
 
-constexpr std::array<SelectOption, 55> kStates = {{
+const std::vector<ui::SelectOption> kStates = {
     {"AL", "Alabama"},
     {"AK", "Alaska"},
     {"AS", "American Samoa"},
@@ -62,9 +60,9 @@ constexpr std::array<SelectOption, 55> kStates = {{
     {"WV", "West Virginia"},
     {"WI", "Wisconsin"},
     {"WY", "Wyoming"},
-}};
+};
 
-constexpr std::array<SelectOption, 52> kCountries = {{
+const std::vector<ui::SelectOption> kCountries = {
     {"AG", "Antigua & Barbuda"},
     {"AR", "Argentina"},
     {"AU", "Australia"},
@@ -117,25 +115,25 @@ constexpr std::array<SelectOption, 52> kCountries = {{
     {"ZA", "South Africa"},
     {"ZM", "Zambia"},
     {"ZW", "Zimbabwe"},
-}};
+};
 
-constexpr std::array<SelectOption, 3> kPhoneTypes = {{
+const std::vector<ui::SelectOption> kPhoneTypes = {
     {"cell", "Cell"},
     {"home", "Home"},
     {"office", "Office"},
-}};
+};
 
 }  // namespace
 
-std::span<const SelectOption> state_options() {
+const std::vector<ui::SelectOption>& state_options() {
     return kStates;
 }
 
-std::span<const SelectOption> country_options() {
+const std::vector<ui::SelectOption>& country_options() {
     return kCountries;
 }
 
-std::span<const SelectOption> phone_type_options() {
+const std::vector<ui::SelectOption>& phone_type_options() {
     return kPhoneTypes;
 }
 

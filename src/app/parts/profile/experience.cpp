@@ -79,7 +79,7 @@ ui::Node JobExperienceContent() {
                                                      ui::Signal(RowKeys()), ui::Signal(ToastState())},
                               ui::Signal<std::uint8_t>(kNothing)};
     });
-    (void)ui::use_resource<bool>([page] { return select_job_history(page); });
+    (void)ui::use_resource<bool>(select_job_history, page);
 
     std::vector<ui::Node> cards;
     const auto& entries = page.list.rows.get();

@@ -152,7 +152,7 @@ ui::Node UserWebLinksContent() {
                                              ui::Signal(RowKeys()), ui::Signal(ToastState())},
                          ui::Signal<std::uint8_t>(kNothing), ui::Signal<std::uint64_t>(0)};
     });
-    ui::use_resource<bool>([page] { return select_website_links(page); });
+    (void)ui::use_resource<bool>(select_website_links, page);
 
     std::vector<ui::Node> rows;
     for (const auto& row : page.list.rows.get())
