@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "operations/tests/profile_app_data.hpp"
+#include "app_databases.hpp"
 
 namespace operations {
 namespace {
 
 TEST(ContactInfoOp, a_first_save_without_touching_the_phone_type_stores_cell) {
-    const auto user = fresh_profile_user();
+    const auto user = test_support::new_profile_user();
     ASSERT_EQ(load_contact_info(user).value(), std::nullopt);
 
     auto record = new_contact_info(user);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "operations/tests/profile_app_data.hpp"
+#include "app_databases.hpp"
 
 namespace operations {
 namespace {
@@ -19,7 +19,7 @@ TEST(JobHistOp, new_entries_get_ids_of_their_own_and_empty_fields) {
 }
 
 TEST(JobHistOp, upsert_stores_an_entry_and_refuses_one_whose_dates_break_the_check) {
-    const auto user = fresh_profile_user();
+    const auto user = test_support::new_profile_user();
     auto good = new_job_history(user);
     good.job_title = "Engineer";
     good.ini_date = "2020-01";
@@ -37,7 +37,7 @@ TEST(JobHistOp, upsert_stores_an_entry_and_refuses_one_whose_dates_break_the_che
 }
 
 TEST(JobHistOp, a_blank_user_reads_nothing) {
-    fresh_profile_user();
+    test_support::new_profile_user();
     EXPECT_TRUE(select_job_history("  ").value().empty());
 }
 

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "operations/tests/profile_app_data.hpp"
+#include "app_databases.hpp"
 
 namespace operations {
 namespace {
 
 TEST(WebsiteOp, saved_links_load_until_deleted) {
-    const auto user = fresh_profile_user();
+    const auto user = test_support::new_profile_user();
     ASSERT_TRUE(save_website_link({user, "github", "https://github.com/ada"}).has_value());
     ASSERT_TRUE(save_website_link({user, "company", "https://ada.example"}).has_value());
     EXPECT_EQ(select_website_links(user).value(),

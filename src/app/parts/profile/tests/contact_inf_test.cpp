@@ -34,7 +34,7 @@ protected:
         return "";
     }
 
-    std::string user = ProfilePage::fresh_user();
+    std::string user = test_support::new_profile_user();
     std::optional<ProfilePage> page;
 };
 

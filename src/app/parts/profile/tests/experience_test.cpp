@@ -58,7 +58,7 @@ protected:
         return ids;
     }
 
-    std::string user = ProfilePage::fresh_user();
+    std::string user = test_support::new_profile_user();
     std::optional<ProfilePage> page;
 };
 

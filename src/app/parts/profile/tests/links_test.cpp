@@ -55,7 +55,7 @@ protected:
     // Runs the work the page started and what it posts back.
     void settle() { page->page.settle(); }
 
-    std::string user = ProfilePage::fresh_user();
+    std::string user = test_support::new_profile_user();
     std::optional<ProfilePage> page;
 };
 

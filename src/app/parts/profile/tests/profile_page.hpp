@@ -1,22 +1,16 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include <qm_common/record_id.hpp>
-#include <test_support/temporary_folder.hpp>
-
 #include "app/common/shared/ui_state.hpp"
-#include "dot/database/init_db.hpp"
+#include "app_databases.hpp"
 #include "ui/testing/page_harness.hpp"
 
-// One profile page in the test kit, signed in as a user of its own, over the process's profile database in a
-// temporary folder (set before the first open and kept for the whole process).
+// One profile page in the test kit, signed in as the given user, over the process's profile database.
 class ProfilePage {
 public:
     ProfilePage(ui::Node (*root)(), std::string user_id) : user(std::move(user_id)), page(root) {
@@ -86,18 +80,10 @@ public:
     }
 
     // The profile database the pages write.
-    static qm_dbutils::SQLiteAdapter db() { return dot::database::get_db_adapter().value(); }
+    static const qm_dbutils::SQLiteAdapter& db() { return test_support::profile_database(); }
 
     std::string user;
     ui::testing::PageHarness page;
-
-    // A user of its own; the first call points the process's profile database at the temporary folder.
-    static std::string fresh_user() {
-        static const test_support::TemporaryFolder folder;
-        static const bool pointed = ::setenv("LOCALAPPDATA", folder.path().c_str(), 1) == 0;
-        (void)pointed;
-        return qm_common::new_record_id();
-    }
 
 private:
     static void collect(const ui::testing::FakePage::DomNode& node, std::string& out) {

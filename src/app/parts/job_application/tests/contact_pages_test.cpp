@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/common/shared/route.hpp"
+#include "app/common/shared/ui_state.hpp"
+#include "app/parts/job_application/contact_list_page.hpp"
+#include "app/parts/job_application/contact_page.hpp"
+#include "app_databases.hpp"
+#include "operations/contacts_op.hpp"
+#include "page_queries.hpp"
+#include "ui/html.hpp"
+#include "ui/router.hpp"
+
+namespace app::parts::job_application {
+namespace {
+
+using app::common::shared::Route;
+using app::common::shared::UIState;
+using testing::all;
+using testing::attr_of;
+using testing::DomNode;
+using testing::fire;
+using testing::text_of;
+using ui::testing::PageHarness;
+namespace route = app::common::shared::route;
+
+ui::Node render(const Route& at, int depth) {
+    if (depth == 0)
+        return ui::outlet();
+    if (depth > 1)
+        return {};
+    if (std::holds_alternative<route::ContactsListHomeContainer>(at))
+        return ui::component(ContactListContent);
+    if (const auto* edit = std::get_if<route::ContactEditHomeContainer>(&at))
+        return ui::component(AddEditContactContent, AddEditContactProps{edit->contact_id});
+    return ui::component(AddEditContactContent, AddEditContactProps{});
+}
+
+ui::Node root() {
+    return ui::router(
+        ui::RouterConfig<Route>{app::common::shared::parse_route, app::common::shared::route_to_path, render});
+}
+
+UIState signed_in(std::string user_id) {
+    UIState state;
+    state.app_name = "zelvora-desktop-free";
+    state.user_id = std::move(user_id);
+    return state;
+}
+
+std::string store(std::string user_id, std::string name, std::string company = {}, std::string title = {},
+                  std::string email = {}, std::string phone = {}) {
+    auto contact = operations::contacts_op::new_contact(user_id);
+    contact.contact_name = std::move(name);
+    contact.contact_company = std::move(company);
+    contact.contact_title = std::move(title);
+    contact.contact_email = std::move(email);
+    contact.contact_phone = std::move(phone);
+    EXPECT_TRUE(operations::contacts_op::save_contact(contact, user_id).has_value());
+    return contact.contact_id;
+}
+
+// A page of the router above, opened at `path` by a signed-in user, its first loads done.
+std::unique_ptr<PageHarness> open(std::string path, std::string user_id) {
+    auto page = std::make_unique<PageHarness>(root, ui::testing::HarnessOptions{.initial_path = std::move(path)});
+    page->runtime.provide_root_context(signed_in(std::move(user_id)));
+    page->connect();
+    page->settle();
+    return page;
+}
+
+// The list page: its search box, five filters and the rows, each cell's text.
+struct ListPage {
+    PageHarness& page;
+
+    void type(std::string text) const {
+        const auto boxes =
+            all(page, [](const DomNode& n) { return attr_of(n, "placeholder") == "Start typing to search ..."; });
+        fire(page, boxes.at(0), "input", std::move(text));
+        page.settle();
+    }
+    void filter(const std::string& id, std::string text) const { page.input(id, std::move(text)); }
+    std::vector<std::vector<std::string>> rows() const {
+        std::vector<std::vector<std::string>> shown;
+        for (const DomNode* row :
+             all(page, [](const DomNode& n) { return n.tag == "tr" && n.parent->tag == "tbody"; })) {
+            std::vector<std::string> cells;
+            for (const DomNode* cell : row->children)
+                if (cell->tag == "td")
+                    cells.push_back(text_of(*cell));
+            shown.push_back(cells);
+        }
+        return shown;
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> shown;
+        for (const auto& row : rows())
+            shown.push_back(row.at(1));
+        return shown;
+    }
+};
+
+// The form page: its five inputs in order (name, company, title, phone, e-mail) and its toast.
+struct FormPage {
+    PageHarness& page;
+
+    std::vector<const DomNode*> inputs() const {
+        return all(page, [](const DomNode& n) {
+            return n.tag == "input" && n.parent && n.parent->parent &&
+                   attr_of(*n.parent->parent, "id") == "ContactForm";
+        });
+    }
+    std::vector<std::string> values() const {
+        std::vector<std::string> shown;
+        for (const DomNode* input : inputs())
+            shown.push_back(input->props.contains("value") ? input->props.at("value") : "");
+        return shown;
+    }
+    void fill(const std::vector<std::string>& values) const {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            fire(page, inputs().at(i), "input", values[i]);
+    }
+    std::string save() const {
+        page.submit("ContactForm");
+        page.settle();
+        return toast();
+    }
+    std::string toast() const {
+        const auto bodies = all(page, [](const DomNode& n) { return attr_of(n, "class") == "toast-body"; });
+        return bodies.empty() ? "" : text_of(*bodies.front());
+    }
+};
+
+std::size_t stored_contacts(const std::string& where) {
+    return test_support::job_search_database().fetch_all("SELECT 1 FROM contact WHERE " + where + ";").value().size();
+}
+
+TEST(ContactList, search_runs_for_a_text_and_keeps_the_rows_for_a_blank_one) {
+    test_support::job_search_database();
+    store("search-u1", "Ann Archer", "Zeta Labs", "Recruiter", "ann@zeta.io", "555-0101");
+    store("search-u1", "Bob", "500 Inc");
+    store("search-u1", "abc");
+    store("search-u1", "a-c");
+    store("search-u2", "Ann Other", "Zeta Labs");
+
+    auto page = open("/usr/contact_list", "search-u1");
+    const ListPage list{*page};
+    EXPECT_TRUE(list.rows().empty());
+
+    struct Case {
+        const char* typed;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"  ann ", {"Ann Archer"}},
+        {"a_c", {"Ann Archer", "a-c", "abc"}},
+        {"50%", {"Bob"}},
+        {"zeta.IO", {"Ann Archer"}},
+        {"555", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        list.type(c.typed);
+        EXPECT_EQ(list.names(), c.names);
+    }
+
+    list.type("an");
+    ASSERT_EQ(list.rows().size(), 1U);
+    EXPECT_EQ(list.rows().front(),
+              (std::vector<std::string>{"Edit", "Ann Archer", "Zeta Labs", "Recruiter", "ann@zeta.io", "555-0101"}));
+    // A query would now find nothing: blanks run none and the rows stay.
+    ASSERT_TRUE(
+        test_support::job_search_database().execute("DELETE FROM contact WHERE user_id = 'search-u1';").has_value());
+    for (const char* blank : {"", "   ", "\t\u00a0"}) {
+        list.type(blank);
+        EXPECT_EQ(list.names(), std::vector<std::string>{"Ann Archer"});
+    }
+}
+
+TEST(ContactList, column_filters_narrow_the_loaded_rows) {
+    test_support::job_search_database();
+    store("filter-u1", "Ann Archer", "Zeta Labs", "Recruiter", "ann@zeta.io", "555-0101");
+    store("filter-u1", "Andy Banner", "Acme ", "Hiring Manager", "andy@acme.io", "555-0102");
+    store("filter-u1", "\xC3\x89mile Zola", "Zenith", "Engineer", "emile@zenith.io", "555-0103");
+
+    auto page = open("/usr/contact_list", "filter-u1");
+    const ListPage list{*page};
+    list.type("e");
+    ASSERT_EQ(list.rows().size(), 3U);
+
+    struct Case {
+        const char* filter_id;
+        const char* typed;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"searchName", "ANN", {"Andy Banner", "Ann Archer"}},
+        {"searchName", "\xC3\xA9MILE", {"\xC3\x89mile Zola"}},  // é finds É
+        {"searchCompany", "acme ", {"Andy Banner"}},            // the trailing blank counts
+        {"searchCompany", "z", {"Ann Archer", "\xC3\x89mile Zola"}},
+        {"searchTitle", "engin", {"\xC3\x89mile Zola"}},
+        {"searchEmail", "ZETA", {"Ann Archer"}},
+        {"searchPhone", "0102", {"Andy Banner"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.filter_id) + " " + c.typed);
+        list.filter(c.filter_id, c.typed);
+        EXPECT_EQ(list.names(), c.names);
+        EXPECT_EQ(page->property(c.filter_id, "value"), c.typed);
+        list.filter(c.filter_id, "");
+        EXPECT_EQ(list.rows().size(), 3U);
+    }
+    // Filters add up, and they never query.
+    list.filter("searchName", "an");
+    list.filter("searchCompany", "zeta");
+    EXPECT_EQ(page->workers.pending(), 0U);
+    EXPECT_EQ(list.names(), std::vector<std::string>{"Ann Archer"});
+}
+
+TEST(ContactForm, add_then_edit_from_the_list) {
+    test_support::job_search_database();
+    auto page = open("/usr/contact/", "edit-u1");
+    const FormPage form{*page};
+    ASSERT_EQ(form.inputs().size(), 5U);
+
+    form.fill({" Ann ", "Zeta Labs", "Recruiter", "555-0101", "ann@zeta.io"});
+    EXPECT_EQ(form.save(), "Contacts successfuly saved 1");
+    EXPECT_EQ(form.values(), std::vector<std::string>(5, ""));
+    EXPECT_EQ(stored_contacts("user_id = 'edit-u1' AND contact_name = ' Ann ' AND contact_phone = '555-0101'"), 1U);
+
+    // The next save is another new contact.
+    form.fill({"Bea"});
+    EXPECT_EQ(form.save(), "Contacts successfuly saved 1");
+    EXPECT_EQ(stored_contacts("user_id = 'edit-u1'"), 2U);
+
+    auto list_page = open("/usr/contact_list", "edit-u1");
+    const ListPage list{*list_page};
+    list.type("ann");
+    ASSERT_EQ(list.rows().size(), 1U);
+    fire(*list_page, all(*list_page, "a").at(0), "click");
+    list_page->settle();
+    const FormPage edit{*list_page};
+    EXPECT_EQ(edit.values(), (std::vector<std::string>{" Ann ", "Zeta Labs", "Recruiter", "555-0101", "ann@zeta.io"}));
+
+    edit.fill({" Ann ", "Zeta Labs", "Head of Talent"});
+    EXPECT_EQ(edit.save(), "Contacts successfuly saved 1");
+    EXPECT_EQ(edit.values(), std::vector<std::string>(5, ""));
+    EXPECT_EQ(
+        stored_contacts("user_id = 'edit-u1' AND contact_title = 'Head of Talent' AND update_timestamp IS NOT NULL"),
+        1U);
+    EXPECT_EQ(stored_contacts("user_id = 'edit-u1'"), 2U);
+}
+
+TEST(ContactForm, an_unknown_or_blank_id_leaves_the_form_empty) {
+    test_support::job_search_database();
+    for (const char* path : {"/usr/contact/unknown", "/usr/contact/%20%20"}) {
+        SCOPED_TRACE(path);
+        auto page = open(path, "unknown-u1");
+        const FormPage form{*page};
+        EXPECT_EQ(form.values(), std::vector<std::string>(5, ""));
+        EXPECT_EQ(form.toast(), "");
+    }
+}
+
+TEST(ContactForm, failed_save_keeps_what_was_typed) {
+    test_support::job_search_database();
+    // Stands for a full disk or an I/O error: the INSERT fails on something other than the contact's key.
+    ASSERT_TRUE(test_support::job_search_database()
+                    .execute("CREATE TRIGGER no_room BEFORE INSERT ON contact BEGIN SELECT RAISE(ABORT, 'disk is "
+                             "full'); END;")
+                    .has_value());
+
+    struct Case {
+        const char* name;
+        const char* user_id;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"insert fails", "fail-u1", "disk is full"},
+        {"no signed-in user", "", "no user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = open("/usr/contact/", c.user_id);
+        const FormPage form{*page};
+        const std::vector<std::string> typed{"Ann", "Zeta Labs", "Recruiter", "555-0101", "ann@zeta.io"};
+        form.fill(typed);
+        const std::string shown = form.save();
+        EXPECT_TRUE(shown.starts_with("Error saving Contact. Error: ")) << shown;
+        EXPECT_NE(shown.find(c.error), std::string::npos) << shown;
+        EXPECT_EQ(form.values(), typed);
+        EXPECT_EQ(stored_contacts("user_id IN ('fail-u1', '')"), 0U);
+
+        // Any key in the form closes the error toast.
+        page->keydown("ContactForm", "x");
+        EXPECT_EQ(form.toast(), "");
+    }
+    ASSERT_TRUE(test_support::job_search_database().execute("DROP TRIGGER no_room;").has_value());
+}
+
+TEST(ContactForm, a_name_like_markup_stays_text) {
+    test_support::job_search_database();
+    const std::string name = "<img src=x onerror=alert(1)>";
+    auto page = open("/usr/contact/", "markup-u1");
+    const FormPage form{*page};
+    form.fill({name});
+    EXPECT_EQ(form.save(), "Contacts successfuly saved 1");
+
+    auto list_page = open("/usr/contact_list", "markup-u1");
+    const ListPage list{*list_page};
+    list.type("img");
+    ASSERT_EQ(list.rows().size(), 1U);
+    const DomNode* cell = all(*list_page, "td").at(1);
+    ASSERT_EQ(cell->children.size(), 1U);
+    EXPECT_TRUE(cell->children.front()->tag.empty());
+    EXPECT_EQ(cell->children.front()->text, name);
+    EXPECT_TRUE(all(*list_page, "img").empty());
+}
+
+}  // namespace
+}  // namespace app::parts::job_application
