@@ -108,4 +108,23 @@ TEST(TestKit, drives_a_routed_page_with_its_root_context_resource_and_save) {
     EXPECT_EQ(notes["7"], "second draft");
 }
 
+ui::Node two_rows() {
+    auto picked = ui::use_signal(std::string("none"));
+    auto row = [&](const char* name) {
+        return div().attr("class", "row")(
+            button().attr("name", "pick").on_click([picked, name](const ui::Event&) { picked.set(name); })(name));
+    };
+    return div()(row("first"), row("second"), p().id("picked")(picked.get()));
+}
+
+TEST(TestKit, finds_elements_by_attribute_in_document_order_and_fires_at_them) {
+    ui::testing::PageHarness page(two_rows);
+    page.connect();
+    const auto buttons = page.page.find_all("name", "pick");
+    ASSERT_EQ(buttons.size(), 2U);
+    EXPECT_EQ(page.page.find_all("class", "row").size(), 2U);
+    page.fire_at(buttons[1], "click");
+    EXPECT_EQ(page.text("picked"), "second");
+}
+
 }  // namespace

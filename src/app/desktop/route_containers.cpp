@@ -10,6 +10,9 @@
 #include "app/parts/home_nav/home_nav.hpp"
 #include "app/parts/job_application/contact_list_page.hpp"
 #include "app/parts/job_application/contact_page.hpp"
+#include "app/parts/profile/contact_inf.hpp"
+#include "app/parts/profile/experience.hpp"
+#include "app/parts/profile/links.hpp"
 #include "app/parts/settings/look_feel.hpp"
 #include "ui/html.hpp"
 #include "ui/router.hpp"
@@ -97,9 +100,11 @@ constexpr std::tuple kRouteViews{
     Container<route::InterviewEditHomeContainer>{"🗣️ Edit Interview", "interviews", nothing_yet},
 
     // Profile
-    Container<route::ContactInfoHomeContainer>{"🪪 Contact Information", "contact", nothing_yet},
-    Container<route::JobExperienceHomeContainer>{"💼 Experience", "experience", nothing_yet},
-    Container<route::LinksHomeContainer>{"🔗 Links", "links", nothing_yet},
+    Container<route::ContactInfoHomeContainer>{"🪪 Contact Information", "contact",
+                                               shows<parts::profile::contact_inf::ContactInformationContent>},
+    Container<route::JobExperienceHomeContainer>{"💼 Experience", "experience",
+                                                 shows<parts::profile::experience::JobExperienceContent>},
+    Container<route::LinksHomeContainer>{"🔗 Links", "links", shows<parts::profile::links::UserWebLinksContent>},
 
     // Profile sections without a page
     Container<route::EducationHomeContainer>{"🎓 Education", "education", coming_soon},

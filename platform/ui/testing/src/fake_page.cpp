@@ -150,6 +150,20 @@ std::uint32_t FakePage::find(const std::string& html_id) const {
     return 0;
 }
 
+std::vector<std::uint32_t> FakePage::find_all(const std::string& name, const std::string& value) const {
+    std::vector<std::uint32_t> found;
+    const auto visit = [&](const auto& self, const DomNode& node) -> void {
+        for (const auto& [attribute, text] : node.attrs) {
+            if (attribute == name && text == value)
+                found.push_back(node.id);
+        }
+        for (const auto* child : node.children)
+            self(self, *child);
+    };
+    visit(visit, *nodes_.at(1));
+    return found;
+}
+
 std::string FakePage::text(const std::string& html_id) const {
     std::string out;
     if (const auto* found = node(find(html_id)))

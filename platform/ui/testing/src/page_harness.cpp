@@ -97,6 +97,10 @@ void PageHarness::fire(const std::string& html_id, std::string name, std::string
         std::fprintf(stderr, "ui::testing: no element with id \"%s\" in the page\n", html_id.c_str());
         std::abort();
     }
+    fire_at(target, std::move(name), std::move(value), std::move(key));
+}
+
+void PageHarness::fire_at(std::uint32_t target, std::string name, std::string value, std::string key) {
     // The listeners are found before any handler runs, as in the browser; only listeners send events.
     std::vector<std::uint32_t> listening;
     for (const auto* node = page.node(target); node; node = bubbles(name) ? node->parent : nullptr) {

@@ -34,6 +34,9 @@ public:
     // The DOM id of the element in the page whose id attribute is `html_id`; 0 when none.
     [[nodiscard]] std::uint32_t find(const std::string& html_id) const;
     [[nodiscard]] const DomNode* node(std::uint32_t id) const;
+    // The DOM ids of the elements in the body whose attribute `name` is `value`, in document order: for elements
+    // a page tells apart by name or class rather than by id (the rows of a list).
+    [[nodiscard]] std::vector<std::uint32_t> find_all(const std::string& name, const std::string& value) const;
     // The text inside the element `html_id` ("" when there is none).
     [[nodiscard]] std::string text(const std::string& html_id) const;
 

@@ -67,6 +67,8 @@ public:
     // Events raised by the element with the id attribute `html_id`, as the page script sends them: each is handled
     // with its render pass at once; click, input, change, submit and keydown also reach the listening ancestors.
     void fire(const std::string& html_id, std::string name, std::string value = {}, std::string key = {});
+    // The same for an element found by its DOM id (`page.find_all`).
+    void fire_at(std::uint32_t element, std::string name, std::string value = {}, std::string key = {});
     void click(const std::string& html_id) { fire(html_id, "click"); }
     void input(const std::string& html_id, std::string value) { fire(html_id, "input", std::move(value)); }
     void change(const std::string& html_id, std::string value) { fire(html_id, "change", std::move(value)); }
