@@ -1,6 +1,8 @@
 #include "app/parts/homes/job_apps_home.hpp"
 
 #include "app/parts/homes/route_pane.hpp"
+#include "app/parts/job_application/job_applica_list_page.hpp"
+#include "app/parts/job_application/job_applica_page.hpp"
 
 // The job-tracking pages are not built yet: until they are, each pane stays empty.
 namespace app::parts::homes {
@@ -20,15 +22,22 @@ ui::Node ContactAddHomeContainer() {
 }
 
 ui::Node JobAppsListHomeContainer() {
-    return route_pane<route::JobAppsListHomeContainer>("🗃️ Job List", "jobs", {});
+    return route_pane<route::JobAppsListHomeContainer>(
+        "🗃️ Job List", "jobs", ui::component(app::parts::job_application::JobApplicationListContent));
 }
 
 ui::Node JobAppsAddHomeContainer() {
-    return route_pane<route::JobAppsAddHomeContainer>("📥 Add Job", "newjob", {});
+    return route_pane<route::JobAppsAddHomeContainer>(
+        "📥 Add Job", "newjob",
+        ui::component(app::parts::job_application::AddEditJobApplicationContent,
+                      app::parts::job_application::AddEditJobApplicationProps{}));
 }
 
-ui::Node JobAppsEditHomeContainer(const JobIdProps&) {
-    return route_pane<route::JobAppsEditHomeContainer>("📥 Edit Job", "newjob", {});
+ui::Node JobAppsEditHomeContainer(const JobIdProps& props) {
+    return route_pane<route::JobAppsEditHomeContainer>(
+        "📥 Edit Job", "newjob",
+        ui::component(app::parts::job_application::AddEditJobApplicationContent,
+                      app::parts::job_application::AddEditJobApplicationProps{props.job_id}));
 }
 
 ui::Node InterviewListHomeContainer() {
