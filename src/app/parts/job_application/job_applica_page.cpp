@@ -25,8 +25,11 @@ namespace {
 constexpr std::string_view kModule = "zelvora_desktop_free::app::parts::job_application::job_applica_page";
 constexpr std::string_view kFunction = "AddEditJobApplication";
 
+// The link pattern of old, ^(https?|ftp|file):\/\/([\w\-]+(\.[\w\-]+)+)(\/[\w\-._~:/?#[\]@!$&'()*+,;=]*)?$, with
+// "/", "(", ")" and "[" of its last class escaped: web views compile patterns with the "v" flag, which refuses them
+// unescaped and then checks no pattern at all. Both forms accept the same links.
 constexpr std::string_view kJobLinkPattern =
-    R"(^(https?|ftp|file):\/\/([\w\-]+(\.[\w\-]+)+)(\/[\w\-._~:/?#[\]@!$&'()*+,;=]*)?$)";
+    R"(^(https?|ftp|file):\/\/([\w\-]+(\.[\w\-]+)+)(\/[\w\-._~:\/?#\[\]@!$&'\(\)*+,;=]*)?$)";
 constexpr std::string_view kSalaryPattern = R"(^(?:0|[1-9]\d*)(?:\.\d{1,2})?$)";
 
 using qm_toast::ToastKind;
