@@ -9,9 +9,9 @@ const routes = [
     ['/usr/contact_list', '📇 Contact List', 'contacts', ''],
     ['/usr/contact/abc', '📇 Edit Contact', 'newcontact', ''],
     ['/usr/contact/', '📇 Add Contact', 'newcontact', ''],
-    ['/usr/job/application_list', '🗃\uFE0F Job List', 'jobs', ''],
-    ['/usr/job/job_application', '📥 Add Job', 'newjob', ''],
-    ['/usr/job/job_application/j1', '📥 Edit Job', 'newjob', ''],
+    ['/usr/job/application_list', '🗃\uFE0F Job List', 'jobs', null],
+    ['/usr/job/job_application', '📥 Add Job', 'newjob', null],
+    ['/usr/job/job_application/j1', '📥 Edit Job', 'newjob', null],
     ['/usr/job/interview_list', '🗣\uFE0F Interview List', 'interviews', ''],
     ['/usr/job/interview/j1', '🗣\uFE0F Edit Interview', 'interviews', ''],
     ['/usr/job/interview/edit/i1', '🗣\uFE0F Edit Interview', 'interviews', ''],
@@ -61,7 +61,8 @@ test('each of the 22 routes shows its title, pane and body inside the layout', a
                 assert.equal(await pane.getAttribute('id'), paneId, path);
                 assert.equal(await pane.getAttribute('class'), 'tab-pane fade show active', path);
                 assert.equal(await pane.getAttribute('role'), 'tabpanel', path);
-                assert.equal(await pane.textContent(), body, path);
+                // A built page (body null) is tested with its area.
+                if (body !== null) assert.equal(await pane.textContent(), body, path);
             }
         } finally {
             await page.close();
