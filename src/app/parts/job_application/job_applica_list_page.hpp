@@ -15,12 +15,12 @@ using dot::orm::job_application::JobApplication;
 
 // The texts of the six column filters, as typed.
 struct JobListFilters {
-    std::string company;
-    std::string title;
-    std::string status;
-    std::string application_date;
-    std::string job_link;
-    std::string requested_salary;
+    std::string company{};
+    std::string title{};
+    std::string status{};
+    std::string application_date{};
+    std::string job_link{};
+    std::string requested_salary{};
 };
 
 // Whether a loaded application passes every filter: each filter, lower-cased, is contained in the company, title
