@@ -91,12 +91,18 @@ ui::Node status_filter(const Filter& filter) {
 
 }  // namespace
 
-bool passes_job_filters(const JobApplication& job, const JobListFilters& filters) {
+JobRowFilter::JobRowFilter(const JobListFilters& filters) {
     const auto lower = [](const std::string& filter) { return qm_string_utils::to_lowercase(filter); };
-    return contains_lowered(job.company, lower(filters.company)) && contains_lowered(job.title, lower(filters.title)) &&
-           contains_lowered(job.job_link, lower(filters.job_link)) && contains(job.status, lower(filters.status)) &&
-           contains(job.application_date.value_or(""), lower(filters.application_date)) &&
-           contains(shortest_text(job.requested_salary.value_or(0.0)), lower(filters.requested_salary));
+    lower_ = {lower(filters.company),          lower(filters.title),    lower(filters.status),
+              lower(filters.application_date), lower(filters.job_link), lower(filters.requested_salary)};
+}
+
+bool JobRowFilter::passes(const JobApplication& job) const {
+    return contains_lowered(job.company, lower_.company) && contains_lowered(job.title, lower_.title) &&
+           contains_lowered(job.job_link, lower_.job_link) && contains(job.status, lower_.status) &&
+           contains(job.application_date.value_or(""), lower_.application_date) &&
+           (lower_.requested_salary.empty() ||
+            contains(shortest_text(job.requested_salary.value_or(0.0)), lower_.requested_salary));
 }
 
 ui::Task<bool> load_job_list(std::string search, std::string user_id, ui::Signal<std::vector<JobApplication>> jobs) {
@@ -133,11 +139,11 @@ ui::Node JobApplicationListContent() {
              filter_input({"Job Link", "text", "search_job_link", "Job Link"}, job_link),
              filter_input({"Requested Salary", "number", "search_salary", "Requested Salary"}, requested_salary));
 
-    const JobListFilters filters{company.get(),          title.get(),    status.get(),
-                                 application_date.get(), job_link.get(), requested_salary.get()};
+    const JobRowFilter filter(
+        {company.get(), title.get(), status.get(), application_date.get(), job_link.get(), requested_salary.get()});
     std::vector<ui::Node> rows;
     for (const JobApplication& job : jobs.get())
-        if (passes_job_filters(job, filters))
+        if (filter.passes(job))
             rows.push_back(ui::component(job_row, RowProps{job}).key(job.job_id));
 
     return div().cls("container mt-4")(

@@ -23,10 +23,17 @@ struct JobListFilters {
     std::string requested_salary{};
 };
 
-// Whether a loaded application passes every filter: each filter, lower-cased, is contained in the company, title
-// or link lower-cased, in the stored status and date, and in the salary's shortest decimal text ("0" when
-// absent).
-bool passes_job_filters(const JobApplication& job, const JobListFilters& filters);
+// The filters as a test of loaded applications: each filter, lower-cased, must be contained in the company,
+// title or link lower-cased, in the stored status and date, and in the salary's shortest decimal text ("0" when
+// absent). The filters are lower-cased once, not per row.
+class JobRowFilter {
+public:
+    explicit JobRowFilter(const JobListFilters& filters);
+    [[nodiscard]] bool passes(const JobApplication& job) const;
+
+private:
+    JobListFilters lower_;
+};
 
 // The list load: a blank search runs no query and keeps the list; a failure is logged and keeps it too.
 ui::Task<bool> load_job_list(std::string search, std::string user_id, ui::Signal<std::vector<JobApplication>> jobs);

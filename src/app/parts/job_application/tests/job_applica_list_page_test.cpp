@@ -35,12 +35,12 @@ TEST(JobApplicaListPage, each_filter_narrows_by_its_own_rule) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(passes_job_filters(acme, c.filters), c.acme);
-        EXPECT_EQ(passes_job_filters(bare, c.filters), c.bare);
+        EXPECT_EQ(JobRowFilter(c.filters).passes(acme), c.acme);
+        EXPECT_EQ(JobRowFilter(c.filters).passes(bare), c.bare);
     }
     JobApplication fraction = bare;
     fraction.requested_salary = 1234.5;
-    EXPECT_TRUE(passes_job_filters(fraction, {.requested_salary = "1234.5"}));
+    EXPECT_TRUE(JobRowFilter({.requested_salary = "1234.5"}).passes(fraction));
 }
 
 }  // namespace
