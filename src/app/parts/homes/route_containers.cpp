@@ -8,6 +8,8 @@
 
 #include "app/common/shared/page_title.hpp"
 #include "app/parts/home_nav/home_nav.hpp"
+#include "app/parts/job_application/contact_list_page.hpp"
+#include "app/parts/job_application/contact_page.hpp"
 #include "app/parts/job_application/job_applica_list_page.hpp"
 #include "app/parts/job_application/job_applica_page.hpp"
 #include "app/parts/settings/look_feel.hpp"
@@ -18,6 +20,7 @@ namespace app::parts::homes {
 namespace {
 
 namespace route = app::common::shared::route;
+namespace job_application = app::parts::job_application;
 using app::common::shared::Route;
 
 // A route that shows a page of its own, without a container.
@@ -78,9 +81,12 @@ constexpr std::tuple kRouteViews{
     Page<route::LookAndFeel>{settings::look_feel::LookAndFeel},
 
     // Contacts
-    Container<route::ContactsListHomeContainer>{"📇 Contact List", "contacts", nothing_yet},
-    Container<route::ContactEditHomeContainer>{"📇 Edit Contact", "newcontact", nothing_yet},
-    Container<route::ContactAddHomeContainer>{"📇 Add Contact", "newcontact", nothing_yet},
+    Container<route::ContactsListHomeContainer>{"📇 Contact List", "contacts",
+                                                shows<job_application::ContactListContent>},
+    Container<route::ContactEditHomeContainer>{"📇 Edit Contact", "newcontact",
+                                               shows<job_application::AddEditContactContent>},
+    Container<route::ContactAddHomeContainer>{"📇 Add Contact", "newcontact",
+                                              shows<job_application::AddEditContactContent>},
 
     // Job applications
     Container<route::JobAppsListHomeContainer>{"🗃️ Job List", "jobs",

@@ -21,18 +21,18 @@ struct Field {
     const char* label;
     const char* label_class;  // nullptr: none
     const char* type;         // nullptr: none
+    bool required;            // and focused when the page opens
+    const char* pattern;      // nullptr: none
     std::string Contact::*field;
 };
 
 constexpr Field kFields[] = {
-    {"Name", "form-label required-label", "text", &Contact::contact_name},
-    {"Company", nullptr, nullptr, &Contact::contact_company},
-    {"Title", nullptr, nullptr, &Contact::contact_title},
-    {"Phone Number", nullptr, "tel", &Contact::contact_phone},
-    {"Email", nullptr, "email", &Contact::contact_email},
+    {"Name", "form-label required-label", "text", true, nullptr, &Contact::contact_name},
+    {"Company", nullptr, nullptr, false, nullptr, &Contact::contact_company},
+    {"Title", nullptr, nullptr, false, nullptr, &Contact::contact_title},
+    {"Phone Number", nullptr, "tel", false, nullptr, &Contact::contact_phone},
+    {"Email", nullptr, "email", false, R"(^[a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\.[a-zA-Z]{2,}$)", &Contact::contact_email},
 };
-
-constexpr std::string_view kEmailPattern = R"(^[a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\.[a-zA-Z]{2,}$)";
 
 ui::Node field_group(const Field& field, const ui::Signal<Contact>& record) {
     using namespace ui::html;
@@ -43,10 +43,10 @@ ui::Node field_group(const Field& field, const ui::Signal<Contact>& record) {
     auto box = input().cls("form-control");
     if (field.type != nullptr)
         box.attr("type", field.type);
-    if (field.field == &Contact::contact_name)
+    if (field.required)
         box.attr("required", "true").attr("autofocus", "true");
-    if (field.field == &Contact::contact_email)
-        box.attr("pattern", std::string(kEmailPattern));
+    if (field.pattern != nullptr)
+        box.attr("pattern", field.pattern);
     // Stored as typed: the contact form trims nothing.
     box.value(record.get().*field.field).on_change([record, member = field.field](const ui::Event& e) {
         record.update([&](Contact& c) { c.*member = e.value; });
