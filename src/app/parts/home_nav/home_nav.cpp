@@ -6,11 +6,11 @@
 #include "app/common/shared/route.hpp"
 #include "app/common/shared/run_js.hpp"
 #include "app/common/shared/ui_state.hpp"
+#include "app/common/theme/theme_scripts.hpp"
+#include "app/common/theme/ui_theme_state.hpp"
 #include "app/parts/home_nav/sign_in_state.hpp"
 #include "app/parts/home_nav/user_picture.hpp"
 #include "app/parts/homes/home_content.hpp"
-#include "app/parts/settings/theme_scripts.hpp"
-#include "app/parts/settings/ui_theme_state.hpp"
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
 #include "ui/resource.hpp"
@@ -23,8 +23,8 @@ namespace {
 namespace route = app::common::shared::route;
 using app::common::shared::Route;
 using app::common::shared::UIState;
-using app::parts::settings::look_feel::ThemeColors;
-using app::parts::settings::look_feel::UIThemeState;
+using app::common::theme::ThemeColors;
+using app::common::theme::UIThemeState;
 
 // The owner's notice in the footer; configuration of the product.
 constexpr std::string_view kFooterNotice = "© QUILLMORE. Zelvora helps you keep track of your job search.";
@@ -46,12 +46,11 @@ void hide_submenus(const UIThemeState& theme) {
 
 // Pushes the theme loaded from the file into the page, Bootstrap's own colour mode included.
 void apply_theme_closure(const ThemeColors& colors, bool dark_mode) {
-    namespace look_feel = app::parts::settings::look_feel;
+    namespace theme = app::common::theme;
     for (const auto& [kind, color] : colors)
-        ui::spawn(app::common::shared::run_js(look_feel::color_script(kind, color)));
-    ui::spawn(app::common::shared::run_static_js(dark_mode ? look_feel::kAddDarkClass : look_feel::kRemoveDarkClass));
-    ui::spawn(
-        app::common::shared::run_static_js(dark_mode ? look_feel::kSetBootstrapDark : look_feel::kRemoveBootstrapDark));
+        ui::spawn(app::common::shared::run_js(theme::color_script(kind, color)));
+    ui::spawn(app::common::shared::run_static_js(dark_mode ? theme::kAddDarkClass : theme::kRemoveDarkClass));
+    ui::spawn(app::common::shared::run_static_js(dark_mode ? theme::kSetBootstrapDark : theme::kRemoveBootstrapDark));
 }
 
 ui::Task<std::string> picture_data_url(UIState user) {
