@@ -84,7 +84,7 @@ ui::Node field(std::string div_class, std::string_view caption, bool required, u
                                            std::move(control));
 }
 
-ui::Node text_input(const Record& record, std::string JobApplication::*member, bool autofocus) {
+ui::Node required_input(const Record& record, std::string JobApplication::*member, bool autofocus) {
     auto box = ui::html::input().cls("form-control").attr("required", "true");
     if (autofocus)
         box.attr("autofocus", "true");
@@ -277,8 +277,8 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
         ui::spawn(job_form_action(user_id, toast, record, raw_job, adding_job, action));
     });
     job_form(
-        field("mb-3", "Company", true, text_input(record, &JobApplication::company, true)),
-        field("mb-3", "Title", true, text_input(record, &JobApplication::title, false)),
+        field("mb-3", "Company", true, required_input(record, &JobApplication::company, true)),
+        field("mb-3", "Title", true, required_input(record, &JobApplication::title, false)),
         div().cls("mb-3 row")(field("col-md-3", "Status", true, status_select(record)),
                               field("mb-3 col-md-3", "Application Date", false,
                                     input()

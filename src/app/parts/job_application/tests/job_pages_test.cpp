@@ -24,11 +24,12 @@ using testing::text_of;
 namespace route = app::common::shared::route;
 
 // The job pages under a layout with links to two edit routes; the interviews route shows which job it opened.
+// Each test has a user and jobs of its own, so the tests also pass in one process.
 ui::Node render(const Route& at, int depth) {
     using namespace ui::html;
     if (depth == 0)
-        return div()(ui::link(Route{route::JobAppsEditHomeContainer{"j1"}}).id("to-j1")("j1"),
-                     ui::link(Route{route::JobAppsEditHomeContainer{"j2"}}).id("to-j2")("j2"), ui::outlet());
+        return div()(ui::link(Route{route::JobAppsEditHomeContainer{"sw-j1"}}).id("to-j1")("j1"),
+                     ui::link(Route{route::JobAppsEditHomeContainer{"sw-j2"}}).id("to-j2")("j2"), ui::outlet());
     if (depth > 1)
         return {};
     if (std::holds_alternative<route::JobAppsListHomeContainer>(at))
@@ -124,16 +125,17 @@ protected:
 };
 using JobList = JobForm;
 
-void store_job(const std::string& id, const std::string& company, const std::string& raw_job) {
-    run("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('" + id + "', 'u1', '" +
-        company + "', 'Engineer', 'https://jobs.example/" + id + "');");
+void store_job(const std::string& user, const std::string& id, const std::string& company, const std::string& raw_job) {
+    run("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('" + id + "', '" + user +
+        "', '" + company + "', 'Engineer', 'https://jobs.example/" + id + "');");
     run("INSERT INTO job_status (job_id, status, status_timestamp) VALUES ('" + id +
         "', 'applied', '2025-01-01T00:00:00+00:00');");
-    run("INSERT INTO raw_job_application (job_id, user_id, raw_job) VALUES ('" + id + "', 'u1', '" + raw_job + "');");
+    run("INSERT INTO raw_job_application (job_id, user_id, raw_job) VALUES ('" + id + "', '" + user + "', '" + raw_job +
+        "');");
 }
 
 TEST_F(JobForm, save_job_on_a_new_job_saves_three_rows_and_offers_a_blank_form) {
-    PageDriver driver(root, "/usr/job/job_application", signed_in("u1"));
+    PageDriver driver(root, "/usr/job/job_application", signed_in("save-user"));
     const FormPage form{driver};
     driver.settle();
     form.change("Company", "  Acme  ");
@@ -146,18 +148,19 @@ TEST_F(JobForm, save_job_on_a_new_job_saves_three_rows_and_offers_a_blank_form) 
     EXPECT_EQ(form.value("Company"), "");
     EXPECT_EQ(form.value("Job Description"), "");
     EXPECT_EQ(stored("SELECT 1 FROM job_application a JOIN raw_job_application r USING (job_id) "
-                     "WHERE a.company = 'Acme' AND a.user_id = 'u1' AND r.raw_job = 'The posting.';"),
+                     "WHERE a.company = 'Acme' AND a.user_id = 'save-user' AND r.raw_job = 'The posting.';"),
               1U);
 
     // The blank form is another job.
     form.change("Company", "Beta");
     form.change("Title", "Analyst");
     form.press("Save Job");
-    ASSERT_TRUE(driver.run_until([] { return stored("SELECT 1 FROM job_application;") == 2; }));
+    ASSERT_TRUE(
+        driver.run_until([] { return stored("SELECT 1 FROM job_application WHERE user_id = 'save-user';") == 2; }));
 }
 
 TEST_F(JobForm, a_submit_no_save_button_started_does_nothing) {
-    PageDriver driver(root, "/usr/job/job_application", signed_in("u1"));
+    PageDriver driver(root, "/usr/job/job_application", signed_in("bare-user"));
     const FormPage form{driver};
     form.change("Company", "Acme");
     form.change("Title", "Engineer");
@@ -170,7 +173,7 @@ TEST_F(JobForm, a_submit_no_save_button_started_does_nothing) {
     driver.fire(driver.by_id("JobApplicationForm"), "submit");
     driver.settle();
     EXPECT_EQ(form.toast(), "");
-    EXPECT_EQ(stored("SELECT 1 FROM job_application;"), 0U);
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'bare-user';"), 0U);
     // The one after a button's click is taken once: a second bare submit saves nothing more.
     form.press("Save Job");
     ASSERT_EQ(form.toast_after_save(), "Job Application successfuly saved (Code:3)");
@@ -178,50 +181,53 @@ TEST_F(JobForm, a_submit_no_save_button_started_does_nothing) {
     form.change("Title", "Analyst");
     driver.fire(driver.by_id("JobApplicationForm"), "submit");
     driver.settle();
-    EXPECT_EQ(stored("SELECT 1 FROM job_application;"), 1U);
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'bare-user';"), 1U);
 }
 
 TEST_F(JobForm, interviews_opens_the_job_only_after_a_save) {
-    run("INSERT INTO contact (contact_id, user_id, contact_name) VALUES ('c1', 'u1', 'Ann');");
-    PageDriver driver(root, "/usr/job/job_application", signed_in("u1"));
+    run("INSERT INTO contact (contact_id, user_id, contact_name) VALUES ('c-iv', 'iv-user', 'Ann');");
+    PageDriver driver(root, "/usr/job/job_application", signed_in("iv-user"));
     const FormPage form{driver};
     ASSERT_TRUE(driver.run_until(
-        [&] { return !driver.all([](const DomNode& n) { return attr_of(n, "value") == "c1"; }).empty(); }));
+        [&] { return !driver.all([](const DomNode& n) { return attr_of(n, "value") == "c-iv"; }).empty(); }));
     form.change("Company", "Acme");
     form.change("Title", "Engineer");
-    form.change("Contact", "c1");
-    run("DELETE FROM contact;");  // its foreign key now fails the save
+    form.change("Contact", "c-iv");
+    run("DELETE FROM contact WHERE contact_id = 'c-iv';");  // its foreign key now fails the save
 
     form.press("🗣️ Interviews");
     const std::string error = form.toast_after_save();
     EXPECT_TRUE(error.starts_with("Error saving Job Application. Error: ")) << error;
-    EXPECT_EQ(stored("SELECT 1 FROM job_application UNION ALL SELECT 1 FROM job_status;"), 0U);
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'iv-user';"), 0U);
     EXPECT_EQ(form.value("Company"), "Acme");  // still on the form, the error with it
 
     form.change("Contact", "None");
     form.press("🗣️ Interviews");
-    ASSERT_TRUE(driver.run_until([] { return stored("SELECT 1 FROM job_application;") == 1; }));
-    const std::string job_id =
-        db().fetch_optional("SELECT job_id FROM job_application;").value()->get<std::string>("job_id").value();
+    ASSERT_TRUE(
+        driver.run_until([] { return stored("SELECT 1 FROM job_application WHERE user_id = 'iv-user';") == 1; }));
+    const std::string job_id = db().fetch_optional("SELECT job_id FROM job_application WHERE user_id = 'iv-user';")
+                                   .value()
+                                   ->get<std::string>("job_id")
+                                   .value();
     EXPECT_TRUE(form.on_interviews_of(job_id));
 }
 
 TEST_F(JobForm, editing_loads_the_trimmed_posting_and_keeps_the_form_after_saving) {
-    store_job("j1", "Acme", "  The posting.\n ");
-    PageDriver driver(root, "/usr/job/job_application/j1", signed_in("u1"));
+    store_job("edit-user", "edit-j1", "Acme", "  The posting.\n ");
+    PageDriver driver(root, "/usr/job/job_application/edit-j1", signed_in("edit-user"));
     const FormPage form{driver};
     ASSERT_TRUE(driver.run_until([&] { return form.value("Company") == "Acme"; }));
     EXPECT_EQ(form.value("Job Description"), "The posting.");
     form.press("Save Job");
     EXPECT_EQ(form.toast_after_save(), "Job Application successfuly saved (Code:2)");
     EXPECT_EQ(form.value("Company"), "Acme");
-    EXPECT_EQ(stored("SELECT 1 FROM job_status WHERE job_id = 'j1';"), 1U);
-    EXPECT_EQ(stored("SELECT 1 FROM raw_job_application WHERE job_id = 'j1' AND raw_job = 'The posting.';"), 1U);
+    EXPECT_EQ(stored("SELECT 1 FROM job_status WHERE job_id = 'edit-j1';"), 1U);
+    EXPECT_EQ(stored("SELECT 1 FROM raw_job_application WHERE job_id = 'edit-j1' AND raw_job = 'The posting.';"), 1U);
 }
 
 TEST_F(JobForm, another_job_in_the_mounted_form_shows_nothing_of_the_previous_one) {
-    store_job("j1", "Acme", "Posting of j1");
-    PageDriver driver(root, "/usr/job/job_application/j1", signed_in("u1"));
+    store_job("sw-user", "sw-j1", "Acme", "Posting of j1");
+    PageDriver driver(root, "/usr/job/job_application/sw-j1", signed_in("sw-user"));
     const FormPage form{driver};
     ASSERT_TRUE(driver.run_until([&] { return form.value("Job Description") == "Posting of j1"; }));
 
@@ -234,8 +240,8 @@ TEST_F(JobForm, another_job_in_the_mounted_form_shows_nothing_of_the_previous_on
     form.change("Title", "Analyst");
     form.press("Save Job");
     EXPECT_EQ(form.toast_after_save(), "Job Application successfuly saved (Code:3)");
-    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE job_id = 'j1' AND company = 'Acme';"), 1U);
-    EXPECT_EQ(stored("SELECT 1 FROM raw_job_application WHERE job_id = 'j1' AND raw_job = 'Posting of j1';"), 1U);
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE job_id = 'sw-j1' AND company = 'Acme';"), 1U);
+    EXPECT_EQ(stored("SELECT 1 FROM raw_job_application WHERE job_id = 'sw-j1' AND raw_job = 'Posting of j1';"), 1U);
 
     // Back to j1: its own values again.
     driver.fire(driver.by_id("to-j1"), "click");
@@ -244,11 +250,11 @@ TEST_F(JobForm, another_job_in_the_mounted_form_shows_nothing_of_the_previous_on
 }
 
 TEST_F(JobList, a_blank_search_runs_no_query_and_keeps_the_rows) {
-    store_job("j1", "Acme", "");
-    store_job("j2", "Beta", "");
+    store_job("ls-user", "ls-j1", "Acme", "");
+    store_job("ls-user", "ls-j2", "Beta", "");
     run("INSERT INTO job_application (job_id, user_id, company, title, job_link) "
-        "VALUES ('x', 'u2', 'Acme', 'Other user', '');");
-    PageDriver driver(root, "/usr/job/application_list", signed_in("u1"));
+        "VALUES ('ls-x', 'ls-other', 'Acme', 'Other user', '');");
+    PageDriver driver(root, "/usr/job/application_list", signed_in("ls-user"));
     driver.settle();
     EXPECT_TRUE(driver.all("td").empty());
     const DomNode* search =
@@ -263,7 +269,7 @@ TEST_F(JobList, a_blank_search_runs_no_query_and_keeps_the_rows) {
     driver.fire(search, "input", " acme ");
     ASSERT_TRUE(driver.run_until([&] { return companies() == std::vector<std::string>{"Acme"}; }));
     for (const char* table : {"job_status", "raw_job_application", "job_application"})
-        run(std::string("DELETE FROM ") + table + ";");
+        run(std::string("DELETE FROM ") + table + " WHERE job_id LIKE 'ls-%';");
     for (const char* blank : {"", "   ", "\t\u00a0"}) {
         SCOPED_TRACE(blank);
         driver.fire(search, "input", blank);
