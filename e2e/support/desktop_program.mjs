@@ -1,7 +1,7 @@
 // The real desktop program against the local OpenID provider, under a private X display: what the desktop test
 // and the start-up benchmark share. Nothing leaves 127.0.0.1: the proxies point at a closed loopback port.
 import { spawn } from 'node:child_process';
-import { mkdtemp, mkdir, readFile, rm } from 'node:fs/promises';
+import { lstat, mkdtemp, mkdir, readdir, readFile, readlink, rm } from 'node:fs/promises';
 import net from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -137,6 +137,34 @@ export async function signInThroughLoginWindow(world, pid, login) {
   await xdotool('key', 'Return');
   await new Promise((r) => setTimeout(r, 1500)); // the consent page
   await xdotool('key', 'Tab', 'Return');
+}
+
+/** The TCP ports the process listens on at 127.0.0.1 (read from /proc, no tool needed). */
+export async function loopbackPortsOf(pid) {
+  const inodes = new Set();
+  for (const fd of await readdir(`/proc/${pid}/fd`).catch(() => [])) {
+    const target = await readlink(`/proc/${pid}/fd/${fd}`).catch(() => '');
+    const match = /^socket:\[(\d+)\]$/.exec(target);
+    if (match) inodes.add(match[1]);
+  }
+  const ports = [];
+  for (const line of (await readFile(`/proc/${pid}/net/tcp`, 'utf8')).split('\n').slice(1)) {
+    const fields = line.trim().split(/\s+/);
+    const [address, port] = (fields[1] ?? '').split(':');
+    if (address === '0100007F' && fields[3] === '0A' && inodes.has(fields[9])) ports.push(parseInt(port, 16));
+  }
+  return ports;
+}
+
+/** Every file and folder under `folder`, with its mode and content (files only). */
+export async function filesUnder(folder) {
+  const found = [];
+  for (const entry of await readdir(folder, { recursive: true, withFileTypes: true })) {
+    const full = path.join(entry.path ?? entry.parentPath, entry.name);
+    const info = await lstat(full);
+    found.push({ path: full, mode: info.mode & 0o777, folder: info.isDirectory(), file: info.isFile() });
+  }
+  return found;
 }
 
 export { until };

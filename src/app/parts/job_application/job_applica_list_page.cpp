@@ -130,7 +130,12 @@ ui::Node JobApplicationListContent() {
     const auto application_date = ui::use_signal(std::string());
     const auto job_link = ui::use_signal(std::string());
     const auto requested_salary = ui::use_signal(std::string());
-    ui::use_resource<bool>([search, user_id, jobs] { return load_job_list(search.get(), user_id, jobs); });
+    // Reads the search signal, so every write of the search box runs it again, also of the same text.
+    ui::use_resource<bool>(
+        [](ui::Signal<std::string> text, std::string user, ui::Signal<std::vector<JobApplication>> list) {
+            return load_job_list(text.get(), std::move(user), list);
+        },
+        search, user_id, jobs);
 
     auto header =
         tr()(th()("Edit"), filter_input({"Company", "text", "searchCompany", "Company"}, company),

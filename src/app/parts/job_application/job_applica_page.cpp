@@ -12,7 +12,9 @@
 #include "qm_common/record_id.hpp"
 #include "qm_logger/logger.hpp"
 #include "qm_string_utils/string_utils.hpp"
+#include "qm_toast/save.hpp"
 #include "qm_toast/toast.hpp"
+#include "ui/form.hpp"
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
 #include "ui/resource.hpp"
@@ -34,7 +36,7 @@ constexpr std::string_view kSalaryPattern = R"(^(?:0|[1-9]\d*)(?:\.\d{1,2})?$)";
 
 using qm_toast::ToastKind;
 using qm_toast::ToastState;
-using Record = ui::Signal<JobApplication>;
+using Record = ui::Form<JobApplication>;
 
 std::string trimmed(std::string_view text) {
     return std::string(qm_string_utils::trim(text));
@@ -60,13 +62,6 @@ void close_toast(const ui::Signal<ToastState>& toast) {
         });
 }
 
-void show_working(const ui::Signal<ToastState>& toast) {
-    toast.update([](ToastState& t) {
-        t.kind = ToastKind::Working;
-        t.visible = true;
-    });
-}
-
 ui::Task<bool> load_picker_contacts(std::string user_id, ui::Signal<std::vector<Contact>> contacts) {
     auto found = co_await find_contacts("", std::move(user_id));
     if (found.is_error()) {
@@ -89,21 +84,17 @@ ui::Node required_input(const Record& record, std::string JobApplication::*membe
     if (autofocus)
         box.attr("autofocus", "true");
     return std::move(box).value(record.get().*member).on_change([record, member](const ui::Event& e) {
-        record.update([&](JobApplication& r) { r.*member = trimmed(e.value); });
+        record.record.update([&](JobApplication& r) { r.*member = trimmed(e.value); });
     });
 }
 
 ui::Node status_select(const Record& record) {
-    using namespace ui::html;
-    std::vector<ui::Node> options;
-    const std::string& current = record.get().status;
+    std::vector<ui::SelectOption> options;
     for (const ApplicationStatus status : kApplicationStatuses)
-        options.push_back(option()
-                              .attr("value", std::string(status_id(status)))
-                              .selected(status_id(status) == current)(status_text(status)));
-    return select().cls("form-select mb-3 col-md-3").attr("required", "true").on_change([record](const ui::Event& e) {
-        record.update([&](JobApplication& r) { r.status = e.value; });
-    })(std::move(options));
+        options.push_back({std::string(status_id(status)), std::string(status_text(status))});
+    return ui::select_input(record, &JobApplication::status, options)
+        .cls("form-select mb-3 col-md-3")
+        .attr("required", "true");
 }
 
 struct Picker {
@@ -124,7 +115,7 @@ ui::Node contact_picker(const Picker& picker, const Record& record, const std::v
                        .on_click([contacts_load](const ui::Event&) { contacts_load.restart(); })("🔄");
     auto choice =
         select().cls("form-select mb-3 col-md-3").on_change([record, member = picker.member](const ui::Event& e) {
-            record.update([&](JobApplication& r) { r.*member = picked_contact(e.value); });
+            record.record.update([&](JobApplication& r) { r.*member = picked_contact(e.value); });
         })(contact_options(contacts, chosen.value_or("")));
     return div().cls("col-md-6")(label().cls("form-label")(picker.caption), std::move(refresh), std::move(choice));
 }
@@ -141,7 +132,7 @@ ui::Node resume_field(const Record& record, const ui::Signal<std::string>& file_
                 if (e.files.empty())
                     return;
                 const std::string& name = e.files.front();
-                record.update([&](JobApplication& r) { r.resume_link = name; });
+                record.record.update([&](JobApplication& r) { r.resume_link = name; });
                 qm_logger::log(qm_logger::kVerbose, kModule, kFunction, [&] { return "The file is '" + name + "'"; });
                 file_label.set(name);
             });
@@ -204,7 +195,7 @@ ui::Task<bool> load_job_application(std::string job_id, Record record, ui::Signa
         co_return false;
     }
     if (stored->record)
-        record.set(std::move(*stored->record));
+        record.reset(std::move(*stored->record));
     if (stored->raw_job)
         raw_job.set(trimmed(*stored->raw_job));
     co_return stored->record.has_value() || stored->raw_job.has_value();
@@ -214,29 +205,22 @@ ui::Task<> job_form_action(std::string user_id, ui::Signal<ToastState> toast, Re
                            ui::Signal<std::string> raw_job, bool adding_job, JobFormAction action) {
     if (action != JobFormAction::Interviews && action != JobFormAction::SaveJob)
         co_return;
-    show_working(toast);
     const JobApplication saved = record.peek();
-    auto written =
-        co_await ui::background(&operations::job_apps_op::save_job_application, user_id, saved, raw_job.peek());
-    if (written.is_error()) {
-        // The error stays on the form, whichever button was pressed.
-        toast.update([&](ToastState& t) {
-            t.message = "Error saving Job Application. Error: " + written.error().text();
-            t.kind = ToastKind::Error;
-            t.visible = true;
-        });
+    auto written = co_await qm_toast::save_with_toast(
+        toast, "", "Error saving Job Application. Error: ", &operations::job_apps_op::save_job_application, user_id,
+        saved, raw_job.peek());
+    // The error stays on the form, whichever button was pressed.
+    if (written.is_error())
         co_return;
-    }
+    // sic: the message as shipped
     toast.update([&](ToastState& t) {
-        t.message = "Job Application successfuly saved (Code:" + std::to_string(written.value()) + ")";  // sic
-        t.kind = ToastKind::Success;
-        t.visible = true;
+        t.message = "Job Application successfuly saved (Code:" + std::to_string(written.value()) + ")";
     });
     if (action == JobFormAction::Interviews) {
         namespace shared = app::common::shared;
         ui::navigator<shared::Route>().push(shared::Route{shared::route::JobInterviewsHomeContainer{saved.job_id}});
     } else if (adding_job) {
-        record.set(new_job_application(std::move(user_id)));
+        record.reset(new_job_application(std::move(user_id)));
         raw_job.set(std::string());
     }
 }
@@ -248,20 +232,20 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
 
     const auto submit_action = ui::use_signal(JobFormAction::None);
     const auto raw_job = ui::use_signal(std::string());
-    const auto record = ui::use_hook([&] { return Record(new_job_application(user_id)); });
+    const auto record = ui::use_form(new_job_application(user_id));
     const auto contacts = ui::use_signal(std::vector<Contact>());
     const auto file_label = ui::use_signal(std::string("No file selected"));
     const auto toast = ui::use_signal(ToastState{});
-    const auto job_id = ui::use_signal(props.job_id);
-    if (job_id.peek() != props.job_id) {
+    auto& shown_job_id = ui::use_hook([&] { return props.job_id; });
+    if (shown_job_id != props.job_id) {
         // Another job in the same form: nothing of the previous one may stay on screen and be saved into it.
-        job_id.set(props.job_id);
-        record.set(new_job_application(user_id));
+        shown_job_id = props.job_id;
+        record.reset(new_job_application(user_id));
         raw_job.set(std::string());
     }
-    const auto contacts_load =
-        ui::use_resource<bool>([user_id, contacts] { return load_picker_contacts(user_id, contacts); });
-    ui::use_resource<bool>([job_id, record, raw_job] { return load_job_application(job_id.get(), record, raw_job); });
+    const auto contacts_load = ui::use_resource<bool>(load_picker_contacts, user_id, contacts);
+    // Runs again when the form is reached with another id.
+    ui::use_resource<bool>(load_job_application, props.job_id, record, raw_job);
 
     const JobApplication& shown = record.get();
     const std::vector<Contact>& picker_contacts = contacts.get();
@@ -272,7 +256,6 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
         if (action != JobFormAction::Interviews && action != JobFormAction::SaveJob)
             return;
         close_toast(toast);
-        show_working(toast);
         submit_action.set(JobFormAction::None);
         ui::spawn(job_form_action(user_id, toast, record, raw_job, adding_job, action));
     });
@@ -286,7 +269,8 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
                                         .cls("form-control")
                                         .value(shown.application_date.value_or(""))
                                         .on_change([record](const ui::Event& e) {
-                                            record.update([&](JobApplication& r) { r.application_date = e.value; });
+                                            record.record.update(
+                                                [&](JobApplication& r) { r.application_date = e.value; });
                                         }))),
         div().cls("mb-3 row")(contact_picker({"Contact", "Refresh Contact List", &JobApplication::contact_id}, record,
                                              picker_contacts, contacts_load),
@@ -299,7 +283,7 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
                                                           .attr("pattern", std::string(kJobLinkPattern))
                                                           .value(shown.job_link)
                                                           .on_change([record](const ui::Event& e) {
-                                                              record.update([&](JobApplication& r) {
+                                                              record.record.update([&](JobApplication& r) {
                                                                   r.job_link = trimmed(e.value);
                                                               });
                                                           })),
@@ -321,7 +305,7 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
                   .attr("pattern", std::string(kSalaryPattern))
                   .value(salary_text(shown.requested_salary))
                   .on_change([record](const ui::Event& e) {
-                      record.update([&](JobApplication& r) { r.requested_salary = read_salary(e.value); });
+                      record.record.update([&](JobApplication& r) { r.requested_salary = read_salary(e.value); });
                   })),
         submit_buttons(submit_action));
 

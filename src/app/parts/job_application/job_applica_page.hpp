@@ -6,6 +6,7 @@
 
 #include "dot/orm/job_application.hpp"
 #include "qm_toast/toast_state.hpp"
+#include "ui/form.hpp"
 #include "ui/node.hpp"
 #include "ui/signal.hpp"
 #include "ui/task.hpp"
@@ -30,14 +31,13 @@ std::string salary_text(const std::optional<double>& salary);
 
 // Loads the stored job `job_id` into the form: its record and its posting text (trimmed), each only when stored.
 // A blank id loads nothing. True when something was loaded.
-ui::Task<bool> load_job_application(std::string job_id, ui::Signal<JobApplication> record,
+ui::Task<bool> load_job_application(std::string job_id, ui::Form<JobApplication> record,
                                     ui::Signal<std::string> raw_job);
 
 // The save the submit starts: the record and posting text as the user `user_id`, then the toast, and for
 // Interviews the job's interviews page, for SaveJob on a new job a blank form. A failed save stays on the form.
-ui::Task<> job_form_action(std::string user_id, ui::Signal<qm_toast::ToastState> toast,
-                           ui::Signal<JobApplication> record, ui::Signal<std::string> raw_job, bool adding_job,
-                           JobFormAction action);
+ui::Task<> job_form_action(std::string user_id, ui::Signal<qm_toast::ToastState> toast, ui::Form<JobApplication> record,
+                           ui::Signal<std::string> raw_job, bool adding_job, JobFormAction action);
 
 struct AddEditJobApplicationProps {
     std::string job_id;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@
 #include "app/parts/job_application/job_applica_list_page.hpp"
 #include "app/parts/job_application/job_applica_page.hpp"
 #include "job_search_database.hpp"
-#include "page_driver.hpp"
+#include "page_queries.hpp"
 #include "ui/html.hpp"
 #include "ui/router.hpp"
 
@@ -17,10 +18,12 @@ namespace {
 
 using app::common::shared::Route;
 using app::common::shared::UIState;
+using testing::all;
 using testing::attr_of;
 using testing::DomNode;
-using testing::PageDriver;
+using testing::fire;
 using testing::text_of;
+using ui::testing::PageHarness;
 namespace route = app::common::shared::route;
 
 // The job pages under a layout with links to two edit routes; the interviews route shows which job it opened.
@@ -64,16 +67,25 @@ void run(const std::string& sql) {
     ASSERT_TRUE(db().execute(sql).has_value()) << sql;
 }
 
+// A page of the router above, opened at `path` by a signed-in user, its first loads done.
+std::unique_ptr<PageHarness> open(std::string path, std::string user_id) {
+    auto page = std::make_unique<PageHarness>(root, ui::testing::HarnessOptions{.initial_path = std::move(path)});
+    page->runtime.provide_root_context(signed_in(std::move(user_id)));
+    page->connect();
+    page->settle();
+    return page;
+}
+
 // The form: its controls by label, its buttons and its toast.
 struct FormPage {
-    PageDriver& driver;
+    PageHarness& page;
 
     const DomNode* control(std::string_view caption) const {
-        for (const DomNode* label : driver.all("label")) {
+        for (const DomNode* label : all(page, "label")) {
             if (text_of(*label) != caption)
                 continue;
             for (const DomNode* sibling : label->parent->children) {
-                for (const DomNode* found : driver.all([&](const DomNode& n) {
+                for (const DomNode* found : all(page, [&](const DomNode& n) {
                          return (n.tag == "input" || n.tag == "select" || n.tag == "textarea") &&
                                 (&n == sibling || n.parent == sibling || (n.parent && n.parent->parent == sibling));
                      }))
@@ -88,33 +100,27 @@ struct FormPage {
         return node->props.contains("value") ? node->props.at("value") : "";
     }
     void change(std::string_view caption, std::string value) const {
-        driver.fire(control(caption), "change", std::move(value));
+        fire(page, control(caption), "change", std::move(value));
     }
     const DomNode* button(std::string_view text) const {
-        for (const DomNode* b : driver.all("button"))
+        for (const DomNode* b : all(page, "button"))
             if (text_of(*b) == text)
                 return b;
         ADD_FAILURE() << "no button " << text;
         return nullptr;
     }
-    // What the browser does for a submit button: its click, then the form's submit.
+    // What the browser does for a submit button: its click, then the form's submit. The save it starts is done.
     void press(std::string_view text) const {
-        driver.fire(button(text), "click");
-        driver.fire(driver.by_id("JobApplicationForm"), "submit");
+        fire(page, button(text), "click");
+        page.submit("JobApplicationForm");
+        page.settle();
     }
     std::string toast() const {
-        const auto bodies = driver.all([](const DomNode& n) { return attr_of(n, "class") == "toast-body"; });
+        const auto bodies = all(page, [](const DomNode& n) { return attr_of(n, "class") == "toast-body"; });
         return bodies.empty() ? "" : text_of(*bodies.front());
     }
-    std::string toast_after_save() const {
-        driver.run_until([&] { return toast().starts_with("Job") || toast().starts_with("Error"); });
-        return toast();
-    }
     bool on_interviews_of(const std::string& job_id) const {
-        return driver.run_until([&] {
-            const auto found = driver.all([](const DomNode& n) { return attr_of(n, "id") == "interviews"; });
-            return !found.empty() && text_of(*found.front()) == job_id;
-        });
+        return page.has("interviews") && page.text("interviews") == job_id;
     }
 };
 
@@ -135,16 +141,15 @@ void store_job(const std::string& user, const std::string& id, const std::string
 }
 
 TEST_F(JobForm, save_job_on_a_new_job_saves_three_rows_and_offers_a_blank_form) {
-    PageDriver driver(root, "/usr/job/job_application", signed_in("save-user"));
-    const FormPage form{driver};
-    driver.settle();
+    auto page = open("/usr/job/job_application", "save-user");
+    const FormPage form{*page};
     form.change("Company", "  Acme  ");
     form.change("Title", "Engineer");
     form.change("Job Description", "  The posting.  ");
     EXPECT_EQ(form.value("Company"), "Acme");
     EXPECT_EQ(form.value("Job Description"), "The posting.");
     form.press("Save Job");
-    EXPECT_EQ(form.toast_after_save(), "Job Application successfuly saved (Code:3)");
+    EXPECT_EQ(form.toast(), "Job Application successfuly saved (Code:3)");
     EXPECT_EQ(form.value("Company"), "");
     EXPECT_EQ(form.value("Job Description"), "");
     EXPECT_EQ(stored("SELECT 1 FROM job_application a JOIN raw_job_application r USING (job_id) "
@@ -155,56 +160,53 @@ TEST_F(JobForm, save_job_on_a_new_job_saves_three_rows_and_offers_a_blank_form) 
     form.change("Company", "Beta");
     form.change("Title", "Analyst");
     form.press("Save Job");
-    ASSERT_TRUE(
-        driver.run_until([] { return stored("SELECT 1 FROM job_application WHERE user_id = 'save-user';") == 2; }));
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'save-user';"), 2U);
 }
 
 TEST_F(JobForm, a_submit_no_save_button_started_does_nothing) {
-    PageDriver driver(root, "/usr/job/job_application", signed_in("bare-user"));
-    const FormPage form{driver};
+    auto page = open("/usr/job/job_application", "bare-user");
+    const FormPage form{*page};
     form.change("Company", "Acme");
     form.change("Title", "Engineer");
     // A refresh button is a plain button: its click restarts the pickers' load and submits nothing.
-    const auto refresh = driver.all([](const DomNode& n) { return attr_of(n, "name") == "Refresh Contact List"; });
+    const auto refresh = all(*page, [](const DomNode& n) { return attr_of(n, "name") == "Refresh Contact List"; });
     ASSERT_EQ(refresh.size(), 1U);
     EXPECT_EQ(attr_of(*refresh.front(), "type"), "button");
-    driver.fire(refresh.front(), "click");
+    fire(*page, refresh.front(), "click");
     // A submit without a button's click first (say, from a script) has nothing to do.
-    driver.fire(driver.by_id("JobApplicationForm"), "submit");
-    driver.settle();
+    page->submit("JobApplicationForm");
+    page->settle();
     EXPECT_EQ(form.toast(), "");
     EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'bare-user';"), 0U);
     // The one after a button's click is taken once: a second bare submit saves nothing more.
     form.press("Save Job");
-    ASSERT_EQ(form.toast_after_save(), "Job Application successfuly saved (Code:3)");
+    ASSERT_EQ(form.toast(), "Job Application successfuly saved (Code:3)");
     form.change("Company", "Beta");
     form.change("Title", "Analyst");
-    driver.fire(driver.by_id("JobApplicationForm"), "submit");
-    driver.settle();
+    page->submit("JobApplicationForm");
+    page->settle();
     EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'bare-user';"), 1U);
 }
 
 TEST_F(JobForm, interviews_opens_the_job_only_after_a_save) {
     run("INSERT INTO contact (contact_id, user_id, contact_name) VALUES ('c-iv', 'iv-user', 'Ann');");
-    PageDriver driver(root, "/usr/job/job_application", signed_in("iv-user"));
-    const FormPage form{driver};
-    ASSERT_TRUE(driver.run_until(
-        [&] { return !driver.all([](const DomNode& n) { return attr_of(n, "value") == "c-iv"; }).empty(); }));
+    auto page = open("/usr/job/job_application", "iv-user");
+    const FormPage form{*page};
+    ASSERT_FALSE(all(*page, [](const DomNode& n) { return attr_of(n, "value") == "c-iv"; }).empty());
     form.change("Company", "Acme");
     form.change("Title", "Engineer");
     form.change("Contact", "c-iv");
     run("DELETE FROM contact WHERE contact_id = 'c-iv';");  // its foreign key now fails the save
 
     form.press("🗣️ Interviews");
-    const std::string error = form.toast_after_save();
+    const std::string error = form.toast();
     EXPECT_TRUE(error.starts_with("Error saving Job Application. Error: ")) << error;
     EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'iv-user';"), 0U);
     EXPECT_EQ(form.value("Company"), "Acme");  // still on the form, the error with it
 
     form.change("Contact", "None");
     form.press("🗣️ Interviews");
-    ASSERT_TRUE(
-        driver.run_until([] { return stored("SELECT 1 FROM job_application WHERE user_id = 'iv-user';") == 1; }));
+    ASSERT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'iv-user';"), 1U);
     const std::string job_id = db().fetch_optional("SELECT job_id FROM job_application WHERE user_id = 'iv-user';")
                                    .value()
                                    ->get<std::string>("job_id")
@@ -214,12 +216,12 @@ TEST_F(JobForm, interviews_opens_the_job_only_after_a_save) {
 
 TEST_F(JobForm, editing_loads_the_trimmed_posting_and_keeps_the_form_after_saving) {
     store_job("edit-user", "edit-j1", "Acme", "  The posting.\n ");
-    PageDriver driver(root, "/usr/job/job_application/edit-j1", signed_in("edit-user"));
-    const FormPage form{driver};
-    ASSERT_TRUE(driver.run_until([&] { return form.value("Company") == "Acme"; }));
+    auto page = open("/usr/job/job_application/edit-j1", "edit-user");
+    const FormPage form{*page};
+    ASSERT_EQ(form.value("Company"), "Acme");
     EXPECT_EQ(form.value("Job Description"), "The posting.");
     form.press("Save Job");
-    EXPECT_EQ(form.toast_after_save(), "Job Application successfuly saved (Code:2)");
+    EXPECT_EQ(form.toast(), "Job Application successfuly saved (Code:2)");
     EXPECT_EQ(form.value("Company"), "Acme");
     EXPECT_EQ(stored("SELECT 1 FROM job_status WHERE job_id = 'edit-j1';"), 1U);
     EXPECT_EQ(stored("SELECT 1 FROM raw_job_application WHERE job_id = 'edit-j1' AND raw_job = 'The posting.';"), 1U);
@@ -227,25 +229,26 @@ TEST_F(JobForm, editing_loads_the_trimmed_posting_and_keeps_the_form_after_savin
 
 TEST_F(JobForm, another_job_in_the_mounted_form_shows_nothing_of_the_previous_one) {
     store_job("sw-user", "sw-j1", "Acme", "Posting of j1");
-    PageDriver driver(root, "/usr/job/job_application/sw-j1", signed_in("sw-user"));
-    const FormPage form{driver};
-    ASSERT_TRUE(driver.run_until([&] { return form.value("Job Description") == "Posting of j1"; }));
+    auto page = open("/usr/job/job_application/sw-j1", "sw-user");
+    const FormPage form{*page};
+    ASSERT_EQ(form.value("Job Description"), "Posting of j1");
 
     // j2 has no row: the form is blank, and saving it cannot write into j1.
-    driver.fire(driver.by_id("to-j2"), "click");
-    driver.settle();
+    page->click("to-j2");
+    page->settle();
     EXPECT_EQ(form.value("Company"), "");
     EXPECT_EQ(form.value("Job Description"), "");
     form.change("Company", "Beta");
     form.change("Title", "Analyst");
     form.press("Save Job");
-    EXPECT_EQ(form.toast_after_save(), "Job Application successfuly saved (Code:3)");
+    EXPECT_EQ(form.toast(), "Job Application successfuly saved (Code:3)");
     EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE job_id = 'sw-j1' AND company = 'Acme';"), 1U);
     EXPECT_EQ(stored("SELECT 1 FROM raw_job_application WHERE job_id = 'sw-j1' AND raw_job = 'Posting of j1';"), 1U);
 
     // Back to j1: its own values again.
-    driver.fire(driver.by_id("to-j1"), "click");
-    ASSERT_TRUE(driver.run_until([&] { return form.value("Company") == "Acme"; }));
+    page->click("to-j1");
+    page->settle();
+    ASSERT_EQ(form.value("Company"), "Acme");
     EXPECT_EQ(form.value("Job Description"), "Posting of j1");
 }
 
@@ -254,26 +257,26 @@ TEST_F(JobList, a_blank_search_runs_no_query_and_keeps_the_rows) {
     store_job("ls-user", "ls-j2", "Beta", "");
     run("INSERT INTO job_application (job_id, user_id, company, title, job_link) "
         "VALUES ('ls-x', 'ls-other', 'Acme', 'Other user', '');");
-    PageDriver driver(root, "/usr/job/application_list", signed_in("ls-user"));
-    driver.settle();
-    EXPECT_TRUE(driver.all("td").empty());
+    auto page = open("/usr/job/application_list", "ls-user");
+    EXPECT_TRUE(all(*page, "td").empty());
     const DomNode* search =
-        driver.all([](const DomNode& n) { return attr_of(n, "placeholder") == "Start typing to search ..."; }).at(0);
+        all(*page, [](const DomNode& n) { return attr_of(n, "placeholder") == "Start typing to search ..."; }).at(0);
     const auto companies = [&] {
         std::vector<std::string> shown;
-        for (const DomNode* row : driver.all("tr"))
+        for (const DomNode* row : all(*page, "tr"))
             if (row->children.size() == 7 && row->children[1]->tag == "td")
                 shown.push_back(text_of(*row->children[1]));
         return shown;
     };
-    driver.fire(search, "input", " acme ");
-    ASSERT_TRUE(driver.run_until([&] { return companies() == std::vector<std::string>{"Acme"}; }));
+    fire(*page, search, "input", " acme ");
+    page->settle();
+    ASSERT_EQ(companies(), std::vector<std::string>{"Acme"});
     for (const char* table : {"job_status", "raw_job_application", "job_application"})
         run(std::string("DELETE FROM ") + table + " WHERE job_id LIKE 'ls-%';");
     for (const char* blank : {"", "   ", "\t\u00a0"}) {
         SCOPED_TRACE(blank);
-        driver.fire(search, "input", blank);
-        driver.settle();
+        fire(*page, search, "input", blank);
+        page->settle();
         EXPECT_EQ(companies(), std::vector<std::string>{"Acme"});
     }
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-// A page without a browser for the unit tests: applies the runtime's messages to a small in-memory DOM.
+// A page without a browser: applies the runtime's messages to a small in-memory DOM.
 
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,22 +11,6 @@
 #include "ui/runtime.hpp"
 
 namespace ui::testing {
-
-class ManualDispatcher final : public Dispatcher {
-public:
-    void post(std::function<void()> job) override { jobs_.push_back(std::move(job)); }
-    // Runs jobs (and the jobs they post) until none is left.
-    void run_all() {
-        while (!jobs_.empty()) {
-            auto job = std::move(jobs_.front());
-            jobs_.pop_front();
-            job();
-        }
-    }
-
-private:
-    std::deque<std::function<void()>> jobs_;
-};
 
 class FakePage final : public Transport {
 public:
@@ -49,12 +31,14 @@ public:
     // The body's content as HTML (markers left out, properties shown as prop:name="value").
     [[nodiscard]] std::string body_html() const;
     [[nodiscard]] std::string head_html() const;
-    // The DOM id of the element whose id attribute is `html_id`; 0 when none.
+    // The DOM id of the element in the page whose id attribute is `html_id`; 0 when none.
     [[nodiscard]] std::uint32_t find(const std::string& html_id) const;
     [[nodiscard]] const DomNode* node(std::uint32_t id) const;
+    // The text inside the element `html_id` ("" when there is none).
+    [[nodiscard]] std::string text(const std::string& html_id) const;
 
-    std::vector<std::string> batches;  // raw batch messages
-    std::vector<std::pair<std::uint64_t, std::string>> evals;
+    std::vector<std::string> batches;                          // raw batch messages
+    std::vector<std::pair<std::uint64_t, std::string>> evals;  // id and script of each eval, in the order sent
 
 private:
     void apply(const std::string& message);

@@ -1,10 +1,15 @@
-#include "batch_writer.hpp"
+#include "page_protocol.hpp"
+
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <charconv>
 
 namespace ui::detail {
 
+namespace {
+
+// Appends `value` to `out` as a JSON string literal.
 void append_json_string(std::string& out, std::string_view value) {
     static constexpr std::array<char, 16> kHex = {'0', '1', '2', '3', '4', '5', '6', '7',
                                                   '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
@@ -23,6 +28,56 @@ void append_json_string(std::string& out, std::string_view value) {
         }
     }
     out += '"';
+}
+
+std::string text_at(const nlohmann::json& message, std::size_t index) {
+    return index < message.size() && message[index].is_string() ? message[index].get<std::string>() : std::string();
+}
+
+std::uint64_t number_at(const nlohmann::json& message, std::size_t index) {
+    return index < message.size() && message[index].is_number_unsigned() ? message[index].get<std::uint64_t>() : 0;
+}
+
+}  // namespace
+
+std::string eval_message(std::uint64_t id, std::string_view script) {
+    std::string message = "[\"v\",";
+    message += std::to_string(id);
+    message += ',';
+    append_json_string(message, script);
+    message += ']';
+    return message;
+}
+
+std::string reset_message() {
+    return "[\"R\"]";
+}
+
+base::Result<std::vector<PageMessage>> decode_post(std::string_view body) {
+    auto messages = nlohmann::json::parse(body, nullptr, false);
+    if (!messages.is_array())
+        return base::Error("the page sent a message that is not a list");
+    std::vector<PageMessage> decoded;
+    for (const auto& message : messages) {
+        if (!message.is_array() || message.empty() || !message[0].is_string())
+            continue;
+        const auto kind = message[0].get<std::string>();
+        if (kind == "e") {
+            PageEvent event{number_at(message, 1), static_cast<std::uint32_t>(number_at(message, 2)),
+                            Event{text_at(message, 3), text_at(message, 4), text_at(message, 5), {}}};
+            if (message.size() > 6 && message[6].is_array()) {
+                for (const auto& file : message[6]) {
+                    if (file.is_string())
+                        event.event.files.push_back(file.get<std::string>());
+                }
+            }
+            decoded.emplace_back(std::move(event));
+        } else if (kind == "v") {
+            const bool ok = message.size() > 2 && message[2].is_boolean() && message[2].get<bool>();
+            decoded.emplace_back(EvalAnswer{number_at(message, 1), ok, text_at(message, 3)});
+        }
+    }
+    return decoded;
 }
 
 std::string BatchWriter::take(std::uint64_t ack) {
@@ -55,22 +110,30 @@ void BatchWriter::text(std::string_view value) {
     append_json_string(ops_, value);
 }
 
-void BatchWriter::create_element(std::uint32_t id, std::string_view tag, bool svg) {
+void BatchWriter::parent_and_close(std::uint32_t parent) {
+    if (parent != 0) {
+        ops_ += ',';
+        number(parent);
+    }
+    close();
+}
+
+void BatchWriter::create_element(std::uint32_t id, std::string_view tag, bool svg, std::uint32_t parent) {
     open('e', id);
     text(tag);
     ops_ += svg ? ",1" : ",0";
-    close();
+    parent_and_close(parent);
 }
 
-void BatchWriter::create_text(std::uint32_t id, std::string_view value) {
+void BatchWriter::create_text(std::uint32_t id, std::string_view value, std::uint32_t parent) {
     open('t', id);
     text(value);
-    close();
+    parent_and_close(parent);
 }
 
-void BatchWriter::create_marker(std::uint32_t id) {
+void BatchWriter::create_marker(std::uint32_t id, std::uint32_t parent) {
     open('c', id);
-    close();
+    parent_and_close(parent);
 }
 
 void BatchWriter::set_attribute(std::uint32_t id, std::string_view name, std::string_view value) {

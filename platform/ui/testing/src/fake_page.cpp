@@ -1,12 +1,19 @@
-#include <algorithm>
+#include "ui/testing/fake_page.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include "fake_page.hpp"
+#include <algorithm>
 
 namespace ui::testing {
 
 namespace {
+
+void collect_text(const FakePage::DomNode& node, std::string& out) {
+    if (node.tag.empty())
+        out += node.text;
+    for (const auto* child : node.children)
+        collect_text(*child, out);
+}
 
 void serialize(const FakePage::DomNode& node, std::string& out) {
     if (node.tag == "#")
@@ -69,6 +76,12 @@ void FakePage::apply(const std::string& message) {
             node->tag = kind == "e" ? op[2].get<std::string>() : kind == "c" ? "#" : "";
             if (kind == "t")
                 node->text = op[2].get<std::string>();
+            // A parent given with the node: it goes at that parent's end.
+            const std::size_t parent_at = kind == "e" ? 4 : kind == "t" ? 3 : 2;
+            if (op.size() > parent_at) {
+                node->parent = nodes_.at(op[parent_at].get<std::uint32_t>()).get();
+                node->parent->children.push_back(node.get());
+            }
             nodes_[id] = std::move(node);
             continue;
         }
@@ -121,8 +134,13 @@ std::string FakePage::head_html() const {
 }
 
 std::uint32_t FakePage::find(const std::string& html_id) const {
+    const auto in_page = [](const DomNode* node) {
+        while (node->parent)
+            node = node->parent;
+        return node->id <= 2;
+    };
     for (const auto& [id, node] : nodes_) {
-        if (!node->parent && id > 2)
+        if (!in_page(node.get()))
             continue;
         for (const auto& [name, value] : node->attrs) {
             if (name == "id" && value == html_id)
@@ -130,6 +148,13 @@ std::uint32_t FakePage::find(const std::string& html_id) const {
         }
     }
     return 0;
+}
+
+std::string FakePage::text(const std::string& html_id) const {
+    std::string out;
+    if (const auto* found = node(find(html_id)))
+        collect_text(*found, out);
+    return out;
 }
 
 const FakePage::DomNode* FakePage::node(std::uint32_t id) const {
