@@ -10,9 +10,9 @@ const routes = [
     ['/usr/contact_list', '📇 Contact List', 'contacts', 'EditNameCompanyTitleEmailPhone Number'],
     ['/usr/contact/abc', '📇 Edit Contact', 'newcontact', contactForm],
     ['/usr/contact/', '📇 Add Contact', 'newcontact', contactForm],
-    ['/usr/job/application_list', '🗃\uFE0F Job List', 'jobs', ''],
-    ['/usr/job/job_application', '📥 Add Job', 'newjob', ''],
-    ['/usr/job/job_application/j1', '📥 Edit Job', 'newjob', ''],
+    ['/usr/job/application_list', '🗃\uFE0F Job List', 'jobs', null],
+    ['/usr/job/job_application', '📥 Add Job', 'newjob', null],
+    ['/usr/job/job_application/j1', '📥 Edit Job', 'newjob', null],
     ['/usr/job/interview_list', '🗣\uFE0F Interview List', 'interviews', ''],
     ['/usr/job/interview/j1', '🗣\uFE0F Edit Interview', 'interviews', ''],
     ['/usr/job/interview/edit/i1', '🗣\uFE0F Edit Interview', 'interviews', ''],
@@ -62,7 +62,7 @@ test('each of the 22 routes shows its title, pane and body inside the layout', a
                 assert.equal(await pane.getAttribute('id'), paneId, path);
                 assert.equal(await pane.getAttribute('class'), 'tab-pane fade show active', path);
                 assert.equal(await pane.getAttribute('role'), 'tabpanel', path);
-                // The profile pages show forms of their own; their tests look at them.
+                // A built page (body null) is tested with its area.
                 if (body !== null) assert.equal(await pane.textContent(), body, path);
             }
         } finally {

@@ -80,6 +80,8 @@ base::Result<std::unique_ptr<Connection>> Connection::open(const std::string& pa
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Queries of the program write text literals in double quotes ("pending"); builds of SQLite may refuse them.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
     // Reading the schema proves the file is a database now, not at some later statement; every failure here
     // names the file, so whoever reports it can say which file is at fault.
     const std::string_view setup = mode == OpenMode::Create

@@ -10,6 +10,8 @@
 #include "app/parts/home_nav/home_nav.hpp"
 #include "app/parts/job_application/contact_list_page.hpp"
 #include "app/parts/job_application/contact_page.hpp"
+#include "app/parts/job_application/job_applica_list_page.hpp"
+#include "app/parts/job_application/job_applica_page.hpp"
 #include "app/parts/profile/contact_inf.hpp"
 #include "app/parts/profile/experience.hpp"
 #include "app/parts/profile/links.hpp"
@@ -90,9 +92,12 @@ constexpr std::tuple kRouteViews{
                                               shows<job_application::AddEditContactContent>},
 
     // Job applications
-    Container<route::JobAppsListHomeContainer>{"🗃️ Job List", "jobs", nothing_yet},
-    Container<route::JobAppsAddHomeContainer>{"📥 Add Job", "newjob", nothing_yet},
-    Container<route::JobAppsEditHomeContainer>{"📥 Edit Job", "newjob", nothing_yet},
+    Container<route::JobAppsListHomeContainer>{"🗃️ Job List", "jobs",
+                                               shows<job_application::JobApplicationListContent>},
+    Container<route::JobAppsAddHomeContainer>{"📥 Add Job", "newjob",
+                                              shows<job_application::AddEditJobApplicationContent>},
+    Container<route::JobAppsEditHomeContainer>{"📥 Edit Job", "newjob",
+                                               shows<job_application::AddEditJobApplicationContent>},
 
     // Interviews (the two edit routes share their title)
     Container<route::InterviewListHomeContainer>{"🗣️ Interview List", "interviews", nothing_yet},

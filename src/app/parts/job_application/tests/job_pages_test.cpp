@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/common/shared/route.hpp"
+#include "app/common/shared/ui_state.hpp"
+#include "app/parts/job_application/job_applica_list_page.hpp"
+#include "app/parts/job_application/job_applica_page.hpp"
+#include "job_search_database.hpp"
+#include "page_queries.hpp"
+#include "ui/html.hpp"
+#include "ui/router.hpp"
+
+namespace app::parts::job_application {
+namespace {
+
+using app::common::shared::Route;
+using app::common::shared::UIState;
+using testing::all;
+using testing::attr_of;
+using testing::DomNode;
+using testing::fire;
+using testing::text_of;
+using ui::testing::PageHarness;
+namespace route = app::common::shared::route;
+
+// The job pages under a layout with links to two edit routes; the interviews route shows which job it opened.
+// Each test has a user and jobs of its own, so the tests also pass in one process.
+ui::Node render(const Route& at, int depth) {
+    using namespace ui::html;
+    if (depth == 0)
+        return div()(ui::link(Route{route::JobAppsEditHomeContainer{"sw-j1"}}).id("to-j1")("j1"),
+                     ui::link(Route{route::JobAppsEditHomeContainer{"sw-j2"}}).id("to-j2")("j2"), ui::outlet());
+    if (depth > 1)
+        return {};
+    if (std::holds_alternative<route::JobAppsListHomeContainer>(at))
+        return ui::component(JobApplicationListContent);
+    if (const auto* edit = std::get_if<route::JobAppsEditHomeContainer>(&at))
+        return ui::component(AddEditJobApplicationContent, AddEditJobApplicationProps{edit->job_id});
+    if (const auto* interviews = std::get_if<route::JobInterviewsHomeContainer>(&at))
+        return p().id("interviews")(interviews->job_id);
+    return ui::component(AddEditJobApplicationContent, AddEditJobApplicationProps{});
+}
+
+ui::Node root() {
+    return ui::router(
+        ui::RouterConfig<Route>{app::common::shared::parse_route, app::common::shared::route_to_path, render});
+}
+
+UIState signed_in(std::string user_id) {
+    UIState state;
+    state.user_id = std::move(user_id);
+    return state;
+}
+
+const qm_dbutils::SQLiteAdapter& db() {
+    return test_support::job_search_database();
+}
+
+std::size_t stored(const std::string& sql) {
+    return db().fetch_all(sql).value().size();
+}
+
+void run(const std::string& sql) {
+    ASSERT_TRUE(db().execute(sql).has_value()) << sql;
+}
+
+// A page of the router above, opened at `path` by a signed-in user, its first loads done.
+std::unique_ptr<PageHarness> open(std::string path, std::string user_id) {
+    auto page = std::make_unique<PageHarness>(root, ui::testing::HarnessOptions{.initial_path = std::move(path)});
+    page->runtime.provide_root_context(signed_in(std::move(user_id)));
+    page->connect();
+    page->settle();
+    return page;
+}
+
+// The form: its controls by label, its buttons and its toast.
+struct FormPage {
+    PageHarness& page;
+
+    const DomNode* control(std::string_view caption) const {
+        for (const DomNode* label : all(page, "label")) {
+            if (text_of(*label) != caption)
+                continue;
+            for (const DomNode* sibling : label->parent->children) {
+                for (const DomNode* found : all(page, [&](const DomNode& n) {
+                         return (n.tag == "input" || n.tag == "select" || n.tag == "textarea") &&
+                                (&n == sibling || n.parent == sibling || (n.parent && n.parent->parent == sibling));
+                     }))
+                    return found;
+            }
+        }
+        ADD_FAILURE() << "no control " << caption;
+        return nullptr;
+    }
+    std::string value(std::string_view caption) const {
+        const DomNode* node = control(caption);
+        return node->props.contains("value") ? node->props.at("value") : "";
+    }
+    void change(std::string_view caption, std::string value) const {
+        fire(page, control(caption), "change", std::move(value));
+    }
+    const DomNode* button(std::string_view text) const {
+        for (const DomNode* b : all(page, "button"))
+            if (text_of(*b) == text)
+                return b;
+        ADD_FAILURE() << "no button " << text;
+        return nullptr;
+    }
+    // What the browser does for a submit button: its click, then the form's submit. The save it starts is done.
+    void press(std::string_view text) const {
+        fire(page, button(text), "click");
+        page.submit("JobApplicationForm");
+        page.settle();
+    }
+    std::string toast() const {
+        const auto bodies = all(page, [](const DomNode& n) { return attr_of(n, "class") == "toast-body"; });
+        return bodies.empty() ? "" : text_of(*bodies.front());
+    }
+    bool on_interviews_of(const std::string& job_id) const {
+        return page.has("interviews") && page.text("interviews") == job_id;
+    }
+};
+
+// The pages open the process's job-search database: it must be the temporary one before any page renders.
+class JobForm : public ::testing::Test {
+protected:
+    void SetUp() override { db(); }
+};
+using JobList = JobForm;
+
+void store_job(const std::string& user, const std::string& id, const std::string& company, const std::string& raw_job) {
+    run("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('" + id + "', '" + user +
+        "', '" + company + "', 'Engineer', 'https://jobs.example/" + id + "');");
+    run("INSERT INTO job_status (job_id, status, status_timestamp) VALUES ('" + id +
+        "', 'applied', '2025-01-01T00:00:00+00:00');");
+    run("INSERT INTO raw_job_application (job_id, user_id, raw_job) VALUES ('" + id + "', '" + user + "', '" + raw_job +
+        "');");
+}
+
+TEST_F(JobForm, save_job_on_a_new_job_saves_three_rows_and_offers_a_blank_form) {
+    auto page = open("/usr/job/job_application", "save-user");
+    const FormPage form{*page};
+    form.change("Company", "  Acme  ");
+    form.change("Title", "Engineer");
+    form.change("Job Description", "  The posting.  ");
+    EXPECT_EQ(form.value("Company"), "Acme");
+    EXPECT_EQ(form.value("Job Description"), "The posting.");
+    form.press("Save Job");
+    EXPECT_EQ(form.toast(), "Job Application successfuly saved (Code:3)");
+    EXPECT_EQ(form.value("Company"), "");
+    EXPECT_EQ(form.value("Job Description"), "");
+    EXPECT_EQ(stored("SELECT 1 FROM job_application a JOIN raw_job_application r USING (job_id) "
+                     "WHERE a.company = 'Acme' AND a.user_id = 'save-user' AND r.raw_job = 'The posting.';"),
+              1U);
+
+    // The blank form is another job.
+    form.change("Company", "Beta");
+    form.change("Title", "Analyst");
+    form.press("Save Job");
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'save-user';"), 2U);
+}
+
+TEST_F(JobForm, a_submit_no_save_button_started_does_nothing) {
+    auto page = open("/usr/job/job_application", "bare-user");
+    const FormPage form{*page};
+    form.change("Company", "Acme");
+    form.change("Title", "Engineer");
+    // A refresh button is a plain button: its click restarts the pickers' load and submits nothing.
+    const auto refresh = all(*page, [](const DomNode& n) { return attr_of(n, "name") == "Refresh Contact List"; });
+    ASSERT_EQ(refresh.size(), 1U);
+    EXPECT_EQ(attr_of(*refresh.front(), "type"), "button");
+    fire(*page, refresh.front(), "click");
+    // A submit without a button's click first (say, from a script) has nothing to do.
+    page->submit("JobApplicationForm");
+    page->settle();
+    EXPECT_EQ(form.toast(), "");
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'bare-user';"), 0U);
+    // The one after a button's click is taken once: a second bare submit saves nothing more.
+    form.press("Save Job");
+    ASSERT_EQ(form.toast(), "Job Application successfuly saved (Code:3)");
+    form.change("Company", "Beta");
+    form.change("Title", "Analyst");
+    page->submit("JobApplicationForm");
+    page->settle();
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'bare-user';"), 1U);
+}
+
+TEST_F(JobForm, interviews_opens_the_job_only_after_a_save) {
+    run("INSERT INTO contact (contact_id, user_id, contact_name) VALUES ('c-iv', 'iv-user', 'Ann');");
+    auto page = open("/usr/job/job_application", "iv-user");
+    const FormPage form{*page};
+    ASSERT_FALSE(all(*page, [](const DomNode& n) { return attr_of(n, "value") == "c-iv"; }).empty());
+    form.change("Company", "Acme");
+    form.change("Title", "Engineer");
+    form.change("Contact", "c-iv");
+    run("DELETE FROM contact WHERE contact_id = 'c-iv';");  // its foreign key now fails the save
+
+    form.press("🗣️ Interviews");
+    const std::string error = form.toast();
+    EXPECT_TRUE(error.starts_with("Error saving Job Application. Error: ")) << error;
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'iv-user';"), 0U);
+    EXPECT_EQ(form.value("Company"), "Acme");  // still on the form, the error with it
+
+    form.change("Contact", "None");
+    form.press("🗣️ Interviews");
+    ASSERT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'iv-user';"), 1U);
+    const std::string job_id = db().fetch_optional("SELECT job_id FROM job_application WHERE user_id = 'iv-user';")
+                                   .value()
+                                   ->get<std::string>("job_id")
+                                   .value();
+    EXPECT_TRUE(form.on_interviews_of(job_id));
+}
+
+TEST_F(JobForm, editing_loads_the_trimmed_posting_and_keeps_the_form_after_saving) {
+    store_job("edit-user", "edit-j1", "Acme", "  The posting.\n ");
+    auto page = open("/usr/job/job_application/edit-j1", "edit-user");
+    const FormPage form{*page};
+    ASSERT_EQ(form.value("Company"), "Acme");
+    EXPECT_EQ(form.value("Job Description"), "The posting.");
+    form.press("Save Job");
+    EXPECT_EQ(form.toast(), "Job Application successfuly saved (Code:2)");
+    EXPECT_EQ(form.value("Company"), "Acme");
+    EXPECT_EQ(stored("SELECT 1 FROM job_status WHERE job_id = 'edit-j1';"), 1U);
+    EXPECT_EQ(stored("SELECT 1 FROM raw_job_application WHERE job_id = 'edit-j1' AND raw_job = 'The posting.';"), 1U);
+}
+
+TEST_F(JobForm, another_job_in_the_mounted_form_shows_nothing_of_the_previous_one) {
+    store_job("sw-user", "sw-j1", "Acme", "Posting of j1");
+    auto page = open("/usr/job/job_application/sw-j1", "sw-user");
+    const FormPage form{*page};
+    ASSERT_EQ(form.value("Job Description"), "Posting of j1");
+
+    // j2 has no row: the form is blank, and saving it cannot write into j1.
+    page->click("to-j2");
+    page->settle();
+    EXPECT_EQ(form.value("Company"), "");
+    EXPECT_EQ(form.value("Job Description"), "");
+    form.change("Company", "Beta");
+    form.change("Title", "Analyst");
+    form.press("Save Job");
+    EXPECT_EQ(form.toast(), "Job Application successfuly saved (Code:3)");
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE job_id = 'sw-j1' AND company = 'Acme';"), 1U);
+    EXPECT_EQ(stored("SELECT 1 FROM raw_job_application WHERE job_id = 'sw-j1' AND raw_job = 'Posting of j1';"), 1U);
+
+    // Back to j1: its own values again.
+    page->click("to-j1");
+    page->settle();
+    ASSERT_EQ(form.value("Company"), "Acme");
+    EXPECT_EQ(form.value("Job Description"), "Posting of j1");
+}
+
+TEST_F(JobList, a_blank_search_runs_no_query_and_keeps_the_rows) {
+    store_job("ls-user", "ls-j1", "Acme", "");
+    store_job("ls-user", "ls-j2", "Beta", "");
+    run("INSERT INTO job_application (job_id, user_id, company, title, job_link) "
+        "VALUES ('ls-x', 'ls-other', 'Acme', 'Other user', '');");
+    auto page = open("/usr/job/application_list", "ls-user");
+    EXPECT_TRUE(all(*page, "td").empty());
+    const DomNode* search =
+        all(*page, [](const DomNode& n) { return attr_of(n, "placeholder") == "Start typing to search ..."; }).at(0);
+    const auto companies = [&] {
+        std::vector<std::string> shown;
+        for (const DomNode* row : all(*page, "tr"))
+            if (row->children.size() == 7 && row->children[1]->tag == "td")
+                shown.push_back(text_of(*row->children[1]));
+        return shown;
+    };
+    fire(*page, search, "input", " acme ");
+    page->settle();
+    ASSERT_EQ(companies(), std::vector<std::string>{"Acme"});
+    for (const char* table : {"job_status", "raw_job_application", "job_application"})
+        run(std::string("DELETE FROM ") + table + " WHERE job_id LIKE 'ls-%';");
+    for (const char* blank : {"", "   ", "\t\u00a0"}) {
+        SCOPED_TRACE(blank);
+        fire(*page, search, "input", blank);
+        page->settle();
+        EXPECT_EQ(companies(), std::vector<std::string>{"Acme"});
+    }
+}
+
+}  // namespace
+}  // namespace app::parts::job_application
