@@ -8,7 +8,7 @@
 #include "app/common/shared/ui_state.hpp"
 #include "app/parts/job_application/job_applica_list_page.hpp"
 #include "app/parts/job_application/job_applica_page.hpp"
-#include "job_search_database.hpp"
+#include "app_databases.hpp"
 #include "page_queries.hpp"
 #include "ui/html.hpp"
 #include "ui/router.hpp"
