@@ -37,8 +37,9 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The locked test packages run on Node.js 18 (Debian 12's own) and newer; a Node.js from elsewhere may be older:
-# say so here, not in a failed provider start or browser test much later.
+# The locked test packages run on Node.js 18, Debian 12's own (oidc-provider 9 and playwright-core 1.62 need 20:
+# package.json keeps below them). A Node.js from elsewhere may be older: say so here, not in a failed provider
+# start or browser test much later.
 if ! node -e 'process.exit(Number(process.versions.node.split(".")[0]) >= 18 ? 0 : 1)'; then
     echo "setup: Node.js $(node --version) is too old; the browser tests and the local sign-in provider need 18 or newer" >&2
     exit 1
