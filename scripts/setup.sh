@@ -38,11 +38,11 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The locked test packages need Node.js 20.18 or newer (URL.parse); Debian 12's own is 18: say so here, not in a
-# failed provider start or browser test much later.
-if ! node -e 'const [major, minor] = process.versions.node.split(".").map(Number);
-              process.exit(major > 20 || (major === 20 && minor >= 18) ? 0 : 1)'; then
-    echo "setup: Node.js $(node --version) is too old; the browser tests and the local sign-in provider need 20.18 or newer" >&2
+# The locked test packages run on Node.js 18, Debian 12's own (oidc-provider 9 and playwright-core 1.62 need 20:
+# package.json keeps below them). A Node.js from elsewhere may be older: say so here, not in a failed provider
+# start or browser test much later.
+if ! node -e 'process.exit(Number(process.versions.node.split(".")[0]) >= 18 ? 0 : 1)'; then
+    echo "setup: Node.js $(node --version) is too old; the browser tests and the local sign-in provider need 18 or newer" >&2
     exit 1
 fi
 

@@ -39,6 +39,8 @@ writeFileSync(path.join(values.state, 'oauth_settings'), settings, { mode: 0o600
 writeFileSync(path.join(values.state, 'token_keys'), `prod:\n  oauthtoken: "${tokenKey}"\n`, { mode: 0o600 });
 
 console.log(JSON.stringify({ ready: provider.issuer }));
+// Each login or consent page served, for tests that play the user without seeing the page.
+provider.events.on('page', (name) => console.log(JSON.stringify({ page: name })));
 const stop = async () => {
   await provider.close();
   process.exit(0);

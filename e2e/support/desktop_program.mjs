@@ -5,6 +5,7 @@ import { lstat, mkdtemp, mkdir, readdir, readFile, readlink, rm } from 'node:fs/
 import net from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import readline from 'node:readline';
 import { fileURLToPath } from 'node:url';
 
 import { startVirtualDisplay, until } from './virtual_display.mjs';
@@ -29,11 +30,18 @@ async function serveProvider(state) {
     [serveScript, '--port', String(port), '--redirect-ports', String(redirectPort), '--state', state],
     { stdio: ['ignore', 'pipe', 'ignore'] },
   );
+  const pages = [];
   await new Promise((resolve, reject) => {
-    child.stdout.on('data', (chunk) => String(chunk).includes('"ready"') && resolve());
+    readline.createInterface({ input: child.stdout }).on('line', (line) => {
+      if (!line.startsWith('{')) return; // the provider's own notices
+      const message = JSON.parse(line);
+      if (message.ready) resolve();
+      if (message.page) pages.push(message.page);
+    });
     child.once('exit', (code) => reject(new Error(`the provider ended (${code})`)));
   });
   return {
+    pages,
     settings: await readFile(path.join(state, 'oauth_settings'), 'utf8'),
     keys: await readFile(path.join(state, 'token_keys'), 'utf8'),
     async close() {
@@ -49,7 +57,8 @@ export const programPath = (buildDir) => path.join(buildDir, 'zelvora-desktop-fr
 
 /**
  * A display, a provider and a home of their own; the program's settings name that provider.
- * Resolves to { display, home, env, stop() }.
+ * Resolves to { display, home, env, pages, stop() }; `pages` lists the provider's pages served so far ('login',
+ * 'consent').
  */
 export async function startDesktopWorld() {
   const home = await mkdtemp(path.join(tmpdir(), 'zelvora-desktop-'));
@@ -79,6 +88,7 @@ export async function startDesktopWorld() {
     display,
     home,
     env,
+    pages: provider.pages,
     async stop() {
       await provider.close();
       await display.stop();
@@ -127,27 +137,33 @@ export async function waitForWindow(world, pid, pattern, timeoutMs = 30000) {
   return found;
 }
 
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
 /**
  * Signs in as a person would in the login window: types a name, sends the form, allows access. Keys sent before a
- * slow machine has loaded a page go nowhere; the login window then stays, or the program opens a new one, so the
- * steps are taken again until the main window shows.
+ * page is in the web view are lost, and a loaded machine may take seconds to show it: each step waits for the
+ * provider to serve its page, and the name is typed again while the consent page does not follow.
  */
-export async function signInThroughLoginWindow(world, pid, login, attempts = 4) {
+export async function signInThroughLoginWindow(world, pid, login) {
+  const window = await waitForWindow(world, pid, /./);
   const { xdotool } = world.display;
-  for (let attempt = 1; ; attempt += 1) {
-    const window = await waitForWindow(world, pid, /^Zelvora Login$/);
-    await xdotool('windowactivate', '--sync', window);
-    await new Promise((r) => setTimeout(r, 1500)); // the provider's page loads into the web view
+  await xdotool('windowactivate', '--sync', window);
+  const served = (name) => async () => world.pages.includes(name);
+  await until(served('login'), 'the login page', 30000);
+  for (let attempt = 1; ; attempt++) {
+    await pause(1500); // the page is drawn and its name field takes the focus
+    await xdotool('key', 'ctrl+a');
     await xdotool('type', '--delay', '20', login);
     await xdotool('key', 'Return');
-    await new Promise((r) => setTimeout(r, 1500)); // the consent page
-    await xdotool('key', 'Tab', 'Return');
-    const signedIn = await waitForWindow(world, pid, /^Zelvora$/, 15000).then(
-      () => true,
-      () => false,
-    );
-    if (signedIn || attempt === attempts) return;
+    try {
+      await until(served('consent'), 'the consent page', 5000);
+      break;
+    } catch (error) {
+      if (attempt === 3) throw error;
+    }
   }
+  await pause(1500);
+  await xdotool('key', 'Tab', 'Return');
 }
 
 /** The TCP ports the process listens on at 127.0.0.1 (read from /proc, no tool needed). */
