@@ -8,7 +8,7 @@ debian_packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libsqlite3-dev libsqlitecpp-dev sqlite3
     libyaml-cpp-dev nlohmann-json3-dev libfmt-dev libhowardhinnant-date-dev
-    libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libre2-dev libpng-dev libicu-dev
+    libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libre2-dev libpng-dev
     libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev
     gnome-keyring dbus-daemon dbus-bin dbus-x11 xvfb xauth openbox xdotool x11-utils imagemagick
     chromium fonts-dejavu-core nodejs npm

@@ -1,6 +1,7 @@
 #include "operations/interview_stages.hpp"
 
 #include "qm_logger/logger.hpp"
+#include "qm_string_utils/lower_case.hpp"
 #include "qm_string_utils/string_utils.hpp"
 
 namespace operations::interview_stages {
@@ -29,7 +30,7 @@ std::string_view id(InterviewLocation location) {
 }
 
 base::Result<InterviewStage> from_id(std::string_view text) {
-    const std::string wanted = qm_string_utils::to_lower(qm_string_utils::trim(text));
+    const std::string wanted = qm_string_utils::to_lowercase(qm_string_utils::trim(text));
     for (const auto& choice : kInterviewStages)
         if (choice.id == wanted)
             return choice.value;

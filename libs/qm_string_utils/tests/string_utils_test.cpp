@@ -120,22 +120,4 @@ TEST(StringUtils, percent_decode_reads_escapes_and_keeps_broken_ones) {
     EXPECT_EQ(hex_digit_value('g'), std::nullopt);
 }
 
-TEST(StringUtils, to_lower_maps_every_script_and_keeps_broken_bytes_readable) {
-    struct Case {
-        const char* name;
-        std::string text;
-        std::string lowered;
-    };
-    const Case cases[] = {
-        {"ascii", "Called Off", "called off"},         {"latin with accents", "ÉCOLE Ünd", "école ünd"},
-        {"greek final sigma", "ΟΔΟΣ", "οδος"},         {"dotted capital i, full mapping", "İ", "i\xcc\x87"},
-        {"kelvin sign", "\xe2\x84\xaa", "k"},          {"empty", "", ""},
-        {"ill-formed byte", "A\xff", "a\xef\xbf\xbd"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(qm_string_utils::to_lower(c.text), c.lowered);
-    }
-}
-
 }  // namespace

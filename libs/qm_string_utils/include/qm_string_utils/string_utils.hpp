@@ -28,7 +28,4 @@ enum class PlusSign { Literal, Blank };
 // "%" and two hex digits become that byte; a broken escape stays as written. Form data also reads "+" as a blank.
 std::string percent_decode(std::string_view text, PlusSign plus = PlusSign::Literal);
 
-// `text` in lower case by the full Unicode mapping ("İ" becomes "i̇", "ẞ" becomes "ß"), the same in every locale.
-std::string to_lower(std::string_view text);
-
 }  // namespace qm_string_utils
