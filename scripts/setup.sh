@@ -7,6 +7,7 @@ debian_packages=(
     build-essential cmake ninja-build pkg-config git
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libsqlite3-dev libsqlitecpp-dev sqlite3
+    libicu-dev
     libyaml-cpp-dev nlohmann-json3-dev libfmt-dev libhowardhinnant-date-dev
     libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libre2-dev libpng-dev
     libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev

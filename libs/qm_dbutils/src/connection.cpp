@@ -69,6 +69,8 @@ base::Result<std::unique_ptr<Connection>> Connection::open(const std::string& pa
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Queries of the program write text literals in double quotes ("pending"); builds of SQLite may refuse them.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
     TRY(connection->run_script("PRAGMA foreign_keys = ON;"));
     if (mode == OpenMode::Create)
         TRY(connection->run_script("PRAGMA journal_mode = WAL;"));

@@ -262,7 +262,7 @@ TEST(SqliteAdapter, primary_key_conflict_is_told_from_other_failures) {
     }
 }
 
-TEST(SqliteAdapter, foreign_keys_hold_on_every_pooled_connection) {
+TEST(SqliteAdapter, foreign_keys_and_double_quoted_texts_hold_on_every_pooled_connection) {
     TemporaryFolder temp;
     const SQLiteAdapter db = open_shop(temp.path());
     // Several transactions at once force several connections; each must refuse the orphan.
@@ -275,6 +275,10 @@ TEST(SqliteAdapter, foreign_keys_hold_on_every_pooled_connection) {
         auto result = db.execute("INSERT INTO tag (item_id) VALUES (?);", {"missing"});
         ASSERT_TRUE(result.is_error());
         EXPECT_EQ(result.error().code(), SQLITE_CONSTRAINT_FOREIGNKEY);
+        // A double-quoted word that names no column is a text, whatever the library's build default.
+        auto quoted = db.fetch_optional(R"(SELECT IFNULL(NULL,"pending") AS status;)");
+        ASSERT_TRUE(quoted.has_value()) << quoted.error().text();
+        EXPECT_EQ(quoted.value()->text("status").value(), "pending");
     }
 }
 

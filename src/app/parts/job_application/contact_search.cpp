@@ -1,0 +1,30 @@
+#include "app/parts/job_application/contact_search.hpp"
+
+#include "operations/contacts_op.hpp"
+#include "ui/html.hpp"
+
+#include <algorithm>
+
+namespace app::parts::job_application {
+
+ui::Task<base::Result<std::vector<Contact>>> find_contacts(std::string search, std::string user_id) {
+    auto found = co_await ui::background(&operations::contacts_op::get_contacts, std::move(search), std::move(user_id));
+    co_return found;
+}
+
+std::vector<ui::Node> contact_options(const std::vector<Contact>& contacts, std::string_view selected) {
+    using namespace ui::html;
+    const bool listed = std::any_of(contacts.begin(), contacts.end(),
+                                    [&](const Contact& contact) { return contact.contact_id == selected; });
+    std::vector<ui::Node> options;
+    options.reserve(contacts.size() + 1);
+    options.push_back(option().attr("value", "None").selected(!listed));
+    for (const Contact& contact : contacts)
+        options.push_back(
+            option()
+                .attr("value", contact.contact_id)
+                .selected(contact.contact_id == selected)(contact.contact_name + " - " + contact.contact_company));
+    return options;
+}
+
+}  // namespace app::parts::job_application

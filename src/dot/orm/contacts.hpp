@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <base/result.hpp>
+#include <qm_dbutils/sql_executor.hpp>
+
+// The contacts of the job search: table `contact` of the job-search database.
+namespace dot::orm::contacts {
+
+// One `contact` row; a NULL column reads as the empty text and the empty text is written back.
+struct Contact {
+    std::string contact_id;
+    std::string user_id;
+    std::string contact_name;
+    std::string contact_company;
+    std::string contact_title;
+    std::string contact_email;
+    std::string contact_phone;
+
+    bool operator==(const Contact&) const = default;
+};
+
+// Reads the seven columns by name; the first missing one, or one holding neither TEXT nor NULL, is the error.
+[[nodiscard]] base::Result<Contact> from_row(const qm_dbutils::Row& row);
+
+// The user's contacts whose name, company, title or e-mail contains `pattern` trimmed of white space (a LIKE
+// pattern: "%" and "_" keep their meaning, only ASCII letters ignore case), ordered by name, company, title and
+// e-mail. A blank pattern lists every contact of the user.
+[[nodiscard]] base::Result<std::vector<Contact>> select_contacts_by_pattern(const qm_dbutils::SqlExecutor& db,
+                                                                            std::string_view pattern,
+                                                                            std::string_view user_id);
+
+// The contact with this id (as given, untrimmed), whoever owns it.
+[[nodiscard]] base::Result<std::optional<Contact>> get_contact_by_id(const qm_dbutils::SqlExecutor& db,
+                                                                     std::string_view contact_id);
+
+// Stores the contact: a new id is inserted, a stored one of `contact.user_id` gets its five texts updated (its
+// owner and insert time stay). Any other failure, or a stored id of another user, is an error and writes
+// nothing. An empty `user_id` is refused. The number of rows written.
+[[nodiscard]] base::Result<std::uint64_t> upsert_contact(const qm_dbutils::SqlExecutor& db, const Contact& contact);
+
+}  // namespace dot::orm::contacts

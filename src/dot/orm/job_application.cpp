@@ -1,0 +1,156 @@
+#include "dot/orm/job_application.hpp"
+
+#include <qm_dbutils/db_statement_builder.hpp>
+#include <qm_dbutils/rfc3339.hpp>
+#include <qm_dbutils/sqlite_adapter.hpp>
+#include <qm_dbutils/transaction.hpp>
+#include <qm_logger/logger.hpp>
+#include <qm_string_utils/string_utils.hpp>
+
+#include "dot/orm/insert_else_update.hpp"
+#include "dot/orm/raw_job_application.hpp"
+
+namespace dot::orm::job_application {
+
+namespace {
+
+using qm_dbutils::Connector;
+using qm_dbutils::StatementKind;
+
+constexpr std::string_view kModule = "zelvora_desktop_free::dot::orm::job_application";
+constexpr std::string_view kTable = "job_application";
+
+// The double-quoted "pending" is a string literal only while the connection accepts double-quoted strings in
+// DML, which every connection of ours does.
+constexpr std::string_view kListStatement =
+    "WITH JAStatus AS ( SELECT job_id, status,\n"
+    "ROW_NUMBER() OVER (PARTITION BY job_id ORDER BY status_timestamp DESC) AS rn\n"
+    "FROM job_status)\n"
+    "SELECT a.job_id, a.user_id, a.company, a.title, a.application_date, a.contact_id, a.referrer_id, "
+    "a.job_link, a.requested_salary, a.resume_link, IFNULL(s.status,\"pending\") as status\n"
+    "FROM job_application a LEFT JOIN JAStatus s ON a.job_id = s.job_id and s.rn = 1\n"
+    "WHERE (a.company LIKE ? OR a.title LIKE ? OR a.job_link LIKE ?) AND (a.user_id is NULL or a.user_id = ?)\n"
+    "order by a.company, a.title, s.status, a.application_date, a.job_link;";
+
+const std::string& by_id_statement() {
+    static const std::string text =
+        std::string(kNewestStatusCte) +
+        "\nSELECT a.job_id, a.user_id, a.company, a.title, a.application_date, a.contact_id, a.referrer_id, "
+        "a.job_link, a.requested_salary, a.resume_link, s.status\n"
+        "FROM job_application a LEFT JOIN JAStatus s ON a.job_id = s.job_id and s.rn = 1\n"
+        "WHERE a.job_id = ? LIMIT 1;";
+    return text;
+}
+
+const std::string& newest_status_statement() {
+    static const std::string text = std::string("SELECT ") + "status" + " FROM " + "job_status" +
+                                    " where job_id = ? ORDER BY status_timestamp DESC LIMIT 1;";
+    return text;
+}
+
+std::string debug_text(const std::optional<std::string>& text) {
+    return text ? "Some(\"" + *text + "\")" : "None";
+}
+
+}  // namespace
+
+base::Result<JobApplication> from_row(const qm_dbutils::Row& row) {
+    return JobApplication{
+        .job_id = TRY(row.text("job_id")),
+        .user_id = TRY(row.text("user_id")),
+        .company = TRY(row.text("company")),
+        .title = TRY(row.text("title")),
+        .application_date = TRY(row.optional_text("application_date")),
+        .contact_id = TRY(row.optional_text("contact_id")),
+        .referrer_id = TRY(row.optional_text("referrer_id")),
+        .job_link = TRY(row.text("job_link")),
+        .requested_salary = TRY(row.optional_double("requested_salary")),
+        .resume_link = TRY(row.optional_text("resume_link")),
+        .status = TRY(row.text("status")),
+    };
+}
+
+base::Result<std::vector<JobApplication>> select_job_applications_by_pattern(const qm_dbutils::SqlExecutor& db,
+                                                                             std::string_view search,
+                                                                             std::string_view user_id) {
+    const std::string pattern = "%" + std::string(qm_string_utils::trim(search)) + "%";
+    const auto rows = TRY(db.fetch_all(kListStatement, {pattern, pattern, pattern, user_id}));
+    std::vector<JobApplication> records;
+    records.reserve(rows.size());
+    for (const auto& row : rows)
+        records.push_back(TRY(from_row(row)));
+    return records;
+}
+
+base::Result<std::optional<JobApplication>> select_job_application_by_id(const qm_dbutils::SqlExecutor& db,
+                                                                         std::string_view job_id) {
+    qm_logger::log(qm_logger::kVerbose, kModule, "select_job_application_by_id",
+                   [&] { return "Job id " + std::string(job_id) + ". Query: " + by_id_statement(); });
+    const auto row = TRY(db.fetch_optional(by_id_statement(), {job_id}));
+    if (!row)
+        return std::optional<JobApplication>();
+    return std::optional<JobApplication>(TRY(from_row(*row)));
+}
+
+base::Result<std::uint64_t> change_status(const qm_dbutils::SqlExecutor& db, const JobApplication& record) {
+    // 1. The newest stored status, if any.
+    const auto row = TRY(db.fetch_optional(newest_status_statement(), {record.job_id}));
+    std::optional<std::string> stored;
+    if (row)
+        stored = TRY(row->text("status"));
+
+    // 2. What was asked and what is stored.
+    constexpr std::string_view kFunction = "change_status";
+    qm_logger::log(qm_logger::kVerbose, kModule, kFunction,
+                   [&] { return "Parameter status " + record.status + ". In DB status: " + debug_text(stored); });
+    if (stored) {
+        qm_logger::log(qm_logger::kVerbose, kModule, kFunction, [&] {
+            return "Parameter status " + record.status + "/" + std::to_string(record.status.size()) +
+                   ". In DB status: " + *stored + "/" + std::to_string(stored->size());
+        });
+        if (*stored == record.status)
+            return std::uint64_t{0};
+    }
+
+    // 3. A new or changed status starts a new row of the history.
+    const std::string insert = TRY(qm_dbutils::create_statement_string(
+        StatementKind::Insert, "job_status", std::vector<std::string>{"job_id", "status", "status_timestamp"},
+        std::nullopt, std::nullopt));
+    return db.execute(insert, {record.job_id, record.status, qm_dbutils::rfc3339_utc_now()});
+}
+
+base::Result<std::uint64_t> upsert_job_application(const qm_dbutils::SQLiteAdapter& db, const JobApplication& record,
+                                                   std::string_view raw_job) {
+    // A row without its user vanishes from every list.
+    if (record.user_id.empty())
+        return base::Error("the job application has no user: it was not saved");
+
+    const std::string insert = TRY(qm_dbutils::create_statement_string(
+        StatementKind::Insert, kTable,
+        std::vector<std::string>{"job_id", "user_id", "company", "title", "application_date", "contact_id",
+                                 "referrer_id", "job_link", "requested_salary", "resume_link"},
+        std::nullopt, std::nullopt));
+    const std::string update = TRY(qm_dbutils::create_statement_string(
+        StatementKind::Update, kTable,
+        std::vector<std::string>{"user_id", "company", "title", "application_date", "contact_id", "referrer_id",
+                                 "job_link", "requested_salary", "resume_link", "update_timestamp", "sync_timestamp"},
+        std::vector<qm_dbutils::WhereCondition>{{"job_id", "=", Connector::None}}, std::nullopt));
+    const JobApplication& r = record;
+
+    // Every statement runs in the transaction; one that fails ends the save and the rest is rolled back.
+    auto tx = TRY(qm_dbutils::Transaction::begin(db));
+    const std::uint64_t applications = TRY(
+        insert_else_update(tx,
+                           {insert,
+                            {r.job_id, r.user_id, r.company, r.title, r.application_date, r.contact_id, r.referrer_id,
+                             r.job_link, r.requested_salary, r.resume_link}},
+                           {update,
+                            {r.user_id, r.company, r.title, r.application_date, r.contact_id, r.referrer_id, r.job_link,
+                             r.requested_salary, r.resume_link, qm_dbutils::rfc3339_utc_now(), nullptr, r.job_id}}));
+    const std::uint64_t statuses = TRY(change_status(tx, record));
+    const std::uint64_t raw = TRY(raw_job_application::upsert_raw_job_application(tx, r.job_id, r.user_id, raw_job));
+    TRY(tx.commit());
+    return applications + statuses + raw;
+}
+
+}  // namespace dot::orm::job_application

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <base/result.hpp>
+
+#include "dot/orm/contacts.hpp"
+
+// The contact operations of the pages, on the job-search database. Each blocks while SQLite works: pages run them
+// with ui::background.
+namespace operations::contacts_op {
+
+using dot::orm::contacts::Contact;
+
+// An empty contact of the user under a new record id: what the contact form starts with and returns to.
+[[nodiscard]] Contact new_contact(std::string user_id);
+
+// Stores the form's contact as the signed-in user's: inserted when new, else its five texts updated. The number
+// of rows written.
+[[nodiscard]] base::Result<std::uint64_t> save_contact(Contact contact, std::string_view user_id);
+
+// The contact with this id, if one is stored.
+[[nodiscard]] base::Result<std::optional<Contact>> get_contact(std::string_view contact_id);
+
+// The user's contacts that the search text finds; a blank text finds them all. The contact pickers of the job
+// and interview forms list them with the empty text.
+[[nodiscard]] base::Result<std::vector<Contact>> get_contacts(std::string_view search, std::string_view user_id);
+
+}  // namespace operations::contacts_op
