@@ -1,0 +1,30 @@
+#include "operations/job_apps_op.hpp"
+
+#include "dot/database/init_db.hpp"
+#include "dot/orm/raw_job_application.hpp"
+
+namespace operations::job_apps_op {
+
+namespace orm = dot::orm;
+
+base::Result<std::vector<JobApplication>> get_job_applications(std::string search, std::string user_id) {
+    const auto db = TRY(dot::database::get_jobs_db_adapter());
+    return orm::job_application::select_job_applications_by_pattern(db, search, user_id);
+}
+
+base::Result<StoredJobApplication> get_job_application(std::string job_id) {
+    const auto db = TRY(dot::database::get_jobs_db_adapter());
+    StoredJobApplication stored;
+    stored.raw_job = TRY(orm::raw_job_application::select_raw_job_application(db, job_id));
+    stored.record = TRY(orm::job_application::select_job_application_by_id(db, job_id));
+    return stored;
+}
+
+base::Result<std::uint64_t> save_job_application(std::string user_id, JobApplication record, std::string raw_job) {
+    const auto db = TRY(dot::database::get_jobs_db_adapter());
+    // The stored owner of a job saved without one (a NULL reads as "") is the user who saves it now.
+    record.user_id = std::move(user_id);
+    return orm::job_application::upsert_job_application(db, record, raw_job);
+}
+
+}  // namespace operations::job_apps_op

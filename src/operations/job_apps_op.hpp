@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/result.hpp"
+#include "dot/orm/job_application.hpp"
+
+// The job application operations of the pages, on the job-search database. Each blocks while SQLite works, so
+// pages run them on the worker pool.
+namespace operations::job_apps_op {
+
+using dot::orm::job_application::JobApplication;
+
+// The list query for `search` (see select_job_applications_by_pattern).
+[[nodiscard]] base::Result<std::vector<JobApplication>> get_job_applications(std::string search, std::string user_id);
+
+// What the form shows of a stored job: its posting text and its record, each absent without a row.
+struct StoredJobApplication {
+    std::optional<std::string> raw_job;
+    std::optional<JobApplication> record;
+};
+
+// The stored job with this id; the posting text is read first and its error is the one returned.
+[[nodiscard]] base::Result<StoredJobApplication> get_job_application(std::string job_id);
+
+// Saves the record and its posting text as the signed-in user's, in one transaction. The rows written.
+[[nodiscard]] base::Result<std::uint64_t> save_job_application(std::string user_id, JobApplication record,
+                                                               std::string raw_job);
+
+}  // namespace operations::job_apps_op
