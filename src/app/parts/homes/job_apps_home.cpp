@@ -1,6 +1,8 @@
 #include "app/parts/homes/job_apps_home.hpp"
 
 #include "app/parts/homes/route_pane.hpp"
+#include "app/parts/job_application/interview_list_page.hpp"
+#include "app/parts/job_application/interview_page.hpp"
 
 // The job-tracking pages are not built yet: until they are, each pane stays empty.
 namespace app::parts::homes {
@@ -32,15 +34,21 @@ ui::Node JobAppsEditHomeContainer(const JobIdProps&) {
 }
 
 ui::Node InterviewListHomeContainer() {
-    return route_pane<route::InterviewListHomeContainer>("🗣️ Interview List", "interviews", {});
+    return route_pane<route::InterviewListHomeContainer>("🗣️ Interview List", "interviews",
+                                                         ui::component(job_application::InterviewListContent));
 }
 
-ui::Node JobInterviewsHomeContainer(const JobIdProps&) {
-    return route_pane<route::JobInterviewsHomeContainer>("🗣️ Edit Interview", "interviews", {});
+ui::Node JobInterviewsHomeContainer(const JobIdProps& props) {
+    return route_pane<route::JobInterviewsHomeContainer>(
+        "🗣️ Edit Interview", "interviews",
+        ui::component(job_application::EditInterviewsContent, job_application::EditInterviewsProps{props.job_id}));
 }
 
-ui::Node InterviewEditHomeContainer(const InterviewIdProps&) {
-    return route_pane<route::InterviewEditHomeContainer>("🗣️ Edit Interview", "interviews", {});
+ui::Node InterviewEditHomeContainer(const InterviewIdProps& props) {
+    return route_pane<route::InterviewEditHomeContainer>(
+        "🗣️ Edit Interview", "interviews",
+        ui::component(job_application::EditInterviewContentById,
+                      job_application::EditInterviewByIdProps{props.interview_id}));
 }
 
 }  // namespace app::parts::homes
