@@ -12,9 +12,9 @@ const routes = [
     ['/usr/job/application_list', '🗃\uFE0F Job List', 'jobs', ''],
     ['/usr/job/job_application', '📥 Add Job', 'newjob', ''],
     ['/usr/job/job_application/j1', '📥 Edit Job', 'newjob', ''],
-    ['/usr/job/interview_list', '🗣\uFE0F Interview List', 'interviews', ''],
-    ['/usr/job/interview/j1', '🗣\uFE0F Edit Interview', 'interviews', ''],
-    ['/usr/job/interview/edit/i1', '🗣\uFE0F Edit Interview', 'interviews', ''],
+    ['/usr/job/interview_list', '🗣\uFE0F Interview List', 'interviews', { selector: '#search_stage' }],
+    ['/usr/job/interview/j1', '🗣\uFE0F Edit Interview', 'interviews', { selector: '#interviewForm' }],
+    ['/usr/job/interview/edit/i1', '🗣\uFE0F Edit Interview', 'interviews', { selector: '#InterviewForm' }],
     ['/usr/profile/contacts_info', '🪪 Contact Information', 'contact', ''],
     ['/usr/profile/job_experience', '💼 Experience', 'experience', ''],
     ['/usr/profile/education', '🎓 Education', 'education', soon],
@@ -61,7 +61,9 @@ test('each of the 22 routes shows its title, pane and body inside the layout', a
                 assert.equal(await pane.getAttribute('id'), paneId, path);
                 assert.equal(await pane.getAttribute('class'), 'tab-pane fade show active', path);
                 assert.equal(await pane.getAttribute('role'), 'tabpanel', path);
-                assert.equal(await pane.textContent(), body, path);
+                // A page with content is named by one of its elements, an empty pane by its text.
+                if (typeof body === 'string') assert.equal(await pane.textContent(), body, path);
+                else assert.equal(await pane.locator(body.selector).count(), 1, path);
             }
         } finally {
             await page.close();
