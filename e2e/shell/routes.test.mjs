@@ -4,11 +4,12 @@ import { after, before, test } from 'node:test';
 import { launchBrowser, removeFolder, startHost, temporaryFolder } from './support.mjs';
 
 const soon = 'TBA. Comming Soon.';
+const contactForm = 'NameCompanyTitlePhone NumberEmailSave Contact';
 const routes = [
     ['/', '⌂ Home', null, null],
-    ['/usr/contact_list', '📇 Contact List', 'contacts', ''],
-    ['/usr/contact/abc', '📇 Edit Contact', 'newcontact', ''],
-    ['/usr/contact/', '📇 Add Contact', 'newcontact', ''],
+    ['/usr/contact_list', '📇 Contact List', 'contacts', 'EditNameCompanyTitleEmailPhone Number'],
+    ['/usr/contact/abc', '📇 Edit Contact', 'newcontact', contactForm],
+    ['/usr/contact/', '📇 Add Contact', 'newcontact', contactForm],
     ['/usr/job/application_list', '🗃\uFE0F Job List', 'jobs', ''],
     ['/usr/job/job_application', '📥 Add Job', 'newjob', ''],
     ['/usr/job/job_application/j1', '📥 Edit Job', 'newjob', ''],

@@ -1,24 +1,32 @@
 #include "app/parts/homes/job_apps_home.hpp"
 
 #include "app/parts/homes/route_pane.hpp"
+#include "app/parts/job_application/contact_list_page.hpp"
+#include "app/parts/job_application/contact_page.hpp"
 #include "app/parts/job_application/interview_list_page.hpp"
 #include "app/parts/job_application/interview_page.hpp"
 
-// The job-tracking pages are not built yet: until they are, each pane stays empty.
+// The job-tracking pages not built yet leave their pane empty.
 namespace app::parts::homes {
 
 namespace route = app::common::shared::route;
+namespace job_application = app::parts::job_application;
 
 ui::Node ContactsListHomeContainer() {
-    return route_pane<route::ContactsListHomeContainer>("📇 Contact List", "contacts", {});
+    return route_pane<route::ContactsListHomeContainer>("📇 Contact List", "contacts",
+                                                        ui::component(job_application::ContactListContent));
 }
 
-ui::Node ContactEditHomeContainer(const ContactEditProps&) {
-    return route_pane<route::ContactEditHomeContainer>("📇 Edit Contact", "newcontact", {});
+ui::Node ContactEditHomeContainer(const ContactEditProps& props) {
+    return route_pane<route::ContactEditHomeContainer>(
+        "📇 Edit Contact", "newcontact",
+        ui::component(job_application::AddEditContactContent, job_application::AddEditContactProps{props.contact_id}));
 }
 
 ui::Node ContactAddHomeContainer() {
-    return route_pane<route::ContactAddHomeContainer>("📇 Add Contact", "newcontact", {});
+    return route_pane<route::ContactAddHomeContainer>(
+        "📇 Add Contact", "newcontact",
+        ui::component(job_application::AddEditContactContent, job_application::AddEditContactProps{}));
 }
 
 ui::Node JobAppsListHomeContainer() {
