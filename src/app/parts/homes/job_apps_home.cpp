@@ -5,8 +5,10 @@
 #include "app/parts/job_application/contact_page.hpp"
 #include "app/parts/job_application/interview_list_page.hpp"
 #include "app/parts/job_application/interview_page.hpp"
+#include "app/parts/job_application/job_applica_list_page.hpp"
+#include "app/parts/job_application/job_applica_page.hpp"
 
-// The job-tracking pages not built yet leave their pane empty.
+// Each container writes its page title and shows its page in its pane.
 namespace app::parts::homes {
 
 namespace route = app::common::shared::route;
@@ -30,15 +32,22 @@ ui::Node ContactAddHomeContainer() {
 }
 
 ui::Node JobAppsListHomeContainer() {
-    return route_pane<route::JobAppsListHomeContainer>("🗃️ Job List", "jobs", {});
+    return route_pane<route::JobAppsListHomeContainer>(
+        "🗃️ Job List", "jobs", ui::component(app::parts::job_application::JobApplicationListContent));
 }
 
 ui::Node JobAppsAddHomeContainer() {
-    return route_pane<route::JobAppsAddHomeContainer>("📥 Add Job", "newjob", {});
+    return route_pane<route::JobAppsAddHomeContainer>(
+        "📥 Add Job", "newjob",
+        ui::component(app::parts::job_application::AddEditJobApplicationContent,
+                      app::parts::job_application::AddEditJobApplicationProps{}));
 }
 
-ui::Node JobAppsEditHomeContainer(const JobIdProps&) {
-    return route_pane<route::JobAppsEditHomeContainer>("📥 Edit Job", "newjob", {});
+ui::Node JobAppsEditHomeContainer(const JobIdProps& props) {
+    return route_pane<route::JobAppsEditHomeContainer>(
+        "📥 Edit Job", "newjob",
+        ui::component(app::parts::job_application::AddEditJobApplicationContent,
+                      app::parts::job_application::AddEditJobApplicationProps{props.job_id}));
 }
 
 ui::Node InterviewListHomeContainer() {

@@ -1,0 +1,114 @@
+// The job list in Chromium: the search loads the user's applications with their newest status, the column filters
+// narrow what was loaded, and each row leads to its edit form.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { launchBrowser, removeFolder, temporaryFolder } from '../shell/support.mjs';
+import { createJobsDatabase, openAt, sql } from './support.mjs';
+
+let browser;
+let folder;
+before(async () => {
+    browser = await launchBrowser();
+    folder = temporaryFolder();
+    await createJobsDatabase(browser, folder);
+    await sql(
+        folder,
+        `INSERT INTO job_application (job_id, user_id, company, title, job_link, application_date, requested_salary) VALUES
+           ('a', 'test-user', 'Acme Corp', 'Engineer', 'https://acme.example/1', '2025-01-02', 85000),
+           ('b', 'test-user', 'acme labs', 'Analyst', 'https://labs.example/2', NULL, NULL),
+           ('c', 'someone-else', 'Acme Corp', 'Engineer', 'https://acme.example/3', NULL, NULL),
+           ('d', NULL, 'Zen', 'Acme Tester', '', NULL, 1234.5),
+           ('e', 'test-user', 'Beta', 'Designer', 'https://beta.example/e', NULL, 12.5);
+         INSERT INTO job_status (job_id, status, status_timestamp) VALUES
+           ('a', 'applied', '2025-01-02T09:00:00+00:00'), ('a', 'offer', '2025-01-02T09:00:00.001+00:00'),
+           ('b', 'interviewing', '2025-01-03T00:00:00+00:00');`,
+    );
+});
+after(async () => {
+    await browser.close();
+    removeFolder(folder);
+});
+
+// Each shown row as its cell texts, the Edit link's path first.
+async function rows(page) {
+    return page.$$eval('tbody tr', (trs) =>
+        trs.map((tr) => [tr.querySelector('a').getAttribute('href'), ...[...tr.cells].slice(1).map((td) => td.textContent)]),
+    );
+}
+
+async function rowsBecome(page, expectedIds, message) {
+    const ids = () => page.$$eval('tbody tr a.btn', (links) => links.map((a) => a.getAttribute('href').split('/').pop()));
+    for (let i = 0; i < 100 && JSON.stringify(await ids()) !== JSON.stringify(expectedIds); i++) await page.waitForTimeout(20);
+    assert.deepEqual(await ids(), expectedIds, message);
+}
+
+test('the search lists the newest status of the user\'s applications, and each filter narrows them', async () => {
+    const { page, close } = await openAt(browser, folder, '/usr/job/application_list');
+    try {
+        const search = page.locator('input[placeholder="Start typing to search ..."]');
+        assert.equal(await page.locator('tbody tr').count(), 0);
+        await search.fill('   ');
+        await page.waitForTimeout(300);
+        assert.equal(await page.locator('tbody tr').count(), 0);
+
+        await search.fill(' acme ');
+        await rowsBecome(page, ['a', 'd', 'b']);
+        assert.deepEqual(await rows(page), [
+            ['/usr/job/job_application/a', 'Acme Corp', 'Engineer', 'Offer', '2025-01-02', 'https://acme.example/1', '85000.00'],
+            ['/usr/job/job_application/d', 'Zen', 'Acme Tester', 'Pending', '', '', '1234.50'],
+            ['/usr/job/job_application/b', 'acme labs', 'Analyst', 'Interviewing', '', 'https://labs.example/2', '0.00'],
+        ]);
+        const edit = page.locator('tbody tr a.btn').first();
+        assert.equal(await edit.getAttribute('class'), 'btn btn-sm btn-primary');
+        assert.equal(await edit.getAttribute('data-bs-target'), '#newjob');
+        assert.equal(await page.locator('tbody tr td:nth-child(6) a').first().getAttribute('href'), 'https://acme.example/1');
+        assert.equal(await page.locator('tbody tr td:nth-child(7)').first().getAttribute('style'), 'text-align: right;');
+
+        // Blanks only: no query, the rows stay.
+        await search.fill('  ');
+        await page.waitForTimeout(300);
+        await rowsBecome(page, ['a', 'd', 'b']);
+
+        const statusOptions = await page.$$eval('#search_status option', (os) => os.map((o) => [o.value, o.textContent]));
+        assert.deepEqual(statusOptions[0], ['', '']);
+        assert.equal(statusOptions.length, 11);
+
+        const filters = [
+            ['#searchCompany', 'ACME', ['a', 'b']],
+            ['#searchTitle', 'engineer', ['a']],
+            ['#search_job_link', 'LABS', ['b']],
+            ['#search_app_date', '2025-01-02', ['a']],
+            ['#search_salary', '85000', ['a']],
+            ['#search_salary', '85000.00', []],
+            ['#search_salary', '0', ['a', 'b']],
+            ['#search_salary', '1234.5', ['d']],
+        ];
+        for (const [selector, text, expected] of filters) {
+            const filter = page.locator(selector);
+            await filter.fill(text);
+            await rowsBecome(page, expected, `${selector} ${text}`);
+            await filter.fill('');
+            await rowsBecome(page, ['a', 'd', 'b'], `${selector} cleared`);
+        }
+        // A company filter keeps its blanks.
+        await page.locator('#searchCompany').fill(' corp');
+        await rowsBecome(page, ['a']);
+        await page.locator('#searchCompany').fill('corp ');
+        await rowsBecome(page, []);
+        await page.locator('#searchCompany').fill('');
+        for (const [status, expected] of [
+            ['offer', ['a']],
+            ['pending', ['d']],
+            ['', ['a', 'd', 'b']],
+        ]) {
+            await page.locator('#search_status').selectOption(status);
+            await rowsBecome(page, expected, `status ${status}`);
+        }
+
+        await edit.click();
+        await page.waitForFunction(() => document.querySelector('#JobApplicationForm input')?.value === 'Acme Corp');
+        assert.equal(await page.textContent('#header-title'), '📥 Edit Job');
+    } finally {
+        await close();
+    }
+});

@@ -1,0 +1,333 @@
+#include "app/parts/job_application/job_applica_page.hpp"
+
+#include <charconv>
+#include <cstdio>
+#include <vector>
+
+#include "app/common/shared/route.hpp"
+#include "app/common/shared/ui_state.hpp"
+#include "app/parts/job_application/application_status.hpp"
+#include "app/parts/job_application/contact_search.hpp"
+#include "operations/job_apps_op.hpp"
+#include "qm_common/record_id.hpp"
+#include "qm_logger/logger.hpp"
+#include "qm_string_utils/string_utils.hpp"
+#include "qm_toast/toast.hpp"
+#include "ui/hooks.hpp"
+#include "ui/html.hpp"
+#include "ui/resource.hpp"
+#include "ui/router.hpp"
+
+namespace app::parts::job_application {
+
+namespace {
+
+constexpr std::string_view kModule = "zelvora_desktop_free::app::parts::job_application::job_applica_page";
+constexpr std::string_view kFunction = "AddEditJobApplication";
+
+// The link pattern of old, ^(https?|ftp|file):\/\/([\w\-]+(\.[\w\-]+)+)(\/[\w\-._~:/?#[\]@!$&'()*+,;=]*)?$, with
+// "/", "(", ")" and "[" of its last class escaped: web views compile patterns with the "v" flag, which refuses them
+// unescaped and then checks no pattern at all. Both forms accept the same links.
+constexpr std::string_view kJobLinkPattern =
+    R"(^(https?|ftp|file):\/\/([\w\-]+(\.[\w\-]+)+)(\/[\w\-._~:\/?#\[\]@!$&'\(\)*+,;=]*)?$)";
+constexpr std::string_view kSalaryPattern = R"(^(?:0|[1-9]\d*)(?:\.\d{1,2})?$)";
+
+using qm_toast::ToastKind;
+using qm_toast::ToastState;
+using Record = ui::Signal<JobApplication>;
+
+std::string trimmed(std::string_view text) {
+    return std::string(qm_string_utils::trim(text));
+}
+
+void log_error(const std::string& message) {
+    qm_logger::log(qm_logger::kError, kModule, kFunction, [&] { return message; });
+}
+
+// The blank option of a picker carries "None": no contact.
+std::optional<std::string> picked_contact(const std::string& value) {
+    if (value == "None")
+        return std::nullopt;
+    return value;
+}
+
+void close_toast(const ui::Signal<ToastState>& toast) {
+    const ToastState& shown = toast.peek();
+    if (shown.visible && shown.kind != ToastKind::None)
+        toast.update([](ToastState& t) {
+            t.visible = false;
+            t.kind = ToastKind::None;
+        });
+}
+
+void show_working(const ui::Signal<ToastState>& toast) {
+    toast.update([](ToastState& t) {
+        t.kind = ToastKind::Working;
+        t.visible = true;
+    });
+}
+
+ui::Task<bool> load_picker_contacts(std::string user_id, ui::Signal<std::vector<Contact>> contacts) {
+    auto found = co_await find_contacts("", std::move(user_id));
+    if (found.is_error()) {
+        log_error("Error retrieving contacts. Error: " + found.error().text());
+        co_return false;
+    }
+    contacts.set(found.release_value());
+    co_return true;
+}
+
+// One field: a div holding its label and control.
+ui::Node field(std::string div_class, std::string_view caption, bool required, ui::Node control) {
+    using namespace ui::html;
+    return div().cls(std::move(div_class))(label().cls(required ? "form-label required-label" : "form-label")(caption),
+                                           std::move(control));
+}
+
+ui::Node text_input(const Record& record, std::string JobApplication::*member, bool autofocus) {
+    auto box = ui::html::input().cls("form-control").attr("required", "true");
+    if (autofocus)
+        box.attr("autofocus", "true");
+    return std::move(box).value(record.get().*member).on_change([record, member](const ui::Event& e) {
+        record.update([&](JobApplication& r) { r.*member = trimmed(e.value); });
+    });
+}
+
+ui::Node status_select(const Record& record) {
+    using namespace ui::html;
+    std::vector<ui::Node> options;
+    const std::string& current = record.get().status;
+    for (const ApplicationStatus status : kApplicationStatuses)
+        options.push_back(option()
+                              .attr("value", std::string(status_id(status)))
+                              .selected(status_id(status) == current)(status_text(status)));
+    return select().cls("form-select mb-3 col-md-3").attr("required", "true").on_change([record](const ui::Event& e) {
+        record.update([&](JobApplication& r) { r.status = e.value; });
+    })(std::move(options));
+}
+
+struct Picker {
+    const char* caption;
+    const char* refresh_name;
+    std::optional<std::string> JobApplication::*member;
+};
+
+ui::Node contact_picker(const Picker& picker, const Record& record, const std::vector<Contact>& contacts,
+                        const ui::Resource<bool>& contacts_load) {
+    using namespace ui::html;
+    const auto& chosen = record.get().*picker.member;
+    // A plain button: a refresh reloads the options and submits nothing.
+    auto refresh = button()
+                       .cls("btn")
+                       .attr("name", picker.refresh_name)
+                       .attr("type", "button")
+                       .on_click([contacts_load](const ui::Event&) { contacts_load.restart(); })("🔄");
+    auto choice =
+        select().cls("form-select mb-3 col-md-3").on_change([record, member = picker.member](const ui::Event& e) {
+            record.update([&](JobApplication& r) { r.*member = picked_contact(e.value); });
+        })(contact_options(contacts, chosen.value_or("")));
+    return div().cls("col-md-6")(label().cls("form-label")(picker.caption), std::move(refresh), std::move(choice));
+}
+
+ui::Node resume_field(const Record& record, const ui::Signal<std::string>& file_label) {
+    using namespace ui::html;
+    auto chooser =
+        input()
+            .attr("type", "file")
+            .id("fileUpload")
+            .cls("form-control")
+            .style("display: none;")
+            .on_change([record, file_label](const ui::Event& e) {
+                if (e.files.empty())
+                    return;
+                const std::string& name = e.files.front();
+                record.update([&](JobApplication& r) { r.resume_link = name; });
+                qm_logger::log(qm_logger::kVerbose, kModule, kFunction, [&] { return "The file is '" + name + "'"; });
+                file_label.set(name);
+            });
+    return field("mb-3", "Resume Link", false,
+                 div().cls("mb-3 d-flex align-items-center")(
+                     div().cls("col-md-3")(label().attr("for", "fileUpload").cls("btn btn-primary")("Choose File"),
+                                           std::move(chooser)),
+                     span().cls("ps-2")(file_label.get())));
+}
+
+ui::Node submit_buttons(const ui::Signal<JobFormAction>& submit_action) {
+    using namespace ui::html;
+    const auto pressed = [submit_action](JobFormAction action) {
+        return [submit_action, action](const ui::Event&) { submit_action.set(action); };
+    };
+    return div().cls("text-center")(
+        div().cls("text-left mb-4")(button()
+                                        .cls("btn btn-primary w-25")
+                                        .attr("type", "submit")
+                                        .on_click(pressed(JobFormAction::Interviews))("🗣️ Interviews")),
+        // Two blanks before w-100, as the page has always been styled.
+        button()
+            .cls("btn btn-primary  w-100")
+            .attr("type", "submit")
+            .on_click(pressed(JobFormAction::SaveJob))("Save Job"));
+}
+
+}  // namespace
+
+JobApplication new_job_application(std::string user_id) {
+    return JobApplication{.job_id = qm_common::new_record_id(),
+                          .user_id = std::move(user_id),
+                          .status = std::string(status_id(ApplicationStatus::Pending))};
+}
+
+double read_salary(std::string_view text) {
+    // from_chars reads no "+" sign and no hexadecimal in the general format.
+    std::string_view digits = text;
+    if (digits.size() > 1 && digits.front() == '+' && digits[1] != '-' && digits[1] != '+')
+        digits.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty())
+        return 0;
+    return value;
+}
+
+std::string salary_text(const std::optional<double>& salary) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", salary.value_or(0.0));
+    return text;
+}
+
+ui::Task<bool> load_job_application(std::string job_id, Record record, ui::Signal<std::string> raw_job) {
+    if (qm_string_utils::trim(job_id).empty())
+        co_return false;
+    auto stored = co_await ui::background(&operations::job_apps_op::get_job_application, std::move(job_id));
+    if (stored.is_error()) {
+        log_error("Error retrieving job applications. Error: " + stored.error().text());
+        co_return false;
+    }
+    if (stored->record)
+        record.set(std::move(*stored->record));
+    if (stored->raw_job)
+        raw_job.set(trimmed(*stored->raw_job));
+    co_return stored->record.has_value() || stored->raw_job.has_value();
+}
+
+ui::Task<> job_form_action(std::string user_id, ui::Signal<ToastState> toast, Record record,
+                           ui::Signal<std::string> raw_job, bool adding_job, JobFormAction action) {
+    if (action != JobFormAction::Interviews && action != JobFormAction::SaveJob)
+        co_return;
+    show_working(toast);
+    const JobApplication saved = record.peek();
+    auto written =
+        co_await ui::background(&operations::job_apps_op::save_job_application, user_id, saved, raw_job.peek());
+    if (written.is_error()) {
+        // The error stays on the form, whichever button was pressed.
+        toast.update([&](ToastState& t) {
+            t.message = "Error saving Job Application. Error: " + written.error().text();
+            t.kind = ToastKind::Error;
+            t.visible = true;
+        });
+        co_return;
+    }
+    toast.update([&](ToastState& t) {
+        t.message = "Job Application successfuly saved (Code:" + std::to_string(written.value()) + ")";  // sic
+        t.kind = ToastKind::Success;
+        t.visible = true;
+    });
+    if (action == JobFormAction::Interviews) {
+        namespace shared = app::common::shared;
+        ui::navigator<shared::Route>().push(shared::Route{shared::route::JobInterviewsHomeContainer{saved.job_id}});
+    } else if (adding_job) {
+        record.set(new_job_application(std::move(user_id)));
+        raw_job.set(std::string());
+    }
+}
+
+ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
+    using namespace ui::html;
+    const auto user_id = ui::consume_context<app::common::shared::UIState>().user_id;
+    const bool adding_job = qm_string_utils::trim(props.job_id).empty();
+
+    const auto submit_action = ui::use_signal(JobFormAction::None);
+    const auto raw_job = ui::use_signal(std::string());
+    const auto record = ui::use_hook([&] { return Record(new_job_application(user_id)); });
+    const auto contacts = ui::use_signal(std::vector<Contact>());
+    const auto file_label = ui::use_signal(std::string("No file selected"));
+    const auto toast = ui::use_signal(ToastState{});
+    const auto job_id = ui::use_signal(props.job_id);
+    if (job_id.peek() != props.job_id) {
+        // Another job in the same form: nothing of the previous one may stay on screen and be saved into it.
+        job_id.set(props.job_id);
+        record.set(new_job_application(user_id));
+        raw_job.set(std::string());
+    }
+    const auto contacts_load =
+        ui::use_resource<bool>([user_id, contacts] { return load_picker_contacts(user_id, contacts); });
+    ui::use_resource<bool>([job_id, record, raw_job] { return load_job_application(job_id.get(), record, raw_job); });
+
+    const JobApplication& shown = record.get();
+    const std::vector<Contact>& picker_contacts = contacts.get();
+
+    auto job_form = form().id("JobApplicationForm").on_submit([=](const ui::Event&) {
+        const JobFormAction action = submit_action.peek();
+        // A submit no save button started (none should remain) has nothing to do: no working toast.
+        if (action != JobFormAction::Interviews && action != JobFormAction::SaveJob)
+            return;
+        close_toast(toast);
+        show_working(toast);
+        submit_action.set(JobFormAction::None);
+        ui::spawn(job_form_action(user_id, toast, record, raw_job, adding_job, action));
+    });
+    job_form(
+        field("mb-3", "Company", true, text_input(record, &JobApplication::company, true)),
+        field("mb-3", "Title", true, text_input(record, &JobApplication::title, false)),
+        div().cls("mb-3 row")(field("col-md-3", "Status", true, status_select(record)),
+                              field("mb-3 col-md-3", "Application Date", false,
+                                    input()
+                                        .attr("type", "date")
+                                        .cls("form-control")
+                                        .value(shown.application_date.value_or(""))
+                                        .on_change([record](const ui::Event& e) {
+                                            record.update([&](JobApplication& r) { r.application_date = e.value; });
+                                        }))),
+        div().cls("mb-3 row")(contact_picker({"Contact", "Refresh Contact List", &JobApplication::contact_id}, record,
+                                             picker_contacts, contacts_load),
+                              contact_picker({"Referrer", "Refresh Referrer List", &JobApplication::referrer_id},
+                                             record, picker_contacts, contacts_load)),
+        field("mb-3", "Job Link", false,
+              div().cls("row")(div().cls("col-md-11")(input()
+                                                          .attr("type", "url")
+                                                          .cls("form-control")
+                                                          .attr("pattern", std::string(kJobLinkPattern))
+                                                          .value(shown.job_link)
+                                                          .on_change([record](const ui::Event& e) {
+                                                              record.update([&](JobApplication& r) {
+                                                                  r.job_link = trimmed(e.value);
+                                                              });
+                                                          })),
+                               div().cls("col-md-1")(a().attr("href", shown.job_link).attr("target", "_blank")("🔗")))),
+        resume_field(record, file_label),
+        field("mb-3", "Job Description", false,
+              textarea()
+                  .cls("form-control")
+                  .attr("rows", "20")
+                  .value(raw_job.get())
+                  .on_change([raw_job](const ui::Event& e) { raw_job.set(trimmed(e.value)); })),
+        field("mb-3 col-md-3", "Requested Salary", false,
+              input()
+                  .attr("type", "text")
+                  .cls("form-control currSign")
+                  .attr("inputmode", "numeric")
+                  .attr("min", "0")
+                  .attr("placeholder", "0.00")
+                  .attr("pattern", std::string(kSalaryPattern))
+                  .value(salary_text(shown.requested_salary))
+                  .on_change([record](const ui::Event& e) {
+                      record.update([&](JobApplication& r) { r.requested_salary = read_salary(e.value); });
+                  })),
+        submit_buttons(submit_action));
+
+    return div().cls("form-container").on_keydown([toast](const ui::Event&) {
+        close_toast(toast);
+    })(std::move(job_form), ui::component(qm_toast::Toast, qm_toast::ToastProps{toast}));
+}
+
+}  // namespace app::parts::job_application
