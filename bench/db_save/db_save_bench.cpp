@@ -1,5 +1,6 @@
 // The cost of a job application save (one transaction: the application, its status row and its raw posting)
-// on a real database file, and of opening a database whose schema is current, as start-up does.
+// on a real database file, of reading one application back by its id as an edit page does, and of opening a
+// database whose schema is current, as start-up does.
 #include <stdlib.h>
 #include <qm_common/record_id.hpp>
 #include <qm_dbutils/rfc3339.hpp>
@@ -31,7 +32,7 @@ double median_ms(int rounds, F&& run) {
     return times[times.size() / 2];
 }
 
-base::Result<void> save_job(const qm_dbutils::SQLiteAdapter& db) {
+base::Result<std::string> save_job(const qm_dbutils::SQLiteAdapter& db) {
     const std::string job_id = qm_common::new_record_id();
     auto tx = TRY(qm_dbutils::Transaction::begin(db));
     TRY(tx.execute("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES (?, ?, ?, ?, ?);",
@@ -41,6 +42,19 @@ base::Result<void> save_job(const qm_dbutils::SQLiteAdapter& db) {
     TRY(tx.execute("INSERT INTO raw_job_application (job_id, user_id, raw_job) VALUES (?, ?, ?);",
                    {job_id, "user", std::string(4000, 'x')}));
     TRY(tx.commit());
+    return job_id;
+}
+
+base::Result<void> read_job(const qm_dbutils::SQLiteAdapter& db, const std::string& job_id) {
+    const auto row = TRY(
+        db.fetch_optional("SELECT j.company, j.title, j.job_link, j.requested_salary, s.status FROM job_application j "
+                          "JOIN job_status s ON s.job_id = j.job_id WHERE j.job_id = ? AND j.user_id = ?;",
+                          {job_id, "user"}));
+    if (!row)
+        return base::Error("no job " + job_id);
+    TRY(row->get<std::string>("company"));
+    TRY(row->get<std::string>("title"));
+    TRY(row->get<std::optional<double>>("requested_salary"));
     return {};
 }
 
@@ -59,6 +73,8 @@ int main() {
     }
     bool failed = false;
     const double save = median_ms(500, [&] { failed = failed || save_job(*db).is_error(); });
+    const std::string job_id = save_job(*db).value_or("");
+    const double read = median_ms(2000, [&] { failed = failed || read_job(*db, job_id).is_error(); });
     const double open = median_ms(20, [&] {
         failed = failed ||
                  qm_dbutils::SQLiteAdapter::open(dot::database::kJobAppsDbName, folder.string(), providers).is_error();
@@ -66,6 +82,7 @@ int main() {
     std::filesystem::remove_all(folder);
     if (failed)
         return 1;
-    std::printf("db_save_transaction %.3f ms\ndb_open_current %.3f ms\n", save, open);
+    std::printf("db_save_transaction %.3f ms\ndb_read_job_by_id %.1f us\ndb_open_current %.3f ms\n", save,
+                read * 1000.0, open);
     return 0;
 }

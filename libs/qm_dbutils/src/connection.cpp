@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <type_traits>
 
 namespace qm_dbutils {
@@ -14,10 +15,20 @@ constexpr int kBusyTimeoutMs = 10'000;
 // A checkpoint is housekeeping: it waits only briefly for readers and writers before settling for less.
 constexpr int kCheckpointWaitMs = 500;
 
-struct StatementDeleter {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+// Leaves a cached statement ready for its next run: no read left open, no value pointing into freed params.
+class ResetOnExit {
+public:
+    explicit ResetOnExit(sqlite3_stmt* statement) : statement_(statement) {}
+    ResetOnExit(const ResetOnExit&) = delete;
+    ResetOnExit& operator=(const ResetOnExit&) = delete;
+    ~ResetOnExit() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+
+private:
+    sqlite3_stmt* statement_;
 };
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
 int bind(sqlite3_stmt* statement, int index, const SqlValue& value) {
     return std::visit(
@@ -77,7 +88,12 @@ base::Result<std::unique_ptr<Connection>> Connection::open(const std::string& pa
     return connection;
 }
 
+void Connection::StatementDeleter::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
 Connection::~Connection() {
+    statements_.clear();  // finalized before the close, so it really closes
     sqlite3_close_v2(db_);
 }
 
@@ -89,16 +105,34 @@ base::Error Connection::error(std::string_view context) const {
     return base::Error(std::move(text), sqlite3_extended_errcode(db_));
 }
 
-base::Result<StatementOutcome> Connection::run(std::string_view sql, const SqlParams& params, RowLimit limit) const {
+base::Result<sqlite3_stmt*> Connection::prepare(std::string_view sql) const {
+    ++runs_;
+    const auto found = statements_.find(std::string(sql));
+    if (found != statements_.end()) {
+        found->second.last_used = runs_;
+        return found->second.statement.get();
+    }
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
+    if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &raw, &tail) !=
+        SQLITE_OK)
         return error("");
-    const Statement statement(raw);
-    if (statement == nullptr)
+    Cached cached{std::unique_ptr<sqlite3_stmt, StatementDeleter>(raw), runs_};
+    if (raw == nullptr)
         return base::Error("no statement in the text", SQLITE_MISUSE);
     if (!qm_string_utils::trim(std::string_view(tail, sql.data() + sql.size() - tail)).empty())
         return base::Error("more than one statement in the text", SQLITE_MISUSE);
+    if (statements_.size() >= kStatementCacheSize) {
+        statements_.erase(std::min_element(statements_.begin(), statements_.end(), [](const auto& a, const auto& b) {
+            return a.second.last_used < b.second.last_used;
+        }));
+    }
+    return statements_.emplace(std::string(sql), std::move(cached)).first->second.statement.get();
+}
+
+base::Result<StatementOutcome> Connection::run(std::string_view sql, const SqlParams& params, RowLimit limit) const {
+    sqlite3_stmt* raw = TRY(prepare(sql));
+    const ResetOnExit reset(raw);
 
     const int expected = sqlite3_bind_parameter_count(raw);
     if (static_cast<std::size_t>(expected) != params.size()) {

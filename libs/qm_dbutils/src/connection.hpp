@@ -9,8 +9,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace qm_dbutils {
 
@@ -23,6 +25,8 @@ enum class OpenMode : std::uint8_t {
 // One SQLite connection, opened by file path (never as a URI, so "?", "#" and "%" in folder names are plain
 // characters), with foreign keys enforced and a busy timeout so writers wait for each other instead of failing.
 // Used by one thread at a time.
+// Statements stay prepared, keyed by their text (the kStatementCacheSize last used), so a statement that a page
+// runs again skips parsing and planning; each is reset and cleared of its values after every run.
 class Connection {
 public:
     static base::Result<std::unique_ptr<Connection>> open(const std::string& path, OpenMode mode);
@@ -45,12 +49,26 @@ public:
 
     [[nodiscard]] std::chrono::steady_clock::time_point opened_at() const { return opened_at_; }
 
+    static constexpr std::size_t kStatementCacheSize = 64;
+
 private:
+    struct StatementDeleter {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    struct Cached {
+        std::unique_ptr<sqlite3_stmt, StatementDeleter> statement;
+        std::uint64_t last_used = 0;
+    };
+
     explicit Connection(sqlite3* db) : db_(db), opened_at_(std::chrono::steady_clock::now()) {}
     [[nodiscard]] base::Error error(std::string_view context) const;
+    // The prepared statement of `sql`, from the cache or prepared now and kept.
+    [[nodiscard]] base::Result<sqlite3_stmt*> prepare(std::string_view sql) const;
 
     sqlite3* db_;
     std::chrono::steady_clock::time_point opened_at_;
+    mutable std::unordered_map<std::string, Cached> statements_;
+    mutable std::uint64_t runs_ = 0;
 };
 
 }  // namespace qm_dbutils

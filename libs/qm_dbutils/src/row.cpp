@@ -1,4 +1,4 @@
-#include <qm_dbutils/sql_value.hpp>
+#include <qm_dbutils/row.hpp>
 
 #include <sqlite3.h>
 
@@ -7,6 +7,15 @@
 namespace qm_dbutils {
 
 namespace {
+
+template <typename T>
+struct Plain {
+    using type = T;
+};
+template <typename T>
+struct Plain<std::optional<T>> {
+    using type = T;
+};
 
 std::string_view type_name(const SqlValue& value) {
     static constexpr std::string_view kNames[] = {"NULL", "INTEGER", "REAL", "TEXT"};
@@ -19,6 +28,35 @@ base::Error mismatch(std::string_view column, const SqlValue& value, std::string
         SQLITE_MISMATCH);
 }
 
+// A value that is not NULL, as T.
+template <typename T>
+base::Result<T> read(std::string_view column, const SqlValue& value) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        if (const auto* text = std::get_if<std::string>(&value))
+            return *text;
+        return mismatch(column, value, "TEXT");
+    } else if constexpr (std::is_same_v<T, double>) {
+        if (const auto* real = std::get_if<double>(&value))
+            return *real;
+        if (const auto* integer = std::get_if<std::int64_t>(&value))
+            return static_cast<double>(*integer);
+        return mismatch(column, value, "REAL");
+    } else {
+        const auto* integer = std::get_if<std::int64_t>(&value);
+        if (integer == nullptr)
+            return mismatch(column, value, "INTEGER");
+        if constexpr (std::is_same_v<T, bool>) {
+            if (*integer != 0 && *integer != 1)
+                return base::Error(
+                    "column '" + std::string(column) + "' holds " + std::to_string(*integer) + ", not 0 or 1",
+                    SQLITE_MISMATCH);
+            return *integer == 1;
+        } else {
+            return *integer;
+        }
+    }
+}
+
 }  // namespace
 
 base::Result<const SqlValue*> Row::find(std::string_view column) const {
@@ -28,40 +66,29 @@ base::Result<const SqlValue*> Row::find(std::string_view column) const {
     return &values_[static_cast<std::size_t>(name - names_->begin())];
 }
 
-base::Result<std::string> Row::text(std::string_view column) const {
+template <ColumnType T>
+base::Result<T> Row::get(std::string_view column) const {
+    using Value = typename Plain<T>::type;
+    constexpr bool kOptional = !std::is_same_v<T, Value>;
     const SqlValue* value = TRY(find(column));
-    if (std::holds_alternative<std::monostate>(*value))
-        return std::string();
-    if (const auto* text = std::get_if<std::string>(value))
-        return *text;
-    return mismatch(column, *value, "TEXT");
+    if (std::holds_alternative<std::monostate>(*value)) {
+        if constexpr (kOptional)
+            return T();
+        else if constexpr (std::is_same_v<T, std::string>)
+            return std::string();  // NULL reads as an empty text
+    }
+    if constexpr (kOptional)
+        return T(TRY(read<Value>(column, *value)));
+    else
+        return read<Value>(column, *value);
 }
 
-base::Result<std::optional<std::string>> Row::optional_text(std::string_view column) const {
-    const SqlValue* value = TRY(find(column));
-    if (std::holds_alternative<std::monostate>(*value))
-        return std::optional<std::string>();
-    if (const auto* text = std::get_if<std::string>(value))
-        return std::optional<std::string>(*text);
-    return mismatch(column, *value, "TEXT");
-}
-
-base::Result<std::optional<double>> Row::optional_double(std::string_view column) const {
-    const SqlValue* value = TRY(find(column));
-    if (std::holds_alternative<std::monostate>(*value))
-        return std::optional<double>();
-    if (const auto* real = std::get_if<double>(value))
-        return std::optional<double>(*real);
-    if (const auto* integer = std::get_if<std::int64_t>(value))
-        return std::optional<double>(static_cast<double>(*integer));
-    return mismatch(column, *value, "REAL");
-}
-
-base::Result<std::int64_t> Row::integer(std::string_view column) const {
-    const SqlValue* value = TRY(find(column));
-    if (const auto* integer = std::get_if<std::int64_t>(value))
-        return *integer;
-    return mismatch(column, *value, "INTEGER");
-}
+template base::Result<std::string> Row::get(std::string_view) const;
+template base::Result<std::optional<std::string>> Row::get(std::string_view) const;
+template base::Result<std::int64_t> Row::get(std::string_view) const;
+template base::Result<std::optional<std::int64_t>> Row::get(std::string_view) const;
+template base::Result<double> Row::get(std::string_view) const;
+template base::Result<std::optional<double>> Row::get(std::string_view) const;
+template base::Result<bool> Row::get(std::string_view) const;
 
 }  // namespace qm_dbutils

@@ -87,7 +87,7 @@ base::Result<std::int64_t> sqlite_current_version(const SqlExecutor& db) {
     const auto row = TRY(db.fetch_optional(select));
     if (!row)
         return std::int64_t{0};
-    return row->integer("current_version");
+    return row->get<std::int64_t>("current_version");
 }
 
 // Steps 8 and 9: the pending scripts in one transaction, so a failing statement leaves nothing behind.

@@ -48,7 +48,7 @@ SQLiteAdapter open_shop(const fs::path& folder, std::vector<std::string> scripts
 std::int64_t count(const SQLiteAdapter& db, const std::string& table) {
     auto row = db.fetch_optional("SELECT COUNT(*) AS n FROM " + table + ";");
     EXPECT_TRUE(row.has_value() && row->has_value());
-    return row.value()->integer("n").value();
+    return row.value()->get<std::int64_t>("n").value();
 }
 
 bool table_exists(const SQLiteAdapter& db, const std::string& table) {
@@ -72,12 +72,12 @@ TEST(SqliteAdapter, first_open_creates_folder_file_version_table_and_schema) {
     auto version = db.fetch_all("SELECT current_version, current_release FROM db_version_ctrl;");
     ASSERT_TRUE(version.has_value()) << version.error().text();
     ASSERT_EQ(version->size(), 1U);
-    EXPECT_EQ(version->front().integer("current_version").value(), 1);
-    EXPECT_EQ(version->front().integer("current_release").value(), 1);
+    EXPECT_EQ(version->front().get<std::int64_t>("current_version").value(), 1);
+    EXPECT_EQ(version->front().get<std::int64_t>("current_release").value(), 1);
     EXPECT_TRUE(table_exists(db, "item"));
     EXPECT_TRUE(table_exists(db, "tag"));
     auto mode = db.fetch_optional("PRAGMA journal_mode;");
-    EXPECT_EQ(mode.value()->text("journal_mode").value(), "wal");
+    EXPECT_EQ(mode.value()->get<std::string>("journal_mode").value(), "wal");
 
     const std::string log = LogCapture::instance().since_mark();
     EXPECT_THAT(log, HasSubstr("|>|Database file 'shop' not found. Creating new one..."));
@@ -110,9 +110,11 @@ TEST(SqliteAdapter, later_scripts_run_from_the_stored_version) {
     const SQLiteAdapter db = open_shop(temp.path(), {"CREATE TABLE never_again (x TEXT);", kTags});
     EXPECT_FALSE(table_exists(db, "never_again"));
     EXPECT_TRUE(table_exists(db, "tag"));
-    EXPECT_EQ(
-        db.fetch_optional("SELECT current_version FROM db_version_ctrl;").value()->integer("current_version").value(),
-        2);
+    EXPECT_EQ(db.fetch_optional("SELECT current_version FROM db_version_ctrl;")
+                  .value()
+                  ->get<std::int64_t>("current_version")
+                  .value(),
+              2);
 }
 
 TEST(SqliteAdapter, name_without_scripts_stays_at_version_zero) {
@@ -120,9 +122,11 @@ TEST(SqliteAdapter, name_without_scripts_stays_at_version_zero) {
     auto db = SQLiteAdapter::open("unlisted", temp.path().string(), providers({kItems}));
     ASSERT_TRUE(db.has_value()) << db.error().text();
     EXPECT_FALSE(table_exists(*db, "item"));
-    EXPECT_EQ(
-        db->fetch_optional("SELECT current_version FROM db_version_ctrl;").value()->integer("current_version").value(),
-        0);
+    EXPECT_EQ(db->fetch_optional("SELECT current_version FROM db_version_ctrl;")
+                  .value()
+                  ->get<std::int64_t>("current_version")
+                  .value(),
+              0);
 }
 
 TEST(SqliteAdapter, failing_script_leaves_nothing_and_runs_again_next_time) {
@@ -152,11 +156,11 @@ TEST(SqliteAdapter, binds_and_reads_by_column_name) {
     ASSERT_EQ(rows->size(), 2U);
     const qm_dbutils::Row& a = rows->at(0);
     const qm_dbutils::Row& b = rows->at(1);
-    EXPECT_EQ(a.text("note").value(), "");
-    EXPECT_EQ(a.optional_text("note").value(), std::nullopt);
-    EXPECT_EQ(a.optional_double("price").value(), 12.5);
-    EXPECT_EQ(b.optional_text("note").value(), "it's; DROP TABLE item;");
-    EXPECT_EQ(b.optional_double("price").value(), std::nullopt);
+    EXPECT_EQ(a.get<std::string>("note").value(), "");
+    EXPECT_EQ(a.get<std::optional<std::string>>("note").value(), std::nullopt);
+    EXPECT_EQ(a.get<std::optional<double>>("price").value(), 12.5);
+    EXPECT_EQ(b.get<std::optional<std::string>>("note").value(), "it's; DROP TABLE item;");
+    EXPECT_EQ(b.get<std::optional<double>>("price").value(), std::nullopt);
 
     struct Case {
         const char* label;
@@ -164,8 +168,8 @@ TEST(SqliteAdapter, binds_and_reads_by_column_name) {
         const char* message;
     };
     const Case cases[] = {
-        {"missing column", a.text("nope"), "no column 'nope'"},
-        {"real read as text", a.text("price"), "column 'price' holds REAL, not TEXT"},
+        {"missing column", a.get<std::string>("nope"), "no column 'nope'"},
+        {"real read as text", a.get<std::string>("price"), "column 'price' holds REAL, not TEXT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -278,7 +282,7 @@ TEST(SqliteAdapter, foreign_keys_and_double_quoted_texts_hold_on_every_pooled_co
         // A double-quoted word that names no column is a text, whatever the library's build default.
         auto quoted = db.fetch_optional(R"(SELECT IFNULL(NULL,"pending") AS status;)");
         ASSERT_TRUE(quoted.has_value()) << quoted.error().text();
-        EXPECT_EQ(quoted.value()->text("status").value(), "pending");
+        EXPECT_EQ(quoted.value()->get<std::string>("status").value(), "pending");
     }
 }
 

@@ -30,13 +30,13 @@ constexpr std::string_view kSelectByPattern =
 
 base::Result<Contact> from_row(const qm_dbutils::Row& row) {
     return Contact{
-        .contact_id = TRY(row.text("contact_id")),
-        .user_id = TRY(row.text("user_id")),
-        .contact_name = TRY(row.text("contact_name")),
-        .contact_company = TRY(row.text("contact_company")),
-        .contact_title = TRY(row.text("contact_title")),
-        .contact_email = TRY(row.text("contact_email")),
-        .contact_phone = TRY(row.text("contact_phone")),
+        .contact_id = TRY(row.get<std::string>("contact_id")),
+        .user_id = TRY(row.get<std::string>("user_id")),
+        .contact_name = TRY(row.get<std::string>("contact_name")),
+        .contact_company = TRY(row.get<std::string>("contact_company")),
+        .contact_title = TRY(row.get<std::string>("contact_title")),
+        .contact_email = TRY(row.get<std::string>("contact_email")),
+        .contact_phone = TRY(row.get<std::string>("contact_phone")),
     };
 }
 

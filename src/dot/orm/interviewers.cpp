@@ -30,7 +30,7 @@ base::Result<std::string> set_deleted_statement() {
 }  // namespace
 
 base::Result<Interviewer> from_row(const qm_dbutils::Row& row) {
-    return Interviewer{TRY(row.text("interview_id")), TRY(row.text("interviewer_id"))};
+    return Interviewer{TRY(row.get<std::string>("interview_id")), TRY(row.get<std::string>("interviewer_id"))};
 }
 
 std::string diagnostic_form(const Interviewer& interviewer) {

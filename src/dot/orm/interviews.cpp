@@ -99,29 +99,29 @@ base::Result<std::uint64_t> save_interviewers(const qm_dbutils::SqlExecutor& db,
 
 base::Result<Interview> from_row(const qm_dbutils::Row& row) {
     Interview interview;
-    interview.interview_id = TRY(row.text("interview_id"));
-    interview.user_id = TRY(row.text("user_id"));
-    interview.job_id = TRY(row.text("job_id"));
-    interview.stage = TRY(row.text("stage"));
-    interview.location = TRY(row.text("location"));
-    interview.rate = TRY(row.optional_text("rate"));
-    interview.interview_date = TRY(row.text("interview_date"));
+    interview.interview_id = TRY(row.get<std::string>("interview_id"));
+    interview.user_id = TRY(row.get<std::string>("user_id"));
+    interview.job_id = TRY(row.get<std::string>("job_id"));
+    interview.stage = TRY(row.get<std::string>("stage"));
+    interview.location = TRY(row.get<std::string>("location"));
+    interview.rate = TRY(row.get<std::optional<std::string>>("rate"));
+    interview.interview_date = TRY(row.get<std::string>("interview_date"));
     return interview;
 }
 
 base::Result<InterviewListRow> list_row_from_row(const qm_dbutils::Row& row) {
     InterviewListRow out;
-    out.interview_id = TRY(row.text("interview_id"));
-    out.user_id = TRY(row.text("user_id"));
-    out.job_id = TRY(row.text("job_id"));
-    out.stage = TRY(row.text("stage"));
-    out.location = TRY(row.text("location"));
-    out.rate = TRY(row.optional_text("rate"));
-    out.interview_date = TRY(row.text("interview_date"));
-    out.company = TRY(row.text("company"));
-    out.title = TRY(row.text("title"));
-    out.application_date = TRY(row.text("application_date"));
-    out.status = TRY(row.text("status"));
+    out.interview_id = TRY(row.get<std::string>("interview_id"));
+    out.user_id = TRY(row.get<std::string>("user_id"));
+    out.job_id = TRY(row.get<std::string>("job_id"));
+    out.stage = TRY(row.get<std::string>("stage"));
+    out.location = TRY(row.get<std::string>("location"));
+    out.rate = TRY(row.get<std::optional<std::string>>("rate"));
+    out.interview_date = TRY(row.get<std::string>("interview_date"));
+    out.company = TRY(row.get<std::string>("company"));
+    out.title = TRY(row.get<std::string>("title"));
+    out.application_date = TRY(row.get<std::string>("application_date"));
+    out.status = TRY(row.get<std::string>("status"));
     return out;
 }
 

@@ -56,17 +56,17 @@ std::string debug_text(const std::optional<std::string>& text) {
 
 base::Result<JobApplication> from_row(const qm_dbutils::Row& row) {
     return JobApplication{
-        .job_id = TRY(row.text("job_id")),
-        .user_id = TRY(row.text("user_id")),
-        .company = TRY(row.text("company")),
-        .title = TRY(row.text("title")),
-        .application_date = TRY(row.optional_text("application_date")),
-        .contact_id = TRY(row.optional_text("contact_id")),
-        .referrer_id = TRY(row.optional_text("referrer_id")),
-        .job_link = TRY(row.text("job_link")),
-        .requested_salary = TRY(row.optional_double("requested_salary")),
-        .resume_link = TRY(row.optional_text("resume_link")),
-        .status = TRY(row.text("status")),
+        .job_id = TRY(row.get<std::string>("job_id")),
+        .user_id = TRY(row.get<std::string>("user_id")),
+        .company = TRY(row.get<std::string>("company")),
+        .title = TRY(row.get<std::string>("title")),
+        .application_date = TRY(row.get<std::optional<std::string>>("application_date")),
+        .contact_id = TRY(row.get<std::optional<std::string>>("contact_id")),
+        .referrer_id = TRY(row.get<std::optional<std::string>>("referrer_id")),
+        .job_link = TRY(row.get<std::string>("job_link")),
+        .requested_salary = TRY(row.get<std::optional<double>>("requested_salary")),
+        .resume_link = TRY(row.get<std::optional<std::string>>("resume_link")),
+        .status = TRY(row.get<std::string>("status")),
     };
 }
 
@@ -97,7 +97,7 @@ base::Result<std::uint64_t> change_status(const qm_dbutils::SqlExecutor& db, con
     const auto row = TRY(db.fetch_optional(newest_status_statement(), {record.job_id}));
     std::optional<std::string> stored;
     if (row)
-        stored = TRY(row->text("status"));
+        stored = TRY(row->get<std::string>("status"));
 
     // 2. What was asked and what is stored.
     constexpr std::string_view kFunction = "change_status";

@@ -22,7 +22,7 @@ base::Result<std::optional<std::string>> select_raw_job_application(const qm_dbu
     const auto row = TRY(db.fetch_optional(kSelect, {job_id}));
     if (!row)
         return std::optional<std::string>();
-    return std::optional<std::string>(TRY(row->text("raw_job")));
+    return std::optional<std::string>(TRY(row->get<std::string>("raw_job")));
 }
 
 base::Result<std::uint64_t> upsert_raw_job_application(const qm_dbutils::SqlExecutor& db, std::string_view job_id,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <qm_dbutils/row.hpp>
 #include <qm_dbutils/sql_value.hpp>
 
 #include <base/result.hpp>

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <base/result.hpp>
-
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,13 +25,18 @@ public:
     SqlParam(std::int64_t number) : value_(number) {}               // NOLINT
     SqlParam(int number) : value_(std::int64_t{number}) {}          // NOLINT
     SqlParam(double number) : value_(number) {}                     // NOLINT
-    SqlParam(const std::optional<std::string>& text) {              // NOLINT
-        if (text)
-            value_ = *text;
+    template <typename T>
+    requires std::constructible_from<SqlParam, const T&> SqlParam(const std::optional<T>& value) {  // NOLINT
+        if (value)
+            value_ = SqlParam(*value).value_;
     }
-    SqlParam(const std::optional<double>& number) {  // NOLINT
-        if (number)
-            value_ = *number;
+
+    // A bool written plainly would bind as 0 or 1 through the int overload, and a pointer would reach it by
+    // its conversion to bool; both fail to compile instead. A flag is bound by asking: SqlParam::flag(done).
+    SqlParam(bool) = delete;
+    template <std::same_as<bool> B>
+    [[nodiscard]] static SqlParam flag(B value) {
+        return SqlParam(std::int64_t{value ? 1 : 0});
     }
 
     [[nodiscard]] const SqlValue& value() const { return value_; }
@@ -43,26 +47,5 @@ private:
 
 // Values in placeholder order.
 using SqlParams = std::vector<SqlParam>;
-
-// One fetched row; columns are read by their name in the result (the alias where the query gives one).
-// Reading a column that is missing or holds another type is an error naming the column.
-class Row {
-public:
-    Row(std::shared_ptr<const std::vector<std::string>> names, std::vector<SqlValue> values)
-        : names_(std::move(names)), values_(std::move(values)) {}
-
-    // NULL reads as an empty text.
-    [[nodiscard]] base::Result<std::string> text(std::string_view column) const;
-    [[nodiscard]] base::Result<std::optional<std::string>> optional_text(std::string_view column) const;
-    // An integer reads as its real value.
-    [[nodiscard]] base::Result<std::optional<double>> optional_double(std::string_view column) const;
-    [[nodiscard]] base::Result<std::int64_t> integer(std::string_view column) const;
-
-private:
-    [[nodiscard]] base::Result<const SqlValue*> find(std::string_view column) const;
-
-    std::shared_ptr<const std::vector<std::string>> names_;
-    std::vector<SqlValue> values_;
-};
 
 }  // namespace qm_dbutils

@@ -17,32 +17,22 @@ struct RouteSpec {
     std::string_view pattern;
 };
 
+template <std::size_t... I>
+constexpr std::array<RouteSpec, sizeof...(I)> specs_of(std::index_sequence<I...>) {
+    return {{{std::variant_alternative_t<I, Route>::kName, std::variant_alternative_t<I, Route>::kPattern}...}};
+}
+
 // In the order of the Route alternatives, which is also the matching order.
-constexpr std::array<RouteSpec, 22> kRoutes{{
-    {"Home", "/"},
-    {"ContactsListHomeContainer", "/usr/contact_list"},
-    {"ContactEditHomeContainer", "/usr/contact/:contact_id"},
-    {"ContactAddHomeContainer", "/usr/contact/"},
-    {"JobAppsListHomeContainer", "/usr/job/application_list"},
-    {"JobAppsAddHomeContainer", "/usr/job/job_application"},
-    {"JobAppsEditHomeContainer", "/usr/job/job_application/:job_id"},
-    {"InterviewListHomeContainer", "/usr/job/interview_list"},
-    {"JobInterviewsHomeContainer", "/usr/job/interview/:job_id"},
-    {"InterviewEditHomeContainer", "/usr/job/interview/edit/:interview_id"},
-    {"ContactInfoHomeContainer", "/usr/profile/contacts_info"},
-    {"JobExperienceHomeContainer", "/usr/profile/job_experience"},
-    {"EducationHomeContainer", "/usr/profile/education"},
-    {"CertificationsHomeContainer", "/usr/profile/certifications"},
-    {"SkillsHomeContainer", "/usr/profile/skills"},
-    {"PatentsHomeContainer", "/usr/profile/patents"},
-    {"PublicationsHomeContainer", "/usr/profile/publications"},
-    {"CoursesHomeContainer", "/usr/profile/courses"},
-    {"PresentationsHomeContainer", "/usr/profile/presentations"},
-    {"LanguagesHomeContainer", "/usr/profile/languages"},
-    {"LinksHomeContainer", "/usr/profile/links"},
-    {"LookAndFeel", "/theme_colors"},
-}};
-static_assert(kRoutes.size() == std::variant_size_v<Route>);
+constexpr auto kRoutes = specs_of(std::make_index_sequence<std::variant_size_v<Route>>{});
+
+// A page carries a field exactly when its pattern has a parameter.
+template <std::size_t... I>
+constexpr bool fields_follow_patterns(std::index_sequence<I...>) {
+    return ((std::is_empty_v<std::variant_alternative_t<I, Route>> ==
+             (std::variant_alternative_t<I, Route>::kPattern.find(':') == std::string_view::npos)) &&
+            ...);
+}
+static_assert(fields_follow_patterns(std::make_index_sequence<std::variant_size_v<Route>>{}));
 
 // A pattern segment: a fixed text (possibly empty) or, after ":", a parameter name.
 struct Segment {
@@ -85,19 +75,6 @@ template <std::size_t... I>
 Route make_route(std::size_t index, std::string parameter, std::index_sequence<I...>) {
     static constexpr std::array<Route (*)(std::string), sizeof...(I)> makers{&make_alternative<I>...};
     return makers[index](std::move(parameter));
-}
-
-std::string_view parameter_of(const Route& route) {
-    return std::visit(
-        [](const auto& alternative) -> std::string_view {
-            if constexpr (std::is_empty_v<std::remove_cvref_t<decltype(alternative)>>) {
-                return {};
-            } else {
-                const auto& [parameter] = alternative;
-                return parameter;
-            }
-        },
-        route);
 }
 
 // "%" and two hex digits give one byte; any other "%" stays. Bytes that are not UTF-8 leave the piece as it came.
@@ -158,7 +135,9 @@ std::string join(const std::vector<std::string>& pieces, std::size_t from) {
 std::string route_to_path(const Route& route) {
     std::string path;
     for (const auto& segment : segments_of(kRoutes[route.index()].pattern))
-        path += "/" + (segment.dynamic ? percent_encode(parameter_of(route)) : std::string(segment.text));
+        path += "/" + (segment.dynamic
+                           ? percent_encode(std::visit([](const auto& page) { return route_parameter(page); }, route))
+                           : std::string(segment.text));
     return path;
 }
 

@@ -29,7 +29,7 @@ std::vector<std::string> column_names(const SQLiteAdapter& db, const std::string
     const auto rows = db.fetch_all("SELECT name FROM pragma_table_info(?) ORDER BY cid;", {table});
     std::vector<std::string> names;
     for (const qm_dbutils::Row& row : rows.value())
-        names.push_back(row.text("name").value());
+        names.push_back(row.get<std::string>("name").value());
     return names;
 }
 
@@ -208,9 +208,15 @@ TEST(DbScriptCollector, insert_timestamps_come_from_the_defaults) {
         jobs.execute("INSERT INTO contact (contact_id, user_id, contact_name) VALUES ('c', 'u', 'A');").has_value());
     ASSERT_TRUE(user.execute("INSERT INTO links (user_id, page_id, page_url) VALUES ('u', 'p', 'x');").has_value());
     const std::string date = "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}";
-    EXPECT_THAT(jobs.fetch_optional("SELECT insert_timestamp FROM contact;").value()->text("insert_timestamp").value(),
+    EXPECT_THAT(jobs.fetch_optional("SELECT insert_timestamp FROM contact;")
+                    .value()
+                    ->get<std::string>("insert_timestamp")
+                    .value(),
                 MatchesRegex(date + "\\.[0-9]{3}"));
-    EXPECT_THAT(user.fetch_optional("SELECT insert_timestamp FROM links;").value()->text("insert_timestamp").value(),
+    EXPECT_THAT(user.fetch_optional("SELECT insert_timestamp FROM links;")
+                    .value()
+                    ->get<std::string>("insert_timestamp")
+                    .value(),
                 MatchesRegex(date));
 }
 

@@ -23,7 +23,7 @@ using qm_dbutils::SQLiteAdapter;
 std::int64_t stored_version(const SQLiteAdapter& db) {
     return db.fetch_optional("SELECT current_version FROM db_version_ctrl;")
         .value()
-        ->integer("current_version")
+        ->get<std::int64_t>("current_version")
         .value();
 }
 

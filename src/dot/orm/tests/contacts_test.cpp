@@ -42,7 +42,9 @@ protected:
     std::string column(std::string_view name, std::string_view id) const {
         auto row =
             db().fetch_optional("SELECT " + std::string(name) + " AS v FROM contact WHERE contact_id = ?;", {id});
-        return row.has_value() && row->has_value() ? (*row)->optional_text("v").value().value_or("NULL") : "no row";
+        return row.has_value() && row->has_value()
+                   ? (*row)->get<std::optional<std::string>>("v").value().value_or("NULL")
+                   : "no row";
     }
 
 private:

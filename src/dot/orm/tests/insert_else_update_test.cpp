@@ -61,7 +61,7 @@ TEST(InsertElseUpdate, inserts_updates_and_refuses_what_it_cannot_save) {
         EXPECT_EQ(written.has_value(), c.saved) << (written ? "" : written.error().text());
         auto row = db.fetch_optional("SELECT body FROM note WHERE id = 'n1';");
         ASSERT_TRUE(row.has_value() && row->has_value());
-        EXPECT_EQ(row.value()->text("body").value(), c.body_after);
+        EXPECT_EQ(row.value()->get<std::string>("body").value(), c.body_after);
     }
     EXPECT_EQ(db.fetch_all("SELECT id FROM note;").value().size(), 1U);
 }

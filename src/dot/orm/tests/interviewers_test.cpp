@@ -43,10 +43,10 @@ TEST(Interviewers, removal_soft_deletes_one_link_and_saving_it_again_restores_it
                            "interview_id = 'i1' AND interviewer_id = 'a';")
                          .value()
                          .value();
-    const std::string deleted_at = row.text("delete_timestamp").value();
+    const std::string deleted_at = row.get<std::string>("delete_timestamp").value();
     EXPECT_EQ(deleted_at.find('T'), 10U) << deleted_at;
     EXPECT_TRUE(deleted_at.ends_with("+00:00")) << deleted_at;
-    EXPECT_EQ(row.optional_text("sync_timestamp").value(), std::nullopt);
+    EXPECT_EQ(row.get<std::optional<std::string>>("sync_timestamp").value(), std::nullopt);
 
     EXPECT_EQ(upsert_interviewer(db, "i1", "a").value(), 1U);
     EXPECT_EQ(select_interviewers_by_interview(db, "i1").value(), (Ids{"a", "b"}));

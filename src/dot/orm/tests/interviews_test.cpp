@@ -60,7 +60,9 @@ protected:
     Ids active_interviewers(const std::string& interview_id) {
         return interviewers::select_interviewers_by_interview(db(), interview_id).value();
     }
-    std::int64_t count(std::string_view sql) { return db().fetch_optional(sql).value()->integer("n").value(); }
+    std::int64_t count(std::string_view sql) {
+        return db().fetch_optional(sql).value()->get<std::int64_t>("n").value();
+    }
 
     test_support::TemporaryFolder temp_;
     std::optional<qm_dbutils::SQLiteAdapter> db_;

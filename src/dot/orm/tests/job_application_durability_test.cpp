@@ -86,14 +86,14 @@ TEST(JobApplicationDurability, confirmed_saves_survive_kill_9_and_the_file_stays
         "SELECT (SELECT count(*) FROM job_application) AS jobs, (SELECT count(*) FROM job_status) AS statuses, "
         "(SELECT count(*) FROM raw_job_application) AS postings;");
     ASSERT_TRUE(counts.has_value() && counts.value().has_value());
-    const auto jobs = counts.value()->integer("jobs").value();
+    const auto jobs = counts.value()->get<std::int64_t>("jobs").value();
     EXPECT_GE(jobs, static_cast<std::int64_t>(last) + 1);
-    EXPECT_EQ(counts.value()->integer("statuses").value(), jobs);
-    EXPECT_EQ(counts.value()->integer("postings").value(), jobs);
+    EXPECT_EQ(counts.value()->get<std::int64_t>("statuses").value(), jobs);
+    EXPECT_EQ(counts.value()->get<std::int64_t>("postings").value(), jobs);
     const auto check = db.fetch_all("PRAGMA integrity_check;");
     ASSERT_TRUE(check.has_value()) << check.error().text();
     ASSERT_EQ(check.value().size(), 1U);
-    EXPECT_EQ(check.value().front().text("integrity_check").value(), "ok");
+    EXPECT_EQ(check.value().front().get<std::string>("integrity_check").value(), "ok");
 }
 
 }  // namespace

@@ -40,14 +40,14 @@ protected:
     }
 
     [[nodiscard]] std::int64_t count(const std::string& sql) const {
-        return db().fetch_optional(sql).value()->integer("n").value();
+        return db().fetch_optional(sql).value()->get<std::int64_t>("n").value();
     }
     [[nodiscard]] std::vector<std::string> statuses(const std::string& job_id) const {
         std::vector<std::string> result;
         for (const auto& row :
              db().fetch_all("SELECT status FROM job_status WHERE job_id = ? ORDER BY status_timestamp;", {job_id})
                  .value())
-            result.push_back(row.text("status").value());
+            result.push_back(row.get<std::string>("status").value());
         return result;
     }
     [[nodiscard]] std::vector<std::string> listed(std::string_view search, std::string_view user) const {

@@ -209,7 +209,7 @@ protected:
         for (const auto& row : test_support::job_search_database().fetch_all(sql).value()) {
             if (!out.empty())
                 out += ";";
-            out += row.text("v").value();
+            out += row.get<std::string>("v").value();
         }
         return out;
     }
