@@ -1,5 +1,6 @@
 #include "app/parts/job_application/interview_form.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -68,10 +69,15 @@ ui::Node AddEditInterviewer(const InterviewerRowsProps& props) {
             return "Interview " + std::to_string(props.position) + ". Interviwer " +  // sic
                    std::to_string(row) + " = '" + dot::orm::diagnostic::quoted(entry) + "'";
         });
+        // The select's own value too: a row element that moved to another entry shows that entry, not the
+        // choice the user made in it before.
+        const bool listed = std::any_of(contacts.begin(), contacts.end(),
+                                        [&](const Contact& contact) { return contact.contact_id == entry; });
         auto picker =
             select()
                 .cls("form-select mb-3")
                 .attr("required", "true")
+                .value(listed ? entry : std::string("None"))
                 .on_change([props, id = interview.interview_id, row](const ui::Event& e) {
                     auto list_now = props.interviews.peek();
                     auto changed_now = props.changed_interviews.peek();
@@ -89,8 +95,14 @@ ui::Node AddEditInterviewer(const InterviewerRowsProps& props) {
                           .on_click([props, id = interview.interview_id, entry, row](const ui::Event&) {
                               ui::spawn(remove_once(id, entry, props.interviews, props.position, row, props.in_flight));
                           })("🗑");
-        rows.push_back(div().cls("d-flex gap-1")(label().cls("form-label required-label  col-md-2")("Interviewer:"),
-                                                 std::move(picker), std::move(remove)));
+        // Keyed by the contact (and its earlier repeats): when a row goes, the rows after it keep their elements,
+        // so a click already on its way still reaches the row the user meant.
+        const auto repeats = std::count(interview.interviewer->begin(),
+                                        interview.interviewer->begin() + static_cast<std::ptrdiff_t>(row), entry);
+        rows.push_back(div()
+                           .cls("d-flex gap-1")(label().cls("form-label required-label  col-md-2")("Interviewer:"),
+                                                std::move(picker), std::move(remove))
+                           .key(entry + "#" + std::to_string(repeats)));
     }
     return fragment(std::move(rows));
 }
