@@ -1,4 +1,4 @@
-# make run   installs what is missing, builds, starts the program with a local sign-in provider
+# make run   installs what is missing, builds the program, starts it with a local sign-in provider
 # make test  installs what is missing, builds with sanitizers, runs every test
 # make bench prints the measured figures, one per line: NAME VALUE UNIT
 
@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 SANITIZE_DIR := build/sanitize
 RELEASE_DIR := build/release
 
-.PHONY: setup build-test build-release test test-cpp test-e2e run bench format
+.PHONY: setup build-test configure-release build-release build-program test test-cpp test-e2e run bench format
 
 setup:
 	@scripts/setup.sh
@@ -15,9 +15,15 @@ build-test: setup
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Sanitize
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
-build-release: setup
+configure-release: setup
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
+
+build-release: configure-release
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+# The program alone, without the test programs and benchmarks.
+build-program: configure-release
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target zelvora-desktop-free
 
 test-cpp: build-test
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
@@ -27,7 +33,7 @@ test-e2e: build-test
 
 test: test-cpp test-e2e
 
-run: build-release
+run: build-program
 	scripts/run.sh $(RELEASE_DIR)
 
 bench: build-release

@@ -45,12 +45,21 @@ function(qm_add_subdirectories)
     endforeach()
 endfunction()
 
-# qm_add_folder_target(NAME <target> LIBS <targets...> TEST_LIBS <targets...>): the folder is one library made of
-# its *.cpp files, and the *_test.cpp files of its tests/ folder are one test binary, <target>_test. A folder whose
-# first file has not come yet is an interface library, so its users link it already.
+# qm_add_folder_target(NAME <target> [SUBFOLDERS <folders...>] LIBS <targets...> TEST_LIBS <targets...>): the folder
+# (with the named sub-folders that are parts of it) is one library made of their *.cpp files, and the *_test.cpp
+# files of their tests/ folders are one test binary, <target>_test. A folder whose first file has not come yet is an
+# interface library, so its users link it already.
 function(qm_add_folder_target)
-    cmake_parse_arguments(ARG "" "NAME" "LIBS;TEST_LIBS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    cmake_parse_arguments(ARG "" "NAME" "SUBFOLDERS;LIBS;TEST_LIBS" ${ARGN})
+    set(sources)
+    set(tests)
+    foreach(folder IN ITEMS ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_SUBFOLDERS})
+        cmake_path(ABSOLUTE_PATH folder BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+        file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cpp)
+        list(APPEND sources ${found})
+        file(GLOB found CONFIGURE_DEPENDS ${folder}/tests/*_test.cpp)
+        list(APPEND tests ${found})
+    endforeach()
     if(sources)
         add_library(${ARG_NAME} STATIC ${sources})
         set(scope PUBLIC)
@@ -60,7 +69,6 @@ function(qm_add_folder_target)
     endif()
     target_include_directories(${ARG_NAME} ${scope} ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${ARG_NAME} ${scope} ${ARG_LIBS})
-    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
     if(tests)
         qm_add_test(NAME ${ARG_NAME}_test SOURCES ${tests} LIBS ${ARG_NAME} ${ARG_TEST_LIBS})
     endif()

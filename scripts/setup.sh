@@ -11,8 +11,8 @@ debian_packages=(
     libyaml-cpp-dev nlohmann-json3-dev libfmt-dev libhowardhinnant-date-dev
     libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libre2-dev libpng-dev
     libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev
-    gnome-keyring dbus-daemon dbus-bin dbus-x11 xvfb xauth openbox xdotool x11-utils imagemagick
-    chromium fonts-dejavu-core nodejs npm
+    gnome-keyring dbus-daemon dbus-bin dbus-x11 xvfb xauth openbox xdotool x11-utils imagemagick librsvg2-bin
+    chromium fonts-dejavu-core fonts-noto-color-emoji nodejs npm
 )
 
 missing=()
@@ -36,6 +36,14 @@ if ((${#missing[@]})); then
     [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
     "${sudo_cmd[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The locked test packages need Node.js 20.18 or newer (URL.parse); Debian 12's own is 18: say so here, not in a
+# failed provider start or browser test much later.
+if ! node -e 'const [major, minor] = process.versions.node.split(".").map(Number);
+              process.exit(major > 20 || (major === 20 && minor >= 18) ? 0 : 1)'; then
+    echo "setup: Node.js $(node --version) is too old; the browser tests and the local sign-in provider need 20.18 or newer" >&2
+    exit 1
 fi
 
 # npm ci only when the lock file changed since the last install.

@@ -1,4 +1,6 @@
 #include <qm_logger/logger.hpp>
+#include <ui/task.hpp>
+#include <vo_redi_zivir/cache.hpp>
 
 #include "app/desktop/desktop_services.hpp"
 #include "app/desktop/init_ui.hpp"
@@ -7,6 +9,10 @@ int main() {
     qm_logger::set_logger_config({"QUILLMORE", "zelvora-desktop-free", std::nullopt, 0, qm_logger::kWarning});
     const app::desktop::PackageMetadata package = app::desktop::package_metadata();
     const app::desktop::StartupOutcome outcome = app::desktop::initiate(package, app::desktop::desktop_services());
+    // The window is gone: downloads still under way for its page must not hold up the exit, and no worker may
+    // still run while the process ends.
+    vo_redi_zivir::stop_downloads();
+    ui::wait_for_background_work();
     // The start-up's last lines must reach standard error before the process ends.
     qm_logger::flush_logger();
     return app::desktop::exit_status(outcome);

@@ -1,9 +1,11 @@
 // The real program under Xvfb with openbox: signs in at the local provider through its login window, shows the
 // main window with its menus and the page of the UI layer, toggles full screen and shows About from the menus,
-// and exits 0 when the window closes. A screenshot is kept in e2e/artifacts/.
+// and exits 0 as soon as the window closes, even while its site-icon downloads wait on a host that never answers.
+// A screenshot is kept in e2e/artifacts/.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { mkdir } from 'node:fs/promises';
+import net from 'node:net';
 import path from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -22,10 +24,11 @@ const artifacts = fileURLToPath(new URL('../artifacts/', import.meta.url));
 const buildDir = process.env.QM_BUILD_DIR;
 
 // The share of the window below its menu bar that is not plain white: the web view before and after the page.
+// ImageMagick by its full path: a `convert` earlier on PATH may be another program.
 async function paintedShare(world, window) {
   const { stdout } = await run(
     'sh',
-    ['-c', `import -window ${window} png:- | convert png:- -crop +0+40 -colorspace gray -format '%[fx:1-mean]' info:`],
+    ['-c', `/usr/bin/import -window ${window} png:- | /usr/bin/convert png:- -crop +0+40 -colorspace gray -format '%[fx:1-mean]' info:`],
     { env: world.env },
   );
   return Number(stdout);
@@ -61,9 +64,33 @@ async function chooseUntil(world, moves, done, what) {
   }
 }
 
+// A host on a network that drops packets: it takes every connection and never answers.
+async function startSilentHost() {
+  const sockets = new Set();
+  const server = net.createServer((socket) => {
+    sockets.add(socket);
+    socket.on('error', () => {});
+    socket.on('close', () => sockets.delete(socket));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  let connections = 0;
+  server.on('connection', () => connections++);
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    connections: () => connections,
+    close: () => {
+      for (const socket of sockets) socket.destroy();
+      return new Promise((resolve) => server.close(resolve));
+    },
+  };
+}
+
 test('the program signs in, shows its window, menus and page, and exits 0 when closed', async (t) => {
   const world = await startDesktopWorld();
   t.after(() => world.stop());
+  const silent = await startSilentHost();
+  t.after(() => silent.close());
+  world.env.QM_TEST_ICON_ORIGIN = silent.origin;
   const program = startProgram(world, buildDir);
   t.after(() => program.child.exitCode === null && program.child.kill('SIGKILL'));
 
@@ -95,8 +122,13 @@ test('the program signs in, shows its window, menus and page, and exits 0 when c
   await mkdir(artifacts, { recursive: true });
   await world.display.screenshot(path.join(artifacts, 'desktop-main-window.png'));
 
-  // Closing the main window ends the program, successfully.
+  // Closing the main window ends the program at once, successfully, with the home page's icon downloads still
+  // waiting on the silent host and more of them queued.
+  await until(async () => silent.connections() >= 8, 'icon downloads waiting on the silent host', 20000);
   await xdotool('windowactivate', '--sync', main);
+  const closed = Date.now();
   await xdotool('key', 'alt+F4');
   assert.equal(await program.exited, 0, program.output());
+  const lingered = Date.now() - closed;
+  assert.ok(lingered < 1000, `the program ended ${lingered} ms after its window closed`);
 });

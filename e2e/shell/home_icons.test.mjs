@@ -8,6 +8,10 @@ const ico = Buffer.alloc(76, 1);
 const png = Buffer.alloc(90, 2);
 const service = Buffer.alloc(120, 3);
 const dataUrl = (bytes) => 'data:image/png;base64,' + bytes.toString('base64');
+const until = async (check, what) => {
+    for (const deadline = Date.now() + 10000; !check(); await new Promise((r) => setTimeout(r, 50)))
+        if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+};
 const html = (doctype) => Buffer.from(`${doctype}<html><body>${' '.repeat(100)}</body></html>`);
 
 let browser;
@@ -51,15 +55,23 @@ test('tiles show the first acceptable icon, and the service address when none is
         assert.equal(await page.locator('.center-grid a').count(), 37);
         assert.equal(server.hits.get('/glassdoor.com/favicon.png'), 1);
 
-        // A second visit reads the cache: no request for a cached icon.
-        await page.click('[data-menu="jobs"] >> text=Jobs');
+        // A second visit, after another page replaced Home, reads the cache: no request for a cached icon, while a
+        // domain with nothing cached is asked again.
+        const uncached = '/ziprecruiter.com/favicon.ico';
+        assert.equal(server.hits.get(uncached), 1);
+        await page.hover('[data-menu="settings"]');
+        await page.click('#open-settings');
+        await page.locator('.center-grid').waitFor({ state: 'detached' });
         await page.click('[data-menu="home"]');
-        await page.waitForFunction(() =>
-            [...document.querySelectorAll('.center-grid img')].every((img) => img.getAttribute('src')),
-        );
-        assert.equal(await src('glassdoor.com'), dataUrl(png));
-        assert.equal(server.hits.get('/indeed.com/favicon.ico'), 1);
-        assert.equal(server.hits.get('/glassdoor.com/favicon.png'), 1);
+        await page.waitForFunction(() => {
+            const images = [...document.querySelectorAll('.center-grid img')];
+            return images.length === 37 && images.every((img) => img.getAttribute('src'));
+        });
+        await until(() => server.hits.get(uncached) === 2, 'the uncached domain asked again');
+        for (const [domain, expected] of cases.slice(0, 3)) assert.equal(await src(domain), expected, domain);
+        for (const path of ['/indeed.com/favicon.ico', '/glassdoor.com/favicon.ico', '/glassdoor.com/favicon.png',
+            '/monster.com/favicon.ico', '/monster.com/favicon.png', '/favicon-service?sz=64&domain=monster.com'])
+            assert.equal(server.hits.get(path), 1, path);
     } finally {
         await page.close();
         await host.stop();

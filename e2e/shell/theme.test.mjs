@@ -68,20 +68,57 @@ test('no theme file: the stylesheet fallback colours', async () => {
     }
 });
 
-test('a dark theme file darkens the page and Bootstrap at start', async () => {
-    const folder = temporaryFolder();
+function writeTheme(folder, theme) {
     mkdirSync(join(folder, appFolderName, 'settings'), { recursive: true });
-    writeFileSync(themeFile(folder), JSON.stringify({ dark_mode: true, colors: { MenuColor: '#ffffff', HeaderColor: '#00ff00' } }));
+    writeFileSync(themeFile(folder), JSON.stringify(theme));
+}
+
+const rootProperty = (page, name) =>
+    page.evaluate((property) => getComputedStyle(document.documentElement).getPropertyValue(property), name);
+
+test('a dark theme file darkens the page and Bootstrap at start, and again after a reload', async () => {
+    const folder = temporaryFolder();
+    writeTheme(folder, { dark_mode: true, colors: { MenuColor: '#ffffff', HeaderColor: '#00ff00' } });
+    const { host, page } = await open(folder, '/');
+    const dark = {
+        menu: 'rgb(30, 30, 30)', menuText: 'rgb(255, 255, 255)',
+        header: 'rgb(33, 37, 41)', headerText: 'rgb(255, 255, 255)',
+        page: 'rgb(29, 28, 28)', pageText: 'rgb(255, 255, 255)',
+        dark: true, bootstrapDark: 'dark',
+    };
+    try {
+        await settle(page, dark);
+        assert.equal(await rootProperty(page, '--menu-bg'), '#ffffff');
+        // The web view's context menu offers Reload: the new page gets the theme as well as the tree.
+        await page.reload();
+        await page.waitForSelector('#main-content');
+        await settle(page, dark);
+        assert.equal(await rootProperty(page, '--menu-bg'), '#ffffff');
+    } finally {
+        await page.close();
+        await host.stop();
+        removeFolder(folder);
+    }
+});
+
+test('theme colours reach the page as the exact texts, whatever characters they hold', async () => {
+    // One colour per kind, each with a character that would end a script string or the script itself if it were
+    // not escaped; the dark mode that follows them in the same script shows the script ran to its end.
+    const cases = [
+        ['BgColor', '--bg-color', `"it's"`],
+        ['BgTxtColor', '--bg-txt', 'a\\62 c'],
+        ['MenuColor', '--menu-bg', 'x\r\ny'],
+        ['MenuTxtColor', '--menu-txt', 'a\u2028b'],
+        ['HeaderColor', '--header-bg', '</script><b>'],
+        ['HeaderTxtColor', '--header-txt', "');document.body.dataset.broken=('1"],
+    ];
+    const folder = temporaryFolder();
+    writeTheme(folder, { dark_mode: true, colors: Object.fromEntries(cases.map(([kind, , text]) => [kind, text])) });
     const { host, page } = await open(folder, '/');
     try {
-        await settle(page, {
-            menu: 'rgb(30, 30, 30)', menuText: 'rgb(255, 255, 255)',
-            header: 'rgb(33, 37, 41)', headerText: 'rgb(255, 255, 255)',
-            page: 'rgb(29, 28, 28)', pageText: 'rgb(255, 255, 255)',
-            dark: true, bootstrapDark: 'dark',
-        });
-        const rootMenu = await page.evaluate(() => document.documentElement.style.getPropertyValue('--menu-bg'));
-        assert.equal(rootMenu, '#ffffff');
+        await page.waitForFunction(() => document.body.classList.contains('dark-mode'));
+        for (const [kind, property, text] of cases) assert.equal(await rootProperty(page, property), text, kind);
+        assert.equal(await page.evaluate(() => document.body.dataset.broken), undefined);
     } finally {
         await page.close();
         await host.stop();

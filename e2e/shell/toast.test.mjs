@@ -47,9 +47,10 @@ test('each kind shows its toast, and a key press closes it', async () => {
     await page.click('button.btn-close');
     await page.locator('[role=alert]').waitFor({ state: 'detached' });
 
-    for (const kind of ['N', 'lower']) {
+    for (const [kind, letter] of [['N', 'N'], ['lower', 's']]) {
         await page.click(`#show-${kind}`);
-        await page.click('#show-N'); // a second render pass, so a toast would have appeared by now
+        // The batch of this click has come: a toast it rendered would be in the page now.
+        await page.waitForFunction((wanted) => document.querySelector('#toast-kind').textContent === wanted, letter);
         assert.equal(await page.locator('[role=alert]').count(), 0, kind);
     }
     await page.close();

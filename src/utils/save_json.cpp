@@ -2,16 +2,15 @@
 
 #include <string>
 
-#include "ini_config.hpp"
 #include "qm_common/app_data.hpp"
 #include "qm_logger/logger.hpp"
 #include "qm_string_utils/string_utils.hpp"
 
 namespace utils::save_json {
 
-SaveJson SaveJson::create(std::string_view folder, std::string_view file_name) {
+SaveJson SaveJson::create(std::string_view app_name, std::string_view folder, std::string_view file_name) {
     std::filesystem::path base = ".";
-    if (auto found = qm_common::local_app_data_path(ini_config::APP_NAME.get(), folder); found.has_value()) {
+    if (auto found = qm_common::local_app_data_path(app_name, folder); found.has_value()) {
         base = found.value();
     } else {
         qm_logger::log(qm_logger::kError, "zelvora_desktop_free::utils::save_json", "new",

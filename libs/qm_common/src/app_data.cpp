@@ -7,8 +7,8 @@
 
 namespace qm_common {
 
-base::Result<std::string> AppDataFolder::path(std::optional<std::string_view> first,
-                                              std::optional<std::string_view> second) const {
+std::string AppDataFolder::location(std::optional<std::string_view> first,
+                                    std::optional<std::string_view> second) const {
     std::filesystem::path folder = base_;
     for (const std::optional<std::string_view>& sub_folder : {first, second}) {
         if (!sub_folder)
@@ -17,8 +17,13 @@ base::Result<std::string> AppDataFolder::path(std::optional<std::string_view> fi
         if (!trimmed.empty())
             folder /= trimmed;
     }
+    return qm_string_utils::to_valid_utf8(folder.native());
+}
+
+base::Result<std::string> AppDataFolder::path(std::optional<std::string_view> first,
+                                              std::optional<std::string_view> second) const {
     // The text handed out and the folder created are the same, even for a base that is not valid UTF-8.
-    std::string text = qm_string_utils::to_valid_utf8(folder.native());
+    std::string text = location(first, second);
     std::error_code error;
     std::filesystem::create_directories(text, error);
     if (error)
@@ -26,10 +31,22 @@ base::Result<std::string> AppDataFolder::path(std::optional<std::string_view> fi
     return text;
 }
 
+namespace {
+
+const AppDataFolder& local_app_data() {
+    static const AppDataFolder folder(os::local_app_data_folder());
+    return folder;
+}
+
+}  // namespace
+
 base::Result<std::string> local_app_data_path(std::optional<std::string_view> first,
                                               std::optional<std::string_view> second) {
-    static const AppDataFolder folder(os::local_app_data_folder());
-    return folder.path(first, second);
+    return local_app_data().path(first, second);
+}
+
+std::string local_app_data_location(std::optional<std::string_view> first, std::optional<std::string_view> second) {
+    return local_app_data().location(first, second);
 }
 
 AppFolderInfo app_folder_info_of(const std::optional<std::filesystem::path>& path, std::string_view app_name) {

@@ -66,14 +66,16 @@ std::string RecordIdGenerator::next() {
 }
 
 std::string RecordIdGenerator::next_at(std::int64_t now_unix_ms) {
-    const std::uint64_t random = random_bits();
+    // One draw for the counter's fresh start (41 bits used), one for the 32 random bits at the end.
+    const std::uint64_t fresh_counter = random_bits();
+    const std::uint64_t tail = random_bits();
     RecordIdClock clock;
     {
         std::lock_guard lock(mutex_);
-        last_ = advance_record_id_clock(last_, now_unix_ms, random >> 32U);
+        last_ = advance_record_id_clock(last_, now_unix_ms, fresh_counter);
         clock = *last_;
     }
-    return format_record_id(clock, static_cast<std::uint32_t>(random));
+    return format_record_id(clock, static_cast<std::uint32_t>(tail));
 }
 
 std::string new_record_id() {

@@ -102,6 +102,22 @@ TEST(RecordId, ids_in_one_millisecond_differ_and_increase) {
     EXPECT_EQ(time_of(generator.next_at(-1)), 1'700'000'000'000U);
 }
 
+TEST(RecordId, a_new_millisecond_restarts_the_counter_from_41_random_bits) {
+    // With 41 random bits the counter's top 12 bits (the third group after the 7) spread over 0 to 2047; 64 fresh
+    // starts all below 2^32 would happen once in 2^576 runs.
+    RecordIdGenerator generator;
+    std::set<std::string> third_groups;
+    std::uint64_t highest = 0;
+    for (std::int64_t ms = 0; ms < 64; ++ms) {
+        const std::string id = generator.next_at(1'700'000'000'000 + ms);
+        third_groups.insert(id.substr(14, 4));
+        highest = std::max(highest, counter_of(id));
+        EXPECT_LT(counter_of(id), std::uint64_t{1} << 41U) << id;
+    }
+    EXPECT_GE(highest, std::uint64_t{1} << 32U);
+    EXPECT_GT(third_groups.size(), 4U);
+}
+
 TEST(RecordId, ids_from_many_threads_are_unique_and_ordered_per_thread) {
     constexpr int kThreads = 4;
     constexpr int kIdsPerThread = 2000;

@@ -7,6 +7,7 @@
 #include "unix_time.hpp"
 
 #include <qm_logger/logger.hpp>
+#include <qm_secure_storage/secret_cipher.hpp>
 #include <qm_secure_storage/secure_storage.hpp>
 
 namespace qm_oauth_login::oauth_easy {
@@ -22,6 +23,19 @@ base::Error line_error(qm_logger::LogLevel level, const std::string& message) {
 
 void log_line(qm_logger::LogLevel level, const std::string& message) {
     qm_logger::log(level, kModule, kFunction, [&] { return message; });
+}
+
+// The cipher's salt must be kept before a login is worth asking for: a store that refuses it (a locked keyring whose
+// unlock prompt was dismissed, no keyring and no room for the protected files) refuses every later attempt too.
+base::Result<void> require_working_store() {
+    auto salt = qm_secure_storage::cipher_salt();
+    if (salt.has_value())
+        return {};
+    return base::Error(
+        "The secure storage (the Secret Service keyring, or the protected files where no keyring answers) refused "
+        "to keep the sign-in. Unlock the keyring and start again. Error: " +
+            salt.error().text(),
+        salt.error().code());
 }
 
 base::Result<std::string> fetch_metadata_document(const std::string& url) {
@@ -47,15 +61,25 @@ base::Result<oauth_tokens::OAuthToken> oauth_auto(std::string_view oauth_yaml, s
     const qm_secure_storage::SecureStorageHandle handle = qm_secure_storage::secure_storage_handle(app_name);
     auto stored = oauth_tokens::load_oauth_token("prod", keys_yaml, handle, oauth::kProductName);
 
-    // Without a token key no login can be kept: that is found before the user is asked to log in, not after.
-    bool key_checked = false;
-    const auto login = [&]() -> base::Result<oauth_tokens::OAuthToken> {
-        if (!key_checked) {
-            TRY(oauth_tokens::oauth_token_key("prod", keys_yaml));
-            key_checked = true;
-        }
-        return oauth::launch_auth_flow(windows, *config, keys_yaml);
+    // Without a token key or a store that keeps the sign-in no login can be kept: that is found before the user is
+    // asked to log in, not after. Those failures, and a login window that cannot be made at all, end the sign-in:
+    // another attempt cannot mend them.
+    bool prepared = false;
+    bool no_window = false;
+    const shell::LoginWindowFactory noted_windows = [&]() {
+        auto window = windows();
+        no_window = window.is_error();
+        return window;
     };
+    const auto login = [&]() -> base::Result<oauth_tokens::OAuthToken> {
+        if (!prepared) {
+            TRY(oauth_tokens::oauth_token_key("prod", keys_yaml));
+            TRY(require_working_store());
+            prepared = true;
+        }
+        return oauth::launch_auth_flow(noted_windows, *config, keys_yaml);
+    };
+    const auto worth_retrying = [&] { return prepared && !no_window; };
 
     // 5. No stored sign-in: up to 11 attempts.
     std::optional<oauth_tokens::OAuthToken> token;
@@ -72,8 +96,8 @@ base::Result<oauth_tokens::OAuthToken> oauth_auto(std::string_view oauth_yaml, s
                 token = attempted.release_value();
             else
                 last_failure = attempted.error().text();
-            if (!key_checked)
-                break;  // the keys text has no token key: another attempt cannot help
+            if (!worth_retrying())
+                break;
         }
         if (!token)
             return line_error(qm_logger::kError, "Authentication Error: " + last_failure);
@@ -86,7 +110,7 @@ base::Result<oauth_tokens::OAuthToken> oauth_auto(std::string_view oauth_yaml, s
         log_line(qm_logger::kInfo, "Access Token is about to expire. Login again before token expire");
         (void)oauth_tokens::clear_stored_token(handle);
         auto renewed = login();
-        for (int repeat = 0; !renewed && repeat < kAttemptsPerRenewal - 1 && key_checked; ++repeat) {
+        for (int repeat = 0; !renewed && repeat < kAttemptsPerRenewal - 1 && worth_retrying(); ++repeat) {
             log_line(qm_logger::kWarning,
                      "Error from Login page. Try login page flow again. Error: " + renewed.error().text());
             renewed = login();

@@ -1,8 +1,8 @@
 #include <qm_oauth_login/userinfo.hpp>
 
 #include "http_client.hpp"
-#include "http_status.hpp"
 
+#include <qm_common/http_status.hpp>
 #include <qm_logger/logger.hpp>
 #include <qm_string_utils/string_utils.hpp>
 
@@ -21,7 +21,7 @@ base::Result<nlohmann::json> get_userinfo(std::string_view url, const OAuthToken
         std::string(url), {"Authorization: Bearer " + access_token, "Content-Type: application/json"}, std::nullopt}));
     if (response.status < 200 || response.status > 299) {
         return base::Error(qm_logger::error_line(qm_logger::kError, kModule, "get_userinfo", [&] {
-            return "Request failed with status " + status_with_reason(response.status) + ": " +
+            return "Request failed with status " + qm_common::status_with_reason(response.status) + ": " +
                    qm_string_utils::to_valid_utf8(response.body);
         }));
     }

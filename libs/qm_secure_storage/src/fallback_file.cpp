@@ -33,16 +33,25 @@ base::Result<void> write_all(int fd, std::string_view bytes) {
     return {};
 }
 
+// The last call found no file: none at the path, or no folder on the way to it.
+bool no_such_file() {
+    return errno == ENOENT || errno == ENOTDIR;
+}
+
+constexpr std::string_view kAppFolder = "qm_secure_storage";
+constexpr std::string_view kFolder = ".ces";
+
 }  // namespace
 
-base::Result<std::string> fallback_file_path(std::string_view digest) {
-    std::string folder = TRY(qm_common::local_app_data_path("qm_secure_storage", ".ces"));
-    if (::chmod(folder.c_str(), S_IRWXU) != 0)
-        return file_error("Cannot restrict", folder);
-    return folder + "/" + std::string(digest);
+std::string fallback_file_path(std::string_view digest) {
+    return qm_common::local_app_data_location(kAppFolder, kFolder) + "/" + std::string(digest);
 }
 
 base::Result<void> write_fallback_file(const std::string& path, std::string_view value) {
+    // Only a value that goes to a file needs the folder: a working store must not depend on it.
+    std::string folder = TRY(qm_common::local_app_data_path(kAppFolder, kFolder));
+    if (::chmod(folder.c_str(), S_IRWXU) != 0)
+        return file_error("Cannot restrict", folder);
     auto protected_bytes = os::user_data_protection().protect(value);
     if (protected_bytes.is_error())
         return protected_bytes.error().with_prefix("CryptProtectData failed: ");
@@ -65,7 +74,7 @@ base::Result<void> write_fallback_file(const std::string& path, std::string_view
 base::Result<std::string> read_fallback_file(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
-        if (errno == ENOENT)
+        if (no_such_file())
             return base::Error(std::string(os::kCredentialNoEntryText), kNoEntry);
         return file_error("Cannot open", path);
     }
@@ -95,7 +104,7 @@ base::Result<std::string> read_fallback_file(const std::string& path) {
 base::Result<bool> remove_fallback_file(const std::string& path) {
     if (::unlink(path.c_str()) == 0)
         return true;
-    if (errno == ENOENT)
+    if (no_such_file())
         return false;
     return file_error("Cannot delete", path);
 }

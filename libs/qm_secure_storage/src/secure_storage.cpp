@@ -21,10 +21,10 @@ struct Entry {
     std::string file;
 };
 
-base::Result<Entry> entry_of(const SecureStorageHandle& handle, std::string_view key) {
+Entry entry_of(const SecureStorageHandle& handle, std::string_view key) {
     // Service and key are joined with nothing between them, as the stored entries were addressed so.
     std::string digest = qm_common::sha3_base64_digest(handle.service + std::string(key));
-    std::string file = TRY(fallback_file_path(digest));
+    std::string file = fallback_file_path(digest);
     return Entry{{handle.user + "." + digest, handle.user}, std::move(file)};
 }
 
@@ -56,7 +56,7 @@ SecureStorageHandle secure_storage_handle(std::string_view service) {
 }
 
 base::Result<void> save_secret(const SecureStorageHandle& handle, std::string_view key, std::string_view value) {
-    Entry entry = TRY(entry_of(handle, key));
+    Entry entry = entry_of(handle, key);
     base::Result<void> stored = os::write_credential(entry.address, value);
     if (stored.has_value()) {
         // A file left from an earlier, longer value would otherwise outlive the entry.
@@ -76,7 +76,7 @@ base::Result<void> save_secret(const SecureStorageHandle& handle, std::string_vi
 }
 
 base::Result<std::string> read_secret(const SecureStorageHandle& handle, std::string_view key) {
-    Entry entry = TRY(entry_of(handle, key));
+    Entry entry = entry_of(handle, key);
     base::Result<std::string> stored = os::read_credential(entry.address);
     if (stored.is_error()) {
         if (only_file_can_hold(stored.error()))
@@ -90,7 +90,7 @@ base::Result<std::string> read_secret(const SecureStorageHandle& handle, std::st
 }
 
 base::Result<void> delete_secret(const SecureStorageHandle& handle, std::string_view key) {
-    Entry entry = TRY(entry_of(handle, key));
+    Entry entry = entry_of(handle, key);
     base::Result<std::string> stored = os::read_credential(entry.address);
     if (stored.is_error()) {
         if (!only_file_can_hold(stored.error()))

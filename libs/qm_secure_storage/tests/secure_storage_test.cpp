@@ -105,6 +105,27 @@ TEST(SecureStorage, missing_entries_read_and_delete_as_no_entry) {
     expect_no_entry(read_secret_json(handle, "never stored").error());
 }
 
+TEST(SecureStorage, the_protected_folder_is_touched_only_on_the_fallback_path) {
+    const fs::path app_folder = storage_test::Environment::root / "qm_secure_storage";
+    fs::remove_all(app_folder);
+    const SecureStorageHandle handle = secure_storage_handle("folder-service");
+    expect_no_entry(read_secret(handle, "k").error());
+    expect_no_entry(delete_secret(handle, "k").error());
+    EXPECT_FALSE(fs::exists(app_folder)) << "reading and deleting make no folder";
+    if (!service_expected())
+        return;
+
+    // With a working store, short values never need the folder, even when it cannot be made.
+    std::ofstream(app_folder) << "a file where the folder belongs";
+    ASSERT_TRUE(save_secret(handle, "k", "short").has_value());
+    EXPECT_EQ(read_secret(handle, "k").value(), "short");
+    EXPECT_TRUE(delete_secret(handle, "k").has_value());
+    expect_no_entry(read_secret(handle, "k").error());
+    EXPECT_TRUE(save_secret(handle, "k", std::string(3000, 'L')).is_error()) << "a long value needs the folder";
+    expect_no_entry(read_secret(handle, "k").error());
+    fs::remove(app_folder);
+}
+
 TEST(SecureStorage, service_and_key_are_joined_without_separator) {
     const SecureStorageHandle ab = secure_storage_handle("ab");
     const SecureStorageHandle a = secure_storage_handle("a");

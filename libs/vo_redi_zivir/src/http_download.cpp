@@ -1,5 +1,6 @@
 #include "http_download.hpp"
 
+#include <qm_common/http_status.hpp>
 #include <qm_logger/logger.hpp>
 #include <vo_redi_zivir/cache.hpp>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <unordered_set>
 
 namespace vo_redi_zivir {
 
@@ -29,6 +31,11 @@ struct CurlDeleter {
 };
 template <typename T>
 using CurlPtr = std::unique_ptr<T, CurlDeleter>;
+// CURLM is the same type as CURL to the compiler, so it has a deleter of its own.
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+using MultiPtr = std::unique_ptr<CURLM, MultiDeleter>;
 
 void init_curl_once() {
     static std::once_flag once;
@@ -106,7 +113,6 @@ private:
 struct Exchange {
     CURL* handle = nullptr;
     std::FILE* body = nullptr;
-    std::string reason;  // of the last status line
 };
 
 std::size_t write_body(char* data, std::size_t size, std::size_t count, void* user) {
@@ -119,18 +125,59 @@ std::size_t write_body(char* data, std::size_t size, std::size_t count, void* us
     return std::fwrite(data, size, count, exchange->body) * size;
 }
 
-std::size_t read_header(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* exchange = static_cast<Exchange*>(user);
-    const std::string_view line(data, size * count);
-    if (line.starts_with("HTTP/")) {
-        // "HTTP/1.1 404 Not Found\r\n": the words after the code.
-        const std::size_t code = line.find(' ');
-        const std::size_t reason = code == std::string_view::npos ? code : line.find(' ', code + 1);
-        exchange->reason = reason == std::string_view::npos ? "" : std::string(line.substr(reason + 1));
-        while (!exchange->reason.empty() && (exchange->reason.back() == '\r' || exchange->reason.back() == '\n'))
-            exchange->reason.pop_back();
+// Every transfer under way, so that stop_downloads can wake it. Never destroyed: worker threads may still ask while
+// the process exits.
+struct Transfers {
+    std::mutex mutex;
+    std::unordered_set<CURLM*> running;
+    bool stopped = false;
+};
+
+Transfers& transfers() {
+    static auto* const all = new Transfers;
+    return *all;
+}
+
+bool downloads_stopped() {
+    std::lock_guard lock(transfers().mutex);
+    return transfers().stopped;
+}
+
+// curl_easy_perform, driven through a multi handle of its own that stop_downloads can wake at any moment.
+CURLcode perform(CURL* handle) {
+    const MultiPtr multi(curl_multi_init());
+    if (multi == nullptr)
+        return CURLE_OUT_OF_MEMORY;
+    {
+        std::lock_guard lock(transfers().mutex);
+        if (transfers().stopped)
+            return CURLE_ABORTED_BY_CALLBACK;
+        transfers().running.insert(multi.get());
     }
-    return size * count;
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    if (curl_multi_add_handle(multi.get(), handle) != CURLM_OK) {
+        result = CURLE_FAILED_INIT;
+    } else {
+        for (;;) {
+            int active = 0;
+            if (curl_multi_perform(multi.get(), &active) != CURLM_OK) {
+                result = CURLE_FAILED_INIT;
+                break;
+            }
+            if (active == 0) {
+                int left = 0;
+                const CURLMsg* message = curl_multi_info_read(multi.get(), &left);
+                result = message != nullptr && message->msg == CURLMSG_DONE ? message->data.result : CURLE_RECV_ERROR;
+                break;
+            }
+            if (downloads_stopped() || curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr) != CURLM_OK)
+                break;
+        }
+        curl_multi_remove_handle(multi.get(), handle);
+    }
+    std::lock_guard lock(transfers().mutex);
+    transfers().running.erase(multi.get());
+    return result;
 }
 
 base::Error curl_error(CURLcode code, const char* detail) {
@@ -176,7 +223,7 @@ base::Result<void> download(const fs::path& local_path, std::string_view url, st
     if (handle == nullptr)
         return base::Error("cannot start an HTTP request", CURLE_FAILED_INIT);
     PartialFile partial = TRY(PartialFile::create(local_path));
-    Exchange exchange{handle.get(), partial.file(), {}};
+    Exchange exchange{handle.get(), partial.file()};
     char detail[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(handle.get(), CURLOPT_USERAGENT, user_agent().c_str());
     curl_easy_setopt(handle.get(), CURLOPT_PROTOCOLS_STR, "http,https");
@@ -184,8 +231,6 @@ base::Result<void> download(const fs::path& local_path, std::string_view url, st
     curl_easy_setopt(handle.get(), CURLOPT_ERRORBUFFER, detail);
     curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, &write_body);
     curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &exchange);
-    curl_easy_setopt(handle.get(), CURLOPT_HEADERFUNCTION, &read_header);
-    curl_easy_setopt(handle.get(), CURLOPT_HEADERDATA, &exchange);
 
     // 2. Redirects are followed here rather than by the client, so each hop decides on the token itself.
     const auto deadline = std::chrono::steady_clock::now() + settings.total_timeout;
@@ -201,7 +246,9 @@ base::Result<void> download(const fs::path& local_path, std::string_view url, st
         curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, send_token ? authorization.get() : nullptr);
         curl_easy_setopt(handle.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
         detail[0] = '\0';
-        const CURLcode performed = curl_easy_perform(handle.get());
+        const CURLcode performed = perform(handle.get());
+        if (performed == CURLE_ABORTED_BY_CALLBACK && downloads_stopped())
+            return curl_error(performed, "downloads were stopped");
         if (performed != CURLE_OK)
             return curl_error(performed, detail);
 
@@ -215,12 +262,18 @@ base::Result<void> download(const fs::path& local_path, std::string_view url, st
             current = location;
             continue;
         }
-        const std::string message =
-            "Request Error: " + std::to_string(status) + (exchange.reason.empty() ? "" : " " + exchange.reason);
+        const std::string message = "Request Error: " + qm_common::status_with_reason(status);
         return base::Error(
             qm_logger::error_line(qm_logger::kError, kModule, "download_file_async", [&] { return message; }),
             static_cast<int>(status));
     }
+}
+
+void stop_downloads() {
+    std::lock_guard lock(transfers().mutex);
+    transfers().stopped = true;
+    for (CURLM* multi : transfers().running)
+        curl_multi_wakeup(multi);
 }
 
 }  // namespace vo_redi_zivir

@@ -4,6 +4,7 @@
 
 #include "test_server.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -52,6 +53,27 @@ TEST(HttpDownload, slow_download_times_out_and_leaves_no_file) {
     ASSERT_TRUE(result.is_error());
     EXPECT_EQ(result.error().code(), 28);  // the client's timeout
     EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+}
+
+TEST(HttpDownload, error_text_names_the_standard_reason_of_the_status) {
+    struct Case {
+        const char* status_line;
+        const char* expected;
+    };
+    // An HTTP/2 answer has no reason phrase; an HTTP/1.1 server may write any.
+    const Case cases[] = {
+        {"HTTP/1.1 404 \r\n", "Request Error: 404 Not Found"},
+        {"HTTP/1.1 410 Whatever\r\n", "Request Error: 410 Gone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status_line);
+        test_support::TemporaryFolder temp;
+        test_support::RawAnswerServer server(std::string(c.status_line) +
+                                             "Content-Length: 0\r\nConnection: close\r\n\r\n");
+        auto result = vo_redi_zivir::download(temp.path() / "file", server.url("/icon"), std::nullopt, {});
+        ASSERT_TRUE(result.is_error());
+        EXPECT_THAT(result.error().text(), testing::EndsWith(c.expected));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -57,6 +63,71 @@ private:
     std::thread thread_;
     std::mutex mutex_;
     std::vector<Seen> seen_;
+};
+
+// A loopback server that reads each request's head and answers with the same bytes, as written: what cpp-httplib
+// would not send, such as a status line without a reason phrase (HTTP/2 has none). With no answer at all it
+// accepts every connection and stays silent, as a host on a network that drops packets.
+class RawAnswerServer {
+public:
+    explicit RawAnswerServer(std::string answer) : answer_(std::move(answer)) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        auto* raw = reinterpret_cast<sockaddr*>(&address);
+        if (::bind(listener_, raw, size) != 0 || ::listen(listener_, 8) != 0 ||
+            ::getsockname(listener_, raw, &size) != 0)
+            std::abort();
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~RawAnswerServer() {
+        ::shutdown(listener_, SHUT_RDWR);  // ends the accept below
+        thread_.join();
+        ::close(listener_);
+        for (const int client : silent_)
+            ::close(client);
+    }
+    RawAnswerServer(const RawAnswerServer&) = delete;
+    RawAnswerServer& operator=(const RawAnswerServer&) = delete;
+
+    [[nodiscard]] std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    [[nodiscard]] int accepted() const { return accepted_; }
+
+private:
+    void serve() {
+        for (;;) {
+            const int client = ::accept(listener_, nullptr, nullptr);
+            if (client < 0)
+                return;
+            ++accepted_;
+            if (answer_.empty()) {
+                silent_.push_back(client);
+                continue;
+            }
+            std::string request;
+            char buffer[1024];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+                if (got <= 0)
+                    break;
+                request.append(buffer, static_cast<std::size_t>(got));
+            }
+            (void)::send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+            ::close(client);
+        }
+    }
+
+    std::string answer_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<int> accepted_{0};
+    std::vector<int> silent_;  // the serving thread's own until it ends
+    std::thread thread_;
 };
 
 // Loopback only: whatever the machine's proxy settings, the tests reach their own servers directly.

@@ -50,11 +50,6 @@ public:
     }
 
     base::Result<LoginWindowEnd> show(const LoginWindowOptions& options) override {
-        if (!on_main_thread())
-            return base::Error("The login window can only be opened on the main thread");
-        if (!ensure_gtk())
-            return base::Error("Cannot open the login window: no display");
-
         GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_window_set_title(GTK_WINDOW(window), options.title.c_str());
         gtk_window_set_default_size(GTK_WINDOW(window), static_cast<gint>(options.inner_width),
@@ -96,6 +91,10 @@ private:
 LoginWindowFactory gtk_login_window_factory(std::optional<WindowIcon> icon, std::string data_folder) {
     return
         [icon = std::move(icon), data_folder = std::move(data_folder)]() -> base::Result<std::unique_ptr<LoginWindow>> {
+            if (!on_main_thread())
+                return base::Error("The login window can only be opened on the main thread");
+            if (!ensure_gtk())
+                return base::Error("Cannot open the login window: no display");
             return std::unique_ptr<LoginWindow>(std::make_unique<GtkLoginWindow>(icon, data_folder));
         };
 }

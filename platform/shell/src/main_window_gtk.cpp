@@ -8,6 +8,7 @@
 #include "about_box_gtk.hpp"
 #include "display_gtk.hpp"
 #include "icon_pixbuf.hpp"
+#include "link_policy.hpp"
 #include "menu_bar_gtk.hpp"
 #include "shell/proxy_settings.hpp"
 #include "web_view_gtk.hpp"
@@ -100,6 +101,31 @@ gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer) {
 gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
     static_cast<MainWindow::State*>(data)->window_state = event->new_window_state;
     return FALSE;
+}
+
+// Links to other sites open in the user's default browser; the view itself never leaves its page.
+gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+    const bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+    if (!new_window && type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+        return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const char* current = webkit_web_view_get_uri(view);
+    const LinkAction route = link_action(current ? current : "", target ? target : "", new_window);
+    if (route == LinkAction::Follow)
+        return FALSE;
+    webkit_policy_decision_ignore(decision);
+    auto* state = static_cast<MainWindow::State*>(data);
+    if (route == LinkAction::OpenInBrowser && state->window != nullptr) {
+        GError* error = nullptr;
+        if (!gtk_show_uri_on_window(GTK_WINDOW(state->window), target, GDK_CURRENT_TIME, &error)) {
+            g_printerr("Cannot open %s in the default browser: %s\n", target, error->message);
+            g_error_free(error);
+        }
+    }
+    return TRUE;
 }
 
 void on_destroy(GtkWidget*, gpointer data) {
@@ -203,6 +229,7 @@ base::Result<std::unique_ptr<MainWindow>> MainWindow::open(const DesktopConfig& 
     g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_press), nullptr);
     g_signal_connect(window, "window-state-event", G_CALLBACK(on_window_state), raw_state);
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), raw_state);
+    g_signal_connect(state->web_view, "decide-policy", G_CALLBACK(on_decide_policy), raw_state);
 
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(state->web_view), std::string(url).c_str());
     gtk_widget_show_all(window);
@@ -240,6 +267,10 @@ bool MainWindow::is_minimized() const {
 }
 bool MainWindow::is_open() const {
     return state_->window != nullptr;
+}
+std::string MainWindow::page_uri() const {
+    const char* uri = state_->web_view ? webkit_web_view_get_uri(WEBKIT_WEB_VIEW(state_->web_view)) : nullptr;
+    return uri ? uri : "";
 }
 bool MainWindow::about_box_shown() const {
     return state_->about_box != nullptr && gtk_widget_get_visible(state_->about_box);

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -15,9 +17,9 @@
 namespace shell {
 namespace {
 
-// Runs the main loop until `done` holds or five seconds pass.
-bool wait_until(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+// Runs the main loop until `done` holds or the time passes.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds time = std::chrono::seconds(5)) {
+    const auto deadline = std::chrono::steady_clock::now() + time;
     while (!done() && std::chrono::steady_clock::now() < deadline)
         g_main_context_iteration(nullptr, FALSE);
     return done();
@@ -50,7 +52,33 @@ DesktopConfig test_config() {
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { testing::use_virtual_display(); }
+    static void SetUpTestSuite() {
+        testing::use_virtual_display();
+        install_default_browser();
+    }
+
+    // A default browser of the user's own, as a desktop environment registers one: it writes down each address.
+    static void install_default_browser() {
+        const std::string home = testing::virtual_display_home();
+        std::filesystem::create_directories(home + "/data/applications");
+        std::filesystem::create_directories(home + "/config");
+        std::ofstream(home + "/browser.sh") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened_file() << "'\n";
+        std::ofstream(home + "/data/applications/qm-test-browser.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Test browser\nExec=/bin/sh " << home << "/browser.sh %u\n"
+            << "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n";
+        std::ofstream(home + "/config/mimeapps.list")
+            << "[Default Applications]\nx-scheme-handler/http=qm-test-browser.desktop\n"
+            << "x-scheme-handler/https=qm-test-browser.desktop\n";
+    }
+    static std::string opened_file() { return testing::virtual_display_home() + "/browser-opened"; }
+    // The addresses the default browser was asked to open, one a line.
+    static std::string opened() {
+        std::ifstream in(opened_file());
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void SetUp() override { std::filesystem::remove(opened_file()); }
 };
 
 TEST_F(MainWindowTest, monitors_come_in_physical_pixels) {
@@ -142,6 +170,48 @@ TEST_F(MainWindowTest, web_view_keeps_its_data_in_the_data_folder) {
     auto window =
         MainWindow::open(config, "data:text/html,<script>localStorage.setItem('k','v')</script>").release_value();
     EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(config.data_folder); }));
+}
+
+TEST_F(MainWindowTest, the_view_stays_on_its_page_and_web_links_open_in_the_default_browser) {
+    // The page tries to leave: for another scheme first (ignored), then for a web address (the browser's; nothing
+    // here fetches it).
+    const std::string file = testing::virtual_display_home() + "/leaving.html";
+    std::ofstream(file) << "<p>stay</p><script>location.href = 'ftp://elsewhere.test/file';"
+                           "setTimeout(() => { location.href = 'http://elsewhere.test/away' }, 300);</script>";
+    auto window = MainWindow::open(test_config(), "file://" + file).release_value();
+    EXPECT_TRUE(wait_until([&] { return opened() == "http://elsewhere.test/away\n"; })) << opened();
+    wait_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(window->page_uri(), "file://" + file);
+    EXPECT_EQ(opened(), "http://elsewhere.test/away\n");
+}
+
+TEST_F(MainWindowTest, a_clicked_link_to_a_new_window_opens_in_the_default_browser) {
+    const std::string page =
+        "data:text/html,<a href='https://tile.example/' target='_blank' "
+        "style='position:fixed;left:0;top:0;width:100%;height:100%'>tile</a>";
+    auto window = MainWindow::open(test_config(), page).release_value();
+    // A person's click; the page may still be loading at the first one.
+    bool opened_once = false;
+    for (int attempt = 0; attempt < 10 && !opened_once; ++attempt) {
+        gchar* argv[] = {const_cast<gchar*>("xdotool"),
+                         const_cast<gchar*>("search"),
+                         const_cast<gchar*>("--name"),
+                         const_cast<gchar*>("^Window test$"),
+                         const_cast<gchar*>("windowactivate"),
+                         const_cast<gchar*>("--sync"),
+                         const_cast<gchar*>("mousemove"),
+                         const_cast<gchar*>("--window"),
+                         const_cast<gchar*>("%1"),
+                         const_cast<gchar*>("200"),
+                         const_cast<gchar*>("200"),
+                         const_cast<gchar*>("click"),
+                         const_cast<gchar*>("1"),
+                         nullptr};
+        ASSERT_TRUE(g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr));
+        opened_once = wait_until([] { return !opened().empty(); }, std::chrono::seconds(1));
+    }
+    EXPECT_EQ(opened(), "https://tile.example/\n");
+    EXPECT_EQ(window->page_uri().rfind("data:", 0), 0U) << window->page_uri();
 }
 
 }  // namespace

@@ -138,8 +138,10 @@ const std::string& virtual_display_home() {
 }  // namespace shell::testing
 
 // GTK, fontconfig, WebKit and libdbus keep process-lifetime allocations that the leak checker would report at exit.
+// GIO's launch of the default browser leaves a formatted text behind per launch; glib has no frame pointers, so the
+// checker sees only the C library's formatter above it.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libjavascriptcoregtk\nleak:libwebkit2gtk\nleak:libgtk-3\nleak:libgdk-3\n"
            "leak:libglib-2.0\nleak:libgobject-2.0\nleak:libpango\nleak:libcairo\nleak:libX11\nleak:libEGL\n"
-           "leak:libGLX\nleak:libgio-2.0\nleak:libdbus-1\n";
+           "leak:libGLX\nleak:libgio-2.0\nleak:libdbus-1\nleak:__vasprintf_internal\n";
 }

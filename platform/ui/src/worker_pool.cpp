@@ -1,4 +1,4 @@
-// Blocking work (SQLite, HTTP, files) runs here; results travel back to the UI thread by post.
+// Blocking work (SQLite, files; HTTP on a pool of its own) runs here; results travel back to the UI thread by post.
 
 #include <condition_variable>
 #include <deque>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/detail/reactive.hpp"
+#include "ui/task.hpp"
 
 namespace ui::detail {
 
@@ -39,6 +40,11 @@ public:
         wake_.notify_one();
     }
 
+    void wait_idle() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
+    }
+
 private:
     void work() {
         for (;;) {
@@ -50,23 +56,45 @@ private:
                     return;
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
+                ++busy_;
             }
             job();
+            job = nullptr;
+            std::lock_guard lock(mutex_);
+            if (--busy_ == 0 && jobs_.empty())
+                idle_.notify_all();
         }
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idle_;
     std::deque<std::function<void()>> jobs_;
+    unsigned busy_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
 
+WorkerPool& pool_of(Pool pool) {
+    static WorkerPool work(4);
+    // Threads that mostly wait: enough for a page's downloads to run side by side.
+    static WorkerPool network(8);
+    return pool == Pool::Network ? network : work;
+}
+
 }  // namespace
 
-void run_in_pool(std::function<void()> job) {
-    static WorkerPool pool(4);
-    pool.submit(std::move(job));
+void run_in_pool(Pool pool, std::function<void()> job) {
+    pool_of(pool).submit(std::move(job));
 }
 
 }  // namespace ui::detail
+
+namespace ui {
+
+void wait_for_background_work() {
+    for (const Pool pool : {Pool::Network, Pool::Work})
+        detail::pool_of(pool).wait_idle();
+}
+
+}  // namespace ui

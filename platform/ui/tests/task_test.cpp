@@ -73,10 +73,13 @@ TEST(Resource, a_newer_run_wins_over_a_slower_older_one) {
 std::optional<ui::Signal<bool>> show_worker;
 std::optional<ui::Signal<std::string>> outside;
 std::atomic<bool> worker_finished{false};
+// Held until the page was left: a worker that finished first would be a different case.
+std::promise<void> release_worker;
+std::shared_future<void> worker_gate;
 
 ui::Task<> write_later(ui::Signal<std::string> target) {
     co_await ui::background([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        worker_gate.wait();
         worker_finished = true;
         return true;
     });
@@ -99,15 +102,78 @@ ui::Node worker_host() {
 
 TEST(Task, a_task_of_a_page_that_was_left_ends_and_writes_nothing) {
     worker_finished = false;
+    release_worker = std::promise<void>();
+    worker_gate = release_worker.get_future().share();
     outside.emplace(std::string("untouched"));
     Harness harness(worker_host);
     harness.connect();
     show_worker->set(false);
     harness.dispatcher.run_all();
+    release_worker.set_value();
     settle(harness, [] { return worker_finished.load(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     harness.dispatcher.run_all();
     EXPECT_EQ(outside->peek(), "untouched");
+}
+
+// Work that waits on a host, held until the test lets it go.
+std::promise<void> release_hosts;
+std::shared_future<void> hosts_gate;
+std::atomic<int> host_waits_started{0};
+std::atomic<bool> local_work_done{false};
+constexpr int kNetworkThreads = 8;
+
+ui::Task<> wait_on_host() {
+    co_await ui::background_on(ui::Pool::Network, [] {
+        ++host_waits_started;
+        hosts_gate.wait();
+        return true;
+    });
+}
+
+ui::Task<> local_work() {
+    co_await ui::background([] {
+        local_work_done = true;
+        return true;
+    });
+}
+
+std::optional<ui::Signal<bool>> show_waiters;
+
+ui::Node waiters() {
+    ui::use_hook([] {
+        // Twice as many as the network pool has threads: half of them wait in its queue.
+        for (int i = 0; i < 2 * kNetworkThreads; ++i)
+            ui::spawn(wait_on_host());
+        ui::spawn(local_work());
+        return true;
+    });
+    return p()("waiting");
+}
+
+ui::Node waiters_host() {
+    auto shown = ui::use_signal(true);
+    show_waiters = shown;
+    return div()(shown.get() ? ui::component(waiters) : ui::Node());
+}
+
+TEST(Task, network_work_neither_holds_up_local_work_nor_outlives_its_page_in_the_queue) {
+    release_hosts = std::promise<void>();
+    hosts_gate = release_hosts.get_future().share();
+    host_waits_started = 0;
+    local_work_done = false;
+    Harness harness(waiters_host);
+    harness.connect();
+    settle(harness, [] { return local_work_done.load() && host_waits_started == kNetworkThreads; });
+    EXPECT_TRUE(local_work_done) << "the work pool is not the network pool";
+    EXPECT_EQ(host_waits_started, kNetworkThreads);
+
+    // Leaving the page: the queued half never starts, the running half ends as it may.
+    show_waiters->set(false);
+    harness.dispatcher.run_all();
+    release_hosts.set_value();
+    ui::wait_for_background_work();
+    EXPECT_EQ(host_waits_started, kNetworkThreads);
 }
 
 std::vector<std::string> eval_results;

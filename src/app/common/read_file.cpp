@@ -1,16 +1,19 @@
 #include "app/common/read_file.hpp"
 
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 namespace app::common {
 
 base::Result<std::string> read_whole_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    if (!in || !(bytes << in.rdbuf()))
+    if (!in)
         return base::Error("Cannot read '" + path + "'");
-    return bytes.str();
+    // An empty file reads as an empty text: what it holds is for the caller to judge.
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        return base::Error("Cannot read '" + path + "'");
+    return bytes;
 }
 
 }  // namespace app::common

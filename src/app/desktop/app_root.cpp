@@ -2,10 +2,11 @@
 
 #include "app/common/shared/route.hpp"
 #include "app/common/shared/ui_state.hpp"
+#include "app/common/theme/theme_file.hpp"
+#include "app/common/theme/ui_theme_state.hpp"
 #include "app/desktop/render_route.hpp"
-#include "app/parts/settings/theme_file.hpp"
-#include "app/parts/settings/ui_theme_state.hpp"
 #include "assets/assets.hpp"
+#include "ini_config.hpp"
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
 #include "ui/router.hpp"
@@ -15,7 +16,7 @@ namespace app::desktop {
 
 namespace {
 
-using app::parts::settings::look_feel::UIThemeState;
+using app::common::theme::UIThemeState;
 
 // The icon as a data URL: every byte outside the unreserved characters percent-encoded.
 std::string icon_href() {
@@ -42,8 +43,9 @@ ui::Node App() {
 
 ui::Node common_section() {
     (void)ui::consume_context<app::common::shared::UIState>();
-    const auto theme_path = utils::save_json::SaveJson::create("settings", "my_personal_theme.json").path;
-    const auto theme = app::parts::settings::look_feel::read_theme_file(theme_path);
+    const auto theme_path =
+        utils::save_json::SaveJson::create(ini_config::APP_NAME.get(), "settings", "my_personal_theme.json").path;
+    const auto theme = app::common::theme::read_theme_file(theme_path);
 
     auto& theme_state = ui::use_hook([] { return std::make_shared<UIThemeState>(); });
     if (theme) {

@@ -34,7 +34,8 @@ StartupOutcome initiate(const PackageMetadata& package, const StartupServices& s
     // 2.-4. Window settings, menu bar and icon.
     shell::DesktopConfig config;
     config.window.title = std::string(kWindowTitle);
-    const InnerSize size = main_window_size(services.connected_monitors());
+    const std::vector<shell::Monitor> monitors = services.connected_monitors();
+    const InnerSize size = main_window_size(monitors);
     config.window.inner_width = size.width;
     config.window.inner_height = size.height;
     config.menu_bar = main_menu_bar(package.authors);
@@ -48,6 +49,11 @@ StartupOutcome initiate(const PackageMetadata& package, const StartupServices& s
     // 5. Sign in.
     base::Result<ClaimReader> signed_in = services.sign_in(package.name, config.window.icon);
     if (signed_in.is_error()) {
+        // Without a display (no monitor to be had) no login window opens: that cause goes first, not at the end of
+        // the sign-in's long line.
+        if (monitors.empty())
+            logger.log(qm_logger::kFatal, kModule, kFunction,
+                       [] { return "Cannot open the login window: no display"; });
         logger.log(qm_logger::kFatal, kModule, kFunction,
                    [&] { return "Could not authenticate user. Access failed. Error: " + signed_in.error().text(); });
         return StartupOutcome::SignInFailed;

@@ -1,7 +1,7 @@
 #include "app/desktop/render_route.hpp"
 
+#include "app/desktop/route_containers.hpp"
 #include "app/parts/home_nav/home_nav.hpp"
-#include "app/parts/homes/route_containers.hpp"
 
 namespace app::desktop {
 
@@ -9,7 +9,7 @@ ui::Node render_route(const app::common::shared::Route& route, int depth) {
     if (depth == 0)
         return ui::component(app::parts::home_nav::MainNav);
     if (depth == 1)
-        return app::parts::homes::route_view(route);
+        return route_view(route);
     return {};
 }
 

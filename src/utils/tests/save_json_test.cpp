@@ -6,12 +6,13 @@
 #include <fstream>
 #include <string>
 
-#include "ini_config.hpp"
 #include "qm_logger/logger.hpp"
 #include "temporary_folder.hpp"
 
 namespace utils::save_json {
 namespace {
+
+constexpr std::string_view kApp = "save-json-test";
 
 // The per-user base is read once per process, so every test here shares one.
 const std::filesystem::path& app_data() {
@@ -27,7 +28,7 @@ struct NameCase {
 };
 
 TEST(SaveJson, file_in_the_named_sub_folder_of_the_per_user_folder) {
-    const auto settings = app_data() / ini_config::APP_NAME.get() / "settings";
+    const auto settings = app_data() / kApp / "settings";
     const NameCase cases[] = {
         {"my_personal_theme.json", "my_personal_theme.json"},
         {"  theme.json \t", "theme.json"},
@@ -36,7 +37,7 @@ TEST(SaveJson, file_in_the_named_sub_folder_of_the_per_user_folder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file_name);
-        EXPECT_EQ(SaveJson::create("settings", c.file_name).path, settings / c.expected);
+        EXPECT_EQ(SaveJson::create(kApp, "settings", c.file_name).path, settings / c.expected);
     }
     EXPECT_TRUE(std::filesystem::is_directory(settings));
 }
@@ -47,12 +48,12 @@ TEST(SaveJson, folder_that_cannot_be_made_falls_back_to_the_current_folder) {
                                               .log_file = std::nullopt,
                                               .output_mode = 0,
                                               .min_level = qm_logger::kWarning}));
-    const auto per_user = app_data() / ini_config::APP_NAME.get();
+    const auto per_user = app_data() / kApp;
     std::filesystem::create_directories(per_user);
     std::ofstream(per_user / "blocked") << "a file where the folder should be";
 
     testing::internal::CaptureStderr();
-    const auto json = SaveJson::create("blocked", "theme.json");
+    const auto json = SaveJson::create(kApp, "blocked", "theme.json");
     qm_logger::flush_logger();
     const auto logged = testing::internal::GetCapturedStderr();
 

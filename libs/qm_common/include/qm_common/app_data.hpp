@@ -18,6 +18,9 @@ public:
     // The base joined with each given sub-folder that is not blank (trimmed), created on disk with its parents.
     [[nodiscard]] base::Result<std::string> path(std::optional<std::string_view> first = {},
                                                  std::optional<std::string_view> second = {}) const;
+    // The same text, leaving the disk alone.
+    [[nodiscard]] std::string location(std::optional<std::string_view> first = {},
+                                       std::optional<std::string_view> second = {}) const;
 
 private:
     std::filesystem::path base_;
@@ -26,6 +29,9 @@ private:
 // The per-user local application-data folder (read once per run) with up to two sub-folders, created on disk.
 base::Result<std::string> local_app_data_path(std::optional<std::string_view> first = {},
                                               std::optional<std::string_view> second = {});
+// Where local_app_data_path would put that folder, without creating it.
+std::string local_app_data_location(std::optional<std::string_view> first = {},
+                                    std::optional<std::string_view> second = {});
 
 struct AppFolderInfo {
     std::optional<std::string> folder;

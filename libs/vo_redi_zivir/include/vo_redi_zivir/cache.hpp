@@ -36,6 +36,10 @@ base::Result<std::string> get_local_file_path(const FileCache& cache, std::strin
 base::Result<void> download_file_async(const std::filesystem::path& local_path, std::string_view url,
                                        std::optional<std::string_view> token);
 
+// Ends every download under way at once, and makes every later one fail at once, for the rest of the run: the
+// program calls it when its window has closed, so that no download holds up its exit.
+void stop_downloads();
+
 // Deletes `name`'s file, so the next get_local_file_path downloads it again. A missing file is an error.
 base::Result<void> invalidate_cache(std::string_view folder, std::string_view name);
 

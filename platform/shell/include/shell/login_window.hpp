@@ -31,11 +31,12 @@ public:
     virtual void wake() = 0;
 
     // Shows the window with the page and runs its event loop until wake() or the user closes it; the window is
-    // gone when this returns. Main thread only; an error when the window cannot be made.
+    // gone when this returns. Main thread only.
     virtual base::Result<LoginWindowEnd> show(const LoginWindowOptions& options) = 0;
 };
 
-// Makes the login window of one sign-in attempt; tests put a scripted browser in the real window's place.
+// Makes the login window of one sign-in attempt; tests put a scripted browser in the real window's place. An error
+// when no window can be made at all (no display, not the main thread).
 using LoginWindowFactory = std::function<base::Result<std::unique_ptr<LoginWindow>>()>;
 
 }  // namespace shell

@@ -46,6 +46,8 @@ public:
     [[nodiscard]] bool is_minimized() const;
     [[nodiscard]] bool is_open() const;
     [[nodiscard]] bool about_box_shown() const;
+    // The address the web view shows: always the page it was opened with.
+    [[nodiscard]] std::string page_uri() const;
 
     // The mnemonic labels of the menu bar as built, one line per item ("Window/_Minimize\t<Control>m"), so the
     // real widgets can be checked.

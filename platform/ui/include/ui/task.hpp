@@ -116,13 +116,14 @@ inline void spawn(Task<> task) {
     detail::spawn_root(task.release(), nullptr, nullptr, nullptr);
 }
 
-// Runs `work(args...)` on the worker pool; the awaiting task resumes on the UI thread with its result. When the
-// task's scope ends first, the result is dropped and the task never resumes.
+// Runs `work(args...)` on the given worker pool; the awaiting task resumes on the UI thread with its result. When
+// the task's scope ends first, the result is dropped and the task never resumes; when it ends before the work
+// started, the work does not run at all.
 //
 // `work` is a function or a lambda without captures, and the values it needs are passed as `args` (copied):
 // g++ 12 miscompiles a capturing lambda written inside a co_await expression, so it is refused here.
 template <typename F, typename... Args>
-auto background(F work, Args... args) {
+auto background_on(Pool pool, F work, Args... args) {
     static_assert(std::is_empty_v<F> || std::is_pointer_v<F>,
                   "ui::background takes a function or a capture-less lambda; pass the values as arguments");
     using R = std::invoke_result_t<F&, Args&...>;
@@ -135,18 +136,33 @@ auto background(F work, Args... args) {
     };
     struct Awaiter {
         std::unique_ptr<State> state;
+        Pool pool;
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> handle) {
             auto resumption = detail::Resumption::capture(handle);
             State* target = state.get();
-            detail::run_in_pool([target, resumption, work = target->work, values = std::move(target->args)]() mutable {
-                auto value = std::make_shared<R>(std::apply(work, values));
-                resumption.post([target, value] { target->result.emplace(std::move(*value)); });
-            });
+            detail::run_in_pool(pool,
+                                [target, resumption, work = target->work, values = std::move(target->args)]() mutable {
+                                    if (resumption.ended())
+                                        return;  // queued for a task that is gone
+                                    auto value = std::make_shared<R>(std::apply(work, values));
+                                    resumption.post([target, value] { target->result.emplace(std::move(*value)); });
+                                });
         }
         R await_resume() { return std::move(*state->result); }
     };
-    return Awaiter{std::make_unique<State>(State{work, std::tuple<Args...>(std::move(args)...), std::nullopt})};
+    return Awaiter{std::make_unique<State>(State{work, std::tuple<Args...>(std::move(args)...), std::nullopt}), pool};
+}
+
+// Waits until both pools are idle. The process calls it before it ends, after its pages are gone (their queued
+// work is then dropped) and whatever their running work waits for has been stopped, so that no worker still runs
+// while the process's static objects are destroyed.
+void wait_for_background_work();
+
+// background_on the Work pool.
+template <typename F, typename... Args>
+auto background(F work, Args... args) {
+    return background_on(Pool::Work, work, std::move(args)...);
 }
 
 // The result of a script run in the page: its value as JSON text, or the error it raised as text.

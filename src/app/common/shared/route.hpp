@@ -12,7 +12,8 @@ namespace app::common::shared {
 // The route table: one struct per page, named after the component it shows, with its path pattern (static
 // segments, and ":" before the name of a parameter). A page with a path parameter carries it as its one field,
 // named as in the pattern. Adding a page: a struct here, its place in `Route` below, and its entry in the
-// containers' table (app/parts/homes); the parser, the path texts and the render arms follow from these.
+// containers' table (app/desktop/route_containers.cpp); the parser, the path texts and the render arms follow from
+// these.
 namespace route {
 struct Home {
     static constexpr std::string_view kName = "Home";

@@ -38,14 +38,6 @@ std::string quoted_js(std::string_view text) {
 
 }  // namespace
 
-ui::Task<> run_js(std::string script) {
-    (void)co_await ui::eval(std::move(script));
-}
-
-ui::Task<> run_static_js(std::string_view script) {
-    (void)co_await ui::eval(std::string(script));
-}
-
 std::string set_css_variable_script(std::string_view property, std::string_view value) {
     return "document.documentElement.style.setProperty('" + std::string(property) + "', '" + quoted_js(value) + "');";
 }

@@ -117,6 +117,19 @@ TEST(InitUi, every_way_the_start_up_ends_has_its_line_and_exit_status) {
          {"F" + kInitiate + "Could not authenticate user. Access failed. Error: invalid_client"},
          true,
          false},
+        {"sign-in failure without a display",
+         [](FakeWorld& w) {
+             w.monitors.clear();
+             w.sign_in_error = "Authentication Error: Cannot open the login window: no display";
+         },
+         StartupOutcome::SignInFailed,
+         1,
+         {"F" + kInitiate + "Cannot open the login window: no display",
+          "F" + kInitiate +
+              "Could not authenticate user. Access failed. Error: Authentication Error: Cannot open the login window: "
+              "no display"},
+         true,
+         false},
         {"blank subject",
          [](FakeWorld& w) { w.claims["sub"] = " \t "; },
          StartupOutcome::NoSubject,

@@ -84,6 +84,10 @@ TEST_F(ProgramTest, failed_sign_in_exits_non_zero_with_its_fatal_line_last) {
     const auto at = run.standard_error.rfind(expected);
     ASSERT_NE(at, std::string::npos) << run.standard_error;
     EXPECT_EQ(run.standard_error.find('\n', at), run.standard_error.size() - 1) << "the fatal line comes last";
+    // Without a display, that cause is said first, on a line of its own.
+    const auto cause = run.standard_error.find(
+        " F zelvora_desktop_free::app::desktop::init_ui::initiate|>|Cannot open the login window: no display\n");
+    EXPECT_LT(cause, at) << run.standard_error;
 }
 
 TEST_F(ProgramTest, profile_database_failure_exits_non_zero_without_a_line_of_the_start_up) {

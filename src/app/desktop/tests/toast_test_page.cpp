@@ -37,6 +37,8 @@ ui::Node toast_test_page() {
            button().id("show-W").on_click(show(ToastKind::Working, "never shown"))("W"),
            button().id("show-N").on_click(show(ToastKind::None, "none"))("N"),
            button().id("show-lower").on_click(show(static_cast<ToastKind>(U's'), "lower"))("s"),
+           // The kind as the page holds it: it changes in the same batch as the toast, so a test knows the batch came.
+           span().id("toast-kind")(std::string(1, static_cast<char>(toast.get().kind))),
            ui::component(qm_toast::Toast, qm_toast::ToastProps{toast}));
 }
 

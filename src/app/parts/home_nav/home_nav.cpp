@@ -4,13 +4,12 @@
 #include "app/common/shared/close_window.hpp"
 #include "app/common/shared/page_title.hpp"
 #include "app/common/shared/route.hpp"
-#include "app/common/shared/run_js.hpp"
 #include "app/common/shared/ui_state.hpp"
+#include "app/common/theme/theme_scripts.hpp"
+#include "app/common/theme/ui_theme_state.hpp"
 #include "app/parts/home_nav/sign_in_state.hpp"
 #include "app/parts/home_nav/user_picture.hpp"
 #include "app/parts/homes/home_content.hpp"
-#include "app/parts/settings/theme_scripts.hpp"
-#include "app/parts/settings/ui_theme_state.hpp"
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
 #include "ui/resource.hpp"
@@ -23,8 +22,8 @@ namespace {
 namespace route = app::common::shared::route;
 using app::common::shared::Route;
 using app::common::shared::UIState;
-using app::parts::settings::look_feel::ThemeColors;
-using app::parts::settings::look_feel::UIThemeState;
+using app::common::theme::ThemeColors;
+using app::common::theme::UIThemeState;
 
 // The owner's notice in the footer; configuration of the product.
 constexpr std::string_view kFooterNotice = "© QUILLMORE. Zelvora helps you keep track of your job search.";
@@ -44,18 +43,20 @@ void hide_submenus(const UIThemeState& theme) {
     });
 }
 
-// Pushes the theme loaded from the file into the page, Bootstrap's own colour mode included.
-void apply_theme_closure(const ThemeColors& colors, bool dark_mode) {
-    namespace look_feel = app::parts::settings::look_feel;
+// The theme loaded from the file, Bootstrap's own colour mode included, as the text of an inline script of the
+// layout: it runs when the layout first reaches the page, and again when a reloaded page receives the layout anew.
+std::string theme_script(const ThemeColors& colors, bool dark_mode) {
+    namespace theme = app::common::theme;
+    std::string script;
     for (const auto& [kind, color] : colors)
-        ui::spawn(app::common::shared::run_js(look_feel::color_script(kind, color)));
-    ui::spawn(app::common::shared::run_static_js(dark_mode ? look_feel::kAddDarkClass : look_feel::kRemoveDarkClass));
-    ui::spawn(
-        app::common::shared::run_static_js(dark_mode ? look_feel::kSetBootstrapDark : look_feel::kRemoveBootstrapDark));
+        script += theme::color_script(kind, color) + "\n";
+    script += std::string(dark_mode ? theme::kAddDarkClass : theme::kRemoveDarkClass) + ";\n";
+    script += dark_mode ? theme::kSetBootstrapDark : theme::kRemoveBootstrapDark;
+    return script;
 }
 
 ui::Task<std::string> picture_data_url(UIState user) {
-    co_return co_await ui::background(&user_picture_data_url, user);
+    co_return co_await ui::background_on(ui::Pool::Network, &user_picture_data_url, user);
 }
 
 ui::Task<> logout(std::optional<app::common::shared::CloseWindow> window) {
@@ -125,20 +126,20 @@ ui::Node MainNav() {
                 menu_item("logout", icons::logout_icon(), "Logout")
                     .on_mouseenter(hover("submenu-logout"))
                     .on_click([window](const ui::Event&) { ui::spawn(logout(window)); })),
-        div().cls("content").on_mounted([colors, dark_mode](const ui::Event&) {
-            apply_theme_closure(colors, dark_mode);
-        })(header()(h4().id("header-title").cls("content_title")(app::common::shared::PAGE_TITLE.get()),
-                    div()
-                        .id("header-email")
-                        .cls("email")(
-                            user.user_name.empty() ? user.user_email : user.user_name, " ",
-                            img()
-                                .attr("src", picture.value().value_or(""))
-                                .style("width: 2vw; max-width: 32px;")
-                                .attr("alt", user.user_email)
-                                .attr("title", user.user_email))),
-           main().cls("p-4").id("main-content").style("overflow: auto; flex-grow: 1;")(ui::outlet()),
-           footer()(p().cls("mb-0")(std::string(kFooterNotice)))));
+        div().cls("content")(
+            header()(h4().id("header-title").cls("content_title")(app::common::shared::PAGE_TITLE.get()),
+                     div()
+                         .id("header-email")
+                         .cls("email")(
+                             user.user_name.empty() ? user.user_email : user.user_name, " ",
+                             img()
+                                 .attr("src", picture.value().value_or(""))
+                                 .style("width: 2vw; max-width: 32px;")
+                                 .attr("alt", user.user_email)
+                                 .attr("title", user.user_email))),
+            main().cls("p-4").id("main-content").style("overflow: auto; flex-grow: 1;")(ui::outlet()),
+            footer()(p().cls("mb-0")(std::string(kFooterNotice)))),
+        script()(theme_script(colors, dark_mode)));
 }
 
 ui::Node Home() {

@@ -20,7 +20,11 @@ base::Result<std::string> cached_picture(const app::common::shared::UIState& use
     const auto path = TRY(vo_redi_zivir::get_local_file_path(
         ini_config::FILE_CACHE.get(), user.user_picture, picture_cache_name(user.app_name, user.user_email),
         token ? std::optional<std::string_view>(*token) : std::nullopt));
-    return app::common::read_whole_file(path);
+    auto picture = TRY(app::common::read_whole_file(path));
+    // An empty answer is no picture: the default one stands in for it.
+    if (picture.empty())
+        return base::Error("The cached picture '" + path + "' is empty");
+    return picture;
 }
 
 }  // namespace

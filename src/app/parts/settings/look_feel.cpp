@@ -1,8 +1,9 @@
 #include "app/parts/settings/look_feel.hpp"
 
 #include "app/common/shared/page_title.hpp"
-#include "app/parts/settings/theme_file.hpp"
-#include "app/parts/settings/theme_scripts.hpp"
+#include "app/common/theme/theme_file.hpp"
+#include "app/common/theme/theme_scripts.hpp"
+#include "ini_config.hpp"
 #include "qm_logger/logger.hpp"
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
@@ -12,6 +13,16 @@
 namespace app::parts::settings::look_feel {
 
 namespace {
+
+using app::common::theme::color_script;
+using app::common::theme::kAddDarkClass;
+using app::common::theme::kRemoveBootstrapDark;
+using app::common::theme::kRemoveDarkClass;
+using app::common::theme::kSetBootstrapDark;
+using app::common::theme::PersonalizedThemeData;
+using app::common::theme::save_theme_settings;
+using app::common::theme::theme_color_info;
+using app::common::theme::ThemeColors;
 
 constexpr std::string_view kModule = "zelvora_desktop_free::app::parts::settings::look_feel";
 
@@ -85,7 +96,8 @@ ui::Task<> reset_theme(std::filesystem::path path, UIThemeState theme) {
 
 ui::Node LookAndFeel() {
     app::common::shared::PAGE_TITLE.set("🖌️ Theme Settings");
-    const auto path = utils::save_json::SaveJson::create("settings", "my_personal_theme.json").path;
+    const auto path =
+        utils::save_json::SaveJson::create(ini_config::APP_NAME.get(), "settings", "my_personal_theme.json").path;
     const auto theme = ui::consume_context<UIThemeState>();
     const auto& colors = theme.colors.get();
     const bool dark_mode = theme.dark_mode.get();

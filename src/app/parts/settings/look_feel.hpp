@@ -3,12 +3,15 @@
 #include <filesystem>
 #include <string>
 
-#include "app/parts/settings/theme_color.hpp"
-#include "app/parts/settings/ui_theme_state.hpp"
+#include "app/common/theme/theme_color.hpp"
+#include "app/common/theme/ui_theme_state.hpp"
 #include "ui/node.hpp"
 #include "ui/task.hpp"
 
 namespace app::parts::settings::look_feel {
+
+using app::common::theme::ThemeColor;
+using app::common::theme::UIThemeState;
 
 // The theme settings page: six colour pickers, the dark-mode switch and a reset. Every change shows at once and is
 // saved to the theme file.

@@ -17,6 +17,7 @@ namespace {
 using qm_dbutils::SQLiteAdapter;
 using testing::ElementsAreArray;
 using testing::MatchesRegex;
+using testing::UnorderedElementsAreArray;
 
 SQLiteAdapter open_db(std::string_view name, const test_support::TemporaryFolder& temp) {
     auto db = SQLiteAdapter::open(name, temp.path().string(), db_scripts_provider());
@@ -25,12 +26,64 @@ SQLiteAdapter open_db(std::string_view name, const test_support::TemporaryFolder
     return std::move(db).value();
 }
 
-std::vector<std::string> column_names(const SQLiteAdapter& db, const std::string& table) {
-    const auto rows = db.fetch_all("SELECT name FROM pragma_table_info(?) ORDER BY cid;", {table});
-    std::vector<std::string> names;
+std::vector<std::string> lines(const SQLiteAdapter& db, const std::string& query, const std::string& table) {
+    const auto rows = db.fetch_all(query, {table});
+    std::vector<std::string> out;
     for (const qm_dbutils::Row& row : rows.value())
-        names.push_back(row.get<std::string>("name").value());
-    return names;
+        out.push_back(row.get<std::string>("line").value());
+    return out;
+}
+
+// Each column as SQLite reports it: name, declared type, NOT NULL, default text and place in the primary key.
+std::vector<std::string> table_info(const SQLiteAdapter& db, const std::string& table) {
+    return lines(db,
+                 "SELECT name || '|' || type || '|' || \"notnull\" || '|' || ifnull(dflt_value, '-') || '|' || pk "
+                 "AS line FROM pragma_table_info(?) ORDER BY cid;",
+                 table);
+}
+
+// Each reference: column, table and column referred to, ON UPDATE, ON DELETE and MATCH.
+std::vector<std::string> foreign_keys(const SQLiteAdapter& db, const std::string& table) {
+    return lines(db,
+                 "SELECT \"from\" || '>' || \"table\" || '.' || \"to\" || '|' || on_update || '|' || on_delete || "
+                 "'|' || \"match\" AS line FROM pragma_foreign_key_list(?) ORDER BY \"from\";",
+                 table);
+}
+
+// Every table of the database, with 1 for a WITHOUT ROWID table.
+std::vector<std::string> tables(const SQLiteAdapter& db) {
+    return lines(db,
+                 "SELECT name || '|' || wr AS line FROM pragma_table_list WHERE schema = ? AND type = 'table' "
+                 "AND name NOT LIKE 'sqlite_%' ORDER BY name;",
+                 "main");
+}
+
+std::string column(const char* name, const char* type, bool not_null, const char* fallback = "-", int pk = 0) {
+    return std::string(name) + "|" + type + "|" + (not_null ? "1" : "0") + "|" + fallback + "|" + std::to_string(pk);
+}
+
+constexpr const char* kJobsNow = "STRFTIME('%Y-%m-%d %H:%M:%f', 'NOW')";
+constexpr const char* kProfileNow = "CURRENT_TIMESTAMP";
+
+std::string reference(const char* from, const char* target) {
+    return std::string(from) + ">" + target + "|NO ACTION|NO ACTION|NONE";
+}
+
+struct TableCase {
+    std::string table;
+    std::vector<std::string> columns;
+    std::vector<std::string> references;  // ordered by column
+};
+
+void expect_tables(const SQLiteAdapter& db, const std::vector<TableCase>& cases) {
+    std::vector<std::string> expected_tables{"db_version_ctrl|1"};
+    for (const TableCase& c : cases) {
+        SCOPED_TRACE(c.table);
+        EXPECT_THAT(table_info(db, c.table), ElementsAreArray(c.columns));
+        EXPECT_THAT(foreign_keys(db, c.table), ElementsAreArray(c.references));
+        expected_tables.push_back(c.table + "|0");
+    }
+    EXPECT_THAT(tables(db), UnorderedElementsAreArray(expected_tables));
 }
 
 // Runs the statements in order; all but the last must succeed, the last must end with `code` (0: succeed).
@@ -46,52 +99,65 @@ void expect_outcome(const SQLiteAdapter& db, const std::vector<std::string>& sta
 TEST(DbScriptCollector, job_search_schema_has_every_table_and_column) {
     test_support::TemporaryFolder temp;
     const SQLiteAdapter db = open_db(kJobAppsDbName, temp);
-    struct Case {
-        std::string table;
-        std::vector<std::string> columns;
-    };
-    const Case cases[] = {
-        {"contact",
-         {"contact_id", "user_id", "contact_name", "contact_company", "contact_title", "contact_email", "contact_phone",
-          "insert_timestamp", "update_timestamp", "sync_timestamp"}},
-        {"job_application",
-         {"job_id", "user_id", "company", "title", "application_date", "contact_id", "referrer_id", "job_link",
-          "requested_salary", "resume_link", "insert_timestamp", "update_timestamp", "sync_timestamp"}},
-        {"raw_job_application", {"job_id", "user_id", "raw_job"}},
-        {"job_status", {"job_id", "status", "status_timestamp", "sync_timestamp"}},
-        {"interview",
-         {"interview_id", "user_id", "job_id", "stage", "location", "rate", "interview_date", "insert_timestamp",
-          "update_timestamp", "sync_timestamp"}},
-        {"interviewer", {"interview_id", "interviewer_id", "insert_timestamp", "sync_timestamp", "delete_timestamp"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.table);
-        EXPECT_THAT(column_names(db, c.table), ElementsAreArray(c.columns));
-    }
+    const auto text = [](const char* name) { return column(name, "TEXT", false); };
+    const auto required = [](const char* name) { return column(name, "TEXT", true); };
+    const auto inserted = column("insert_timestamp", "TEXT", true, kJobsNow);
+    expect_tables(
+        db,
+        {
+            {"contact",
+             {column("contact_id", "TEXT", true, "-", 1), required("user_id"), required("contact_name"),
+              text("contact_company"), text("contact_title"), text("contact_email"), text("contact_phone"), inserted,
+              text("update_timestamp"), text("sync_timestamp")},
+             {}},
+            {"job_application",
+             {column("job_id", "TEXT", true, "-", 1), text("user_id"), required("company"), required("title"),
+              text("application_date"), text("contact_id"), text("referrer_id"), required("job_link"),
+              column("requested_salary", "REAL", false), text("resume_link"), inserted, text("update_timestamp"),
+              text("sync_timestamp")},
+             {reference("contact_id", "contact.contact_id"), reference("referrer_id", "contact.contact_id")}},
+            {"raw_job_application", {column("job_id", "TEXT", true, "-", 1), text("user_id"), text("raw_job")}, {}},
+            {"job_status",
+             {required("job_id"), required("status"), column("status_timestamp", "TEXT", true, kJobsNow),
+              text("sync_timestamp")},
+             {reference("job_id", "job_application.job_id")}},
+            {"interview",
+             {column("interview_id", "TEXT", true, "-", 1), required("user_id"), required("job_id"), required("stage"),
+              required("location"), text("rate"), required("interview_date"), inserted, text("update_timestamp"),
+              text("sync_timestamp")},
+             {reference("job_id", "job_application.job_id")}},
+            {"interviewer",
+             {column("interview_id", "TEXT", true, "-", 1), column("interviewer_id", "TEXT", true, "-", 2), inserted,
+              text("sync_timestamp"), text("delete_timestamp")},
+             {reference("interview_id", "interview.interview_id"), reference("interviewer_id", "contact.contact_id")}},
+        });
 }
 
 TEST(DbScriptCollector, profile_schema_has_every_table_and_column) {
     test_support::TemporaryFolder temp;
     const SQLiteAdapter db = open_db(kUserDbName, temp);
-    struct Case {
-        std::string table;
-        std::vector<std::string> columns;
-    };
-    const Case cases[] = {
-        {"contact_info",
-         {"user_id", "first_name", "middle_name", "last_names", "street", "postal_code", "city", "state", "region",
-          "country", "phone_type", "phone_number", "email", "insert_timestamp", "update_timestamp", "sync_timestamp"}},
-        {"links",
-         {"user_id", "page_id", "page_url", "insert_timestamp", "update_timestamp", "sync_timestamp",
-          "delete_timestamp"}},
-        {"job_history",
-         {"job_id", "user_id", "job_title", "company", "city", "state", "ini_date", "end_date", "responsibilities",
-          "insert_timestamp", "update_timestamp", "sync_timestamp", "delete_timestamp"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.table);
-        EXPECT_THAT(column_names(db, c.table), ElementsAreArray(c.columns));
-    }
+    const auto text = [](const char* name) { return column(name, "TEXT", false); };
+    const auto required = [](const char* name) { return column(name, "TEXT", true); };
+    const auto inserted = column("insert_timestamp", "TEXT", true, kProfileNow);
+    expect_tables(
+        db,
+        {
+            {"contact_info",
+             {column("user_id", "TEXT", true, "-", 1), required("first_name"), text("middle_name"),
+              required("last_names"), text("street"), required("postal_code"), required("city"), required("state"),
+              text("region"), text("country"), required("phone_type"), required("phone_number"), required("email"),
+              inserted, text("update_timestamp"), text("sync_timestamp")},
+             {}},
+            {"links",
+             {column("user_id", "TEXT", true, "-", 2), column("page_id", "TEXT", true, "-", 1), required("page_url"),
+              inserted, text("update_timestamp"), text("sync_timestamp"), text("delete_timestamp")},
+             {}},
+            {"job_history",
+             {column("job_id", "TEXT", true, "-", 1), required("user_id"), required("job_title"), required("company"),
+              required("city"), required("state"), text("ini_date"), text("end_date"), text("responsibilities"),
+              inserted, text("update_timestamp"), text("sync_timestamp"), text("delete_timestamp")},
+             {}},
+        });
 }
 
 TEST(DbScriptCollector, job_search_keys_and_references_hold) {

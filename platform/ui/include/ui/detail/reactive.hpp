@@ -3,12 +3,21 @@
 // The plumbing under signals, hooks, contexts and tasks. Pages use the headers one level up.
 
 #include <coroutine>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
 #include <typeindex>
 #include <unordered_set>
 #include <vector>
+
+namespace ui {
+
+// The worker pools: Work for blocking work on this machine (files, SQLite), Network for work that waits on other
+// hosts, so a slow or silent host never holds up a page's own work.
+enum class Pool : std::uint8_t { Work, Network };
+
+}  // namespace ui
 
 namespace ui::detail {
 
@@ -49,6 +58,8 @@ class Resumption {
 public:
     static Resumption capture(std::coroutine_handle<> handle);
     [[nodiscard]] bool alive() const;
+    // From any thread: the task is over (done, or its scope ended), so nothing it waits for matters any more.
+    [[nodiscard]] bool ended() const { return task_.expired(); }
     void resume() const;  // UI thread only
     // From any thread: on the UI thread, runs `deliver` and resumes, unless the task ended meanwhile.
     void post(std::function<void()> deliver) const;
@@ -77,7 +88,7 @@ private:
     Scope* previous_scope_;
 };
 void cancel_task(const std::weak_ptr<TaskState>& task);
-void run_in_pool(std::function<void()> job);
+void run_in_pool(Pool pool, std::function<void()> job);
 void send_eval(std::string script, std::function<void(bool ok, std::string text)> done);
 
 }  // namespace ui::detail

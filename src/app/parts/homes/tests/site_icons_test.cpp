@@ -21,6 +21,8 @@ const std::string kIcon76(76, 'i');
 const std::string kIcon75(75, 'i');
 const std::string kPng(200, 'p');
 const std::string kService(120, 's');
+// Served as a 204 answer, which has no body.
+const std::string kNoContent = "<204>";
 
 // One loopback server standing in for every site and for the favicon service; it counts the requests per path.
 class IconServer {
@@ -34,6 +36,10 @@ public:
                                                                 : request.path);
             if (found == bodies_.end()) {
                 response.status = 404;
+                return;
+            }
+            if (found->second == kNoContent) {
+                response.status = 204;
                 return;
             }
             response.set_content(found->second, "image/x-icon");
@@ -124,14 +130,26 @@ TEST_F(SiteIcons, sources_are_tried_in_order_and_bad_files_are_rejected) {
 
 TEST_F(SiteIcons, rejected_files_leave_the_cache_and_name_the_reason) {
     server_.serve("/small.test/favicon.ico", kIcon75);
+    server_.serve("/empty.test/favicon.ico", "");
+    server_.serve("/nothing.test/favicon.ico", kNoContent);
     server_.serve("/page.test/favicon.ico", "<!DOCTYPE html>" + std::string(100, ' '));
     const auto sources = server_.sources();
 
-    const auto small = retrieve_file(cache_, sources, "small.test", IconKind::Ico);
-    ASSERT_TRUE(small.is_error());
-    EXPECT_NE(small.error().text().find("Invalid Icon size of '100'/100 from '" + sources.site_prefix +
-                                        "small.test/favicon.ico'"),
-              std::string::npos);
+    struct Case {
+        const char* domain;
+        const char* size;
+    };
+    // An empty answer (200 without a body, or 204) is a file of no bytes, judged by the size rule like any other.
+    const Case too_small[] = {{"small.test", "100"}, {"empty.test", "0"}, {"nothing.test", "0"}};
+    for (const auto& c : too_small) {
+        SCOPED_TRACE(c.domain);
+        const auto small = retrieve_file(cache_, sources, c.domain, IconKind::Ico);
+        ASSERT_TRUE(small.is_error());
+        EXPECT_NE(small.error().text().find("Invalid Icon size of '" + std::string(c.size) + "'/100 from '" +
+                                            sources.site_prefix + c.domain + "/favicon.ico'"),
+                  std::string::npos)
+            << small.error().text();
+    }
     const auto page = retrieve_file(cache_, sources, "page.test", IconKind::Ico);
     ASSERT_TRUE(page.is_error());
     EXPECT_NE(page.error().text().find("Invalid File Start from '" + sources.site_prefix + "page.test/favicon.ico'"),

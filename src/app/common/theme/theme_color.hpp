@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace app::parts::settings::look_feel {
+namespace app::common::theme {
 
 // The recolourable parts of the window: three backgrounds and the text on each.
 enum class ThemeColor : std::uint8_t {
@@ -38,4 +38,4 @@ struct ThemeColorInfo {
 // The stored colour per kind; a kind without an entry shows the stylesheet's fallback.
 using ThemeColors = std::map<ThemeColor, std::string>;
 
-}  // namespace app::parts::settings::look_feel
+}  // namespace app::common::theme

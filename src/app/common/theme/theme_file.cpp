@@ -1,4 +1,4 @@
-#include "app/parts/settings/theme_file.hpp"
+#include "app/common/theme/theme_file.hpp"
 
 #include <fstream>
 #include <iterator>
@@ -8,7 +8,7 @@
 #include "qm_logger/logger.hpp"
 #include "utils/replace_file.hpp"
 
-namespace app::parts::settings::look_feel {
+namespace app::common::theme {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -94,4 +94,4 @@ void save_theme_settings(const std::filesystem::path& path, const PersonalizedTh
     }
 }
 
-}  // namespace app::parts::settings::look_feel
+}  // namespace app::common::theme

@@ -1,9 +1,9 @@
-#include "http_status.hpp"
+#include <qm_common/http_status.hpp>
 
 #include <string_view>
 #include <utility>
 
-namespace qm_oauth_login {
+namespace qm_common {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::string status_with_reason(long status) {
     return std::to_string(status) + " <unknown status code>";
 }
 
-}  // namespace qm_oauth_login
+}  // namespace qm_common

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/parts/settings/theme_color.hpp"
+#include "app/common/theme/theme_color.hpp"
 #include "base/result.hpp"
 
-namespace app::parts::settings::look_feel {
+namespace app::common::theme {
 
 // What the theme file keeps: the dark-mode flag and the stored colours.
 struct PersonalizedThemeData {
@@ -31,4 +31,4 @@ struct PersonalizedThemeData {
 // Replaces the file at the path with the theme; a failure is logged and leaves the old file as it was.
 void save_theme_settings(const std::filesystem::path& path, const PersonalizedThemeData& theme);
 
-}  // namespace app::parts::settings::look_feel
+}  // namespace app::common::theme

@@ -3,10 +3,10 @@
 #include <map>
 #include <string>
 
-#include "app/parts/settings/theme_color.hpp"
+#include "app/common/theme/theme_color.hpp"
 #include "ui/signal.hpp"
 
-namespace app::parts::settings::look_feel {
+namespace app::common::theme {
 
 // The theme while the program runs; the root layout provides one instance to every component below it.
 struct UIThemeState {
@@ -17,4 +17,4 @@ struct UIThemeState {
     bool operator==(const UIThemeState&) const = default;
 };
 
-}  // namespace app::parts::settings::look_feel
+}  // namespace app::common::theme

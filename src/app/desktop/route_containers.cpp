@@ -1,4 +1,4 @@
-#include "app/parts/homes/route_containers.hpp"
+#include "app/desktop/route_containers.hpp"
 
 #include <cstddef>
 #include <string>
@@ -18,7 +18,7 @@
 #include "ui/html.hpp"
 #include "ui/router.hpp"
 
-namespace app::parts::homes {
+namespace app::desktop {
 namespace {
 
 namespace route = app::common::shared::route;
@@ -79,8 +79,8 @@ ui::Node coming_soon_without_full_stop(const route::PresentationsHomeContainer&)
 
 // What every route shows. The order is free; a route without an entry, or with two, does not build.
 constexpr std::tuple kRouteViews{
-    Page<route::Home>{home_nav::Home},
-    Page<route::LookAndFeel>{settings::look_feel::LookAndFeel},
+    Page<route::Home>{app::parts::home_nav::Home},
+    Page<route::LookAndFeel>{app::parts::settings::look_feel::LookAndFeel},
 
     // Contacts
     Container<route::ContactsListHomeContainer>{"📇 Contact List", "contacts",
@@ -177,4 +177,4 @@ ui::Node route_view(const Route& route) {
         route);
 }
 
-}  // namespace app::parts::homes
+}  // namespace app::desktop

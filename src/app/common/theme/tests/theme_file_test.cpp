@@ -1,4 +1,4 @@
-#include "app/parts/settings/theme_file.hpp"
+#include "app/common/theme/theme_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "qm_logger/logger.hpp"
 #include "temporary_folder.hpp"
 
-namespace app::parts::settings::look_feel {
+namespace app::common::theme {
 namespace {
 
 using enum ThemeColor;
@@ -143,4 +143,4 @@ TEST(ThemeFile, failed_save_keeps_the_old_file_and_logs) {
 }
 
 }  // namespace
-}  // namespace app::parts::settings::look_feel
+}  // namespace app::common::theme

@@ -1,6 +1,6 @@
-#include "app/parts/settings/theme_color.hpp"
+#include "app/common/theme/theme_color.hpp"
 
-namespace app::parts::settings::look_feel {
+namespace app::common::theme {
 namespace {
 
 constexpr std::array<ThemeColorInfo, 6> kInfo{{
@@ -26,4 +26,4 @@ ThemeColor theme_color_from_key(std::string_view key) {
     return ThemeColor::BgColor;
 }
 
-}  // namespace app::parts::settings::look_feel
+}  // namespace app::common::theme

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/parts/settings/theme_color.hpp"
+#include "app/common/theme/theme_color.hpp"
 
 // The scripts that bring the theme into the running page.
-namespace app::parts::settings::look_feel {
+namespace app::common::theme {
 
 std::string color_script(ThemeColor kind, std::string_view color);
 
@@ -16,4 +16,4 @@ inline constexpr std::string_view kRemoveDarkClass = "document.body.classList.re
 inline constexpr std::string_view kSetBootstrapDark = "document.documentElement.setAttribute('data-bs-theme', 'dark');";
 inline constexpr std::string_view kRemoveBootstrapDark = "document.documentElement.removeAttribute('data-bs-theme');";
 
-}  // namespace app::parts::settings::look_feel
+}  // namespace app::common::theme
