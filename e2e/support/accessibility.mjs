@@ -57,7 +57,8 @@ export function accessibleProgram(world, pid) {
     });
   const { xdotool } = world.display;
 
-  const find = (query) => ask({ op: 'find', ...query });
+  // Elements below the fold are scrolled into view, as a person would scroll to them.
+  const find = (query) => ask({ op: 'find', scroll: true, ...query });
   async function waitFor(query, timeoutMs = 30000) {
     let element;
     await until(

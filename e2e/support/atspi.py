@@ -2,7 +2,7 @@
 """Finds elements of one program's windows through the accessibility bus (AT-SPI) for the desktop tests.
 
 Reads one JSON request a line on standard input and answers each with one JSON line:
-  {"op": "find", "pid": 123, "role": "push button", "text": "Save", "match": "exact", "nth": 0}
+  {"op": "find", "pid": 123, "role": "push button", "text": "Save", "match": "exact", "nth": 0, "scroll": true}
     -> {"found": true, "x": ..., "y": ..., "width": ..., "height": ..., "name": ..., "text": ...}
   {"op": "texts", "pid": 123, "role": "table cell"} -> {"texts": [...]}
   {"op": "dump", "pid": 123} -> {"lines": [...]}
@@ -20,9 +20,8 @@ from gi.repository import Atspi  # noqa: E402
 
 def own_text(node):
     try:
-        text = node.get_text_iface()
-        if text is not None:
-            return text.get_text(0, text.get_character_count()) or ""
+        if node.get_interfaces() and "Text" in node.get_interfaces():
+            return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node)) or ""
     except Exception:
         pass
     return ""
@@ -55,15 +54,19 @@ def apps_of(pid):
         app = desktop.get_child_at_index(i)
         try:
             if app is not None and app.get_process_id() == pid:
+                # The page changes under us: read the tree anew rather than from the library's cache.
+                app.clear_cache()
                 yield app
         except Exception:
             continue
 
 
-def showing(node):
+def visible(node, request):
+    # Parts of a page below the fold are visible but not showing; the caller may scroll them into view.
     try:
         states = node.get_state_set()
-        return states.contains(Atspi.StateType.SHOWING) and states.contains(Atspi.StateType.VISIBLE)
+        wanted = [Atspi.StateType.VISIBLE] + ([] if request.get("scroll") else [Atspi.StateType.SHOWING])
+        return all(states.contains(state) for state in wanted)
     except Exception:
         return False
 
@@ -80,7 +83,7 @@ def matches(node, request):
                     return False
             elif label != wanted:
                 return False
-        return showing(node)
+        return visible(node, request)
     except Exception:
         return False
 
@@ -98,9 +101,10 @@ def found(pid, request):
     return hits
 
 
-def describe(node):
-    component = node.get_component_iface()
-    box = component.get_extents(Atspi.CoordType.SCREEN) if component else None
+def describe(node, scroll):
+    if scroll and "Component" in node.get_interfaces():
+        Atspi.Component.scroll_to(node, Atspi.ScrollType.ANYWHERE)
+    box = Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN) if "Component" in node.get_interfaces() else None
     return {
         "found": True,
         "x": box.x if box else 0,
@@ -119,7 +123,7 @@ def answer(request):
     if op == "find":
         hits = found(pid, request)
         nth = request.get("nth", 0)
-        return describe(hits[nth]) if len(hits) > nth else {"found": False, "count": len(hits)}
+        return describe(hits[nth], request.get("scroll")) if len(hits) > nth else {"found": False, "count": len(hits)}
     if op == "texts":
         return {"texts": [label_of(n).strip() for n in found(pid, request)]}
     if op == "dump":
