@@ -1,6 +1,7 @@
 #include "global_sec_const.hpp"
 
 #include <os/folders.hpp>
+#include <os/private_files.hpp>
 #include <qm_logger/logger.hpp>
 #include <qm_obfuscator/base64.hpp>
 #include <qm_obfuscator/base91.hpp>
@@ -8,13 +9,13 @@
 #include <qm_obfuscator/obfuscator.hpp>
 #include <qm_string_utils/string_utils.hpp>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "ini_config.hpp"
@@ -49,34 +50,20 @@ std::vector<std::string> lines_of(std::string_view text) {
     return lines;
 }
 
-// The file's text when it exists, belongs to the user and no one else may read or write it.
+// The file's text when it exists, belongs to the user and no one else may read or write it. A pipe at the path
+// is refused like any other file that is not a regular one, instead of waiting for a writer.
 base::Result<std::optional<std::string>> read_owner_only_file(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return std::optional<std::string>();
-        return base::Error("Cannot open the setting file " + path.string() + ": " + std::strerror(errno), errno);
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
-        (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        ::close(fd);
+    base::Result<os::RegularFile> file = os::read_regular_file(path);
+    const bool refused = file.is_error() && file.error().code() == EINVAL;
+    if (file.is_error() && file.error().code() == ENOENT)
+        return std::optional<std::string>();
+    if (file.is_error() && !refused)
+        return file.error().with_prefix("Cannot read the setting file: ");
+    if (refused || file.value().owner != ::geteuid() || (file.value().mode & (S_IRWXG | S_IRWXO)) != 0) {
         return base::Error("The setting file " + path.string() +
                            " must be a file of yours that no one else may read or write (chmod 600)");
     }
-    std::string text;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
-        if (got > 0)
-            text.append(buffer, static_cast<std::size_t>(got));
-    }
-    int read_errno = errno;
-    ::close(fd);
-    if (got < 0)
-        return base::Error("Cannot read the setting file " + path.string() + ": " + std::strerror(read_errno),
-                           read_errno);
-    return std::optional<std::string>(std::move(text));
+    return std::optional<std::string>(std::move(file.value().bytes));
 }
 
 }  // namespace
@@ -87,11 +74,20 @@ SettingsSource process_settings_source() {
         base = xdg;
     else if (auto home = os::user_profile_folder())
         base = *home / ".config";
-    return {[](const std::string& variable) -> std::optional<std::string> {
-                const char* value = std::getenv(variable.c_str());
-                if (value == nullptr)
+    // The texts are taken out of the environment, so no process started later (the web views' helpers among
+    // them) inherits them.
+    auto taken = std::make_shared<std::map<std::string, std::string>>();
+    for (const SettingName* name : {&kOAuthSettings, &kTokenKeys, &kMasterKey, &kMasterAlphabet, &kSettingsAlphabet}) {
+        const std::string variable(name->variable);
+        if (const char* value = std::getenv(variable.c_str()))
+            taken->emplace(variable, value);
+        ::unsetenv(variable.c_str());
+    }
+    return {[taken](const std::string& variable) -> std::optional<std::string> {
+                const auto found = taken->find(variable);
+                if (found == taken->end())
                     return std::nullopt;
-                return std::string(value);
+                return found->second;
             },
             base / ini_config::kPackageName};
 }

@@ -40,6 +40,8 @@ struct SettingsSource {
     std::filesystem::path config_folder;
 };
 
+// The process's source. The settings variables are read once, here, and removed from the environment: call it
+// before any other thread runs.
 SettingsSource process_settings_source();
 
 // One setting's text (trailing line breaks removed); a missing or empty setting, or a file that others may read
@@ -79,7 +81,8 @@ private:
     mutable Cell master_key_;
 };
 
-// The program's settings: the process environment and the user's configuration folder.
+// The program's settings: the process environment and the user's configuration folder. Its first call takes
+// the settings out of the environment (see process_settings_source).
 const SignInSettings& sign_in_settings();
 
 // OAUTH_SETTINGS and TOKEN_KEYS of the program (the opened provider settings and keys texts).

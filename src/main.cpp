@@ -2,10 +2,17 @@
 #include <ui/task.hpp>
 #include <vo_redi_zivir/cache.hpp>
 
+#include <sys/stat.h>
+
 #include "app/desktop/desktop_services.hpp"
 #include "app/desktop/init_ui.hpp"
+#include "global_sec_const.hpp"
 
 int main() {
+    // First, while the process has one thread: the settings leave the environment before anything is started.
+    (void)global_sec_const::sign_in_settings();
+    // Whatever the program and the helpers of its web views write is the user's alone.
+    ::umask(S_IRWXG | S_IRWXO);
     qm_logger::set_logger_config({"QUILLMORE", "zelvora-desktop-free", std::nullopt, 0, qm_logger::kWarning});
     const app::desktop::PackageMetadata package = app::desktop::package_metadata();
     const app::desktop::StartupOutcome outcome = app::desktop::initiate(package, app::desktop::desktop_services());

@@ -1,28 +1,86 @@
 // The UI layer's end-to-end figures in Chromium, against the headless host whose address is the argument:
 // the first render of a 1,000-row table page and one keystroke into its filter (event posted until the DOM is
-// patched), each the median of its runs.
+// patched), each the median of its runs; and that first render divided by the first render of the same rows
+// built by a hand-written DOM script (vanilla_rows.html, served from loopback too), loaded side by side.
+// What the first render is made of goes to stderr.
+import { readFileSync } from "node:fs";
+import http from "node:http";
 import { launchBrowser } from "../../e2e/ui/harness.mjs";
 
 const url = process.argv[2];
+const runs = 7;
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// The hand-written page, from a loopback server of our own.
+const vanillaHtml = readFileSync(new URL("./vanilla_rows.html", import.meta.url));
+const server = http.createServer((request, response) => {
+  response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
+  response.end(vanillaHtml);
+});
+await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+const vanillaUrl = `http://127.0.0.1:${server.address().port}/`;
 
 const browser = await launchBrowser();
 try {
   const page = await browser.context.newPage();
-  // Time from navigation start until the batch that holds all rows is applied.
+  // Time from navigation start until the batch that holds all rows is applied, and when each batch arrived and
+  // how long applying it took.
   await page.addInitScript(() => {
+    window.uiTimes = { batches: [] };
+    const Native = window.EventSource;
+    window.EventSource = function (address) {
+      const source = new Native(address);
+      window.uiTimes.streamOpened = performance.now();
+      Object.defineProperty(source, "onmessage", {
+        set(handler) {
+          source.addEventListener("message", (event) => {
+            const arrived = performance.now();
+            handler(event);
+            window.uiTimes.batches.push({ arrived, applied: performance.now(), bytes: event.data.length });
+          });
+        },
+      });
+      return source;
+    };
     document.addEventListener("ui-batch", () => {
       if (window.firstRender === undefined && document.querySelectorAll("#rows tr").length === 1000) {
         window.firstRender = performance.now();
       }
     });
   });
+
   const renders = [];
-  for (let i = 0; i < 5; i++) {
-    if (i === 0) await page.goto(url);
-    else await page.reload();
+  const vanilla = [];
+  const parts = [];
+  const vanillaParts = [];
+  for (let i = 0; i < runs; i++) {
+    await page.goto(vanillaUrl);
+    await page.waitForFunction(() => window.firstRender !== undefined);
+    vanilla.push(await page.evaluate(() => window.firstRender));
+    vanillaParts.push(
+      await page.evaluate(() => ({
+        document: performance.getEntriesByType("navigation")[0].responseEnd,
+        start: window.scriptStarted - performance.getEntriesByType("navigation")[0].responseEnd,
+        script: window.firstRender - window.scriptStarted,
+      })),
+    );
+
+    await page.goto(url);
     await page.waitForFunction(() => window.firstRender !== undefined);
     renders.push(await page.evaluate(() => window.firstRender));
+    parts.push(
+      await page.evaluate(() => {
+        const navigation = performance.getEntriesByType("navigation")[0];
+        const rows = window.uiTimes.batches.find((batch) => batch.applied >= window.firstRender - 0.01);
+        return {
+          document: navigation.responseEnd,
+          stream: window.uiTimes.streamOpened - navigation.responseEnd,
+          server: rows.arrived - window.uiTimes.streamOpened,
+          apply: rows.applied - rows.arrived,
+          bytes: rows.bytes,
+        };
+      }),
+    );
   }
 
   const keystrokes = await page.evaluate(async () => {
@@ -41,8 +99,19 @@ try {
     return times;
   });
 
+  const render = median(renders);
   console.log(`ui.keystroke_1000_rows.e2e_ms ${median(keystrokes).toFixed(2)} ms`);
-  console.log(`ui.initial_render_1000_rows.e2e_ms ${median(renders).toFixed(1)} ms`);
+  console.log(`ui.initial_render_1000_rows.e2e_ms ${render.toFixed(1)} ms`);
+  console.log(`ui.initial_render_1000_rows.vs_vanilla ${(render / median(vanilla)).toFixed(2)} x`);
+  const part = (name, of = parts) => median(of.map((p) => p[name])).toFixed(1);
+  console.error(
+    `first render, medians: vanilla ${median(vanilla).toFixed(1)} ms (document ${part("document", vanillaParts)} ms, ` +
+      `script start ${part("start", vanillaParts)} ms, script ${part("script", vanillaParts)} ms); ` +
+      `ours: document ${part("document")} ms, ` +
+      `page script start ${part("stream")} ms, stream open to rows batch arrived (C++ render, encoding, ` +
+      `transport) ${part("server")} ms, batch parse and apply ${part("apply")} ms (${part("bytes")} bytes)`,
+  );
 } finally {
   await browser.close();
+  server.close();
 }

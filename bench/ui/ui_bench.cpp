@@ -82,6 +82,26 @@ void keystroke_in_process() {
     std::fflush(stdout);
 }
 
+// The C++ side of the first render of the 1,000-row page (render, diff, encoding), for the breakdown on stderr.
+void initial_render_in_process() {
+    bench::set_row_count(1000);
+    std::vector<double> times;
+    std::size_t bytes = 0;
+    for (int i = 0; i < 20; ++i) {
+        QueueDispatcher dispatcher;
+        LastMessage page;
+        ui::Runtime runtime(bench::filter_table, dispatcher, page);
+        const auto start = std::chrono::steady_clock::now();
+        runtime.page_connected();
+        const auto stop = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+        bytes = page.last.size();
+        dispatcher.run_all();
+    }
+    std::fprintf(stderr, "first render in process: C++ render, diff and encoding %.1f ms, %zu bytes\n", median(times),
+                 bytes);
+}
+
 int browser_figures() {
     bench::set_row_count(1000);
     std::string url;
@@ -122,5 +142,6 @@ int browser_figures() {
 
 int main() {
     keystroke_in_process();
+    initial_render_in_process();
     return browser_figures();
 }

@@ -4,7 +4,7 @@
 // A screenshot is kept in e2e/artifacts/.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdir } from 'node:fs/promises';
+import { mkdir, readFile } from 'node:fs/promises';
 import net from 'node:net';
 import path from 'node:path';
 import { test } from 'node:test';
@@ -12,6 +12,8 @@ import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
 import {
+  filesUnder,
+  loopbackPortsOf,
   signInThroughLoginWindow,
   startDesktopWorld,
   startProgram,
@@ -122,6 +124,9 @@ test('the program signs in, shows its window, menus and page, and exits 0 when c
   await mkdir(artifacts, { recursive: true });
   await world.display.screenshot(path.join(artifacts, 'desktop-main-window.png'));
 
+  const [pagePort] = await loopbackPortsOf(program.child.pid);
+  assert.ok(pagePort, 'the page channel listens on 127.0.0.1');
+
   // Closing the main window ends the program at once, successfully, with the home page's icon downloads still
   // waiting on the silent host and more of them queued.
   await until(async () => silent.connections() >= 8, 'icon downloads waiting on the silent host', 20000);
@@ -131,4 +136,21 @@ test('the program signs in, shows its window, menus and page, and exits 0 when c
   assert.equal(await program.exited, 0, program.output());
   const lingered = Date.now() - closed;
   assert.ok(lingered < 1000, `the program ended ${lingered} ms after its window closed`);
+
+  // Nothing the program or its web views left behind holds the page's address or a token in a URL, and what
+  // they made in the per-user folders is the user's alone.
+  const address = `127.0.0.1:${pagePort}`;
+  const traces = [Buffer.from(address), Buffer.from(address, 'utf16le')];
+  for (const sub of ['data', 'cache', 'config', 'runtime']) {
+    for (const entry of await filesUnder(path.join(world.home, sub))) {
+      if (entry.file) {
+        const bytes = await readFile(entry.path);
+        for (const trace of traces) assert.equal(bytes.indexOf(trace), -1, `${entry.path} holds the page address`);
+        assert.doesNotMatch(bytes.toString('latin1'), /[?&]t=[0-9a-f]{64}/, `${entry.path} holds a page token`);
+      }
+      if (sub === 'data' && (entry.file || entry.folder)) {
+        assert.equal(entry.mode, entry.folder ? 0o700 : 0o600, `${entry.path} is ${entry.mode.toString(8)}`);
+      }
+    }
+  }
 });

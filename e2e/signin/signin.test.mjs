@@ -5,6 +5,7 @@ import net from 'node:net';
 import { after, before, describe, test } from 'node:test';
 
 import { CONFIDENTIAL_CLIENT_ID, PUBLIC_CLIENT_ID, startProvider } from '../provider/provider.mjs';
+import { LOADS, startHostileClients } from '../support/hostile_clients.mjs';
 import { launchBrowser } from '../ui/harness.mjs';
 import { freePort, makeHome, playUser, runProbe, writeSettings } from './signin_probe.mjs';
 
@@ -89,6 +90,25 @@ describe('sign-in against the test provider', () => {
       });
     } finally {
       await new Promise((resolve) => busy.close(resolve));
+    }
+  });
+
+  test('the sign-in completes while local clients press the redirect server', async (t) => {
+    for (const load of LOADS) {
+      await t.test(load.name, async () => {
+        await withHome(async (home) => {
+          const files = writeSettings(home, { provider, clientId: PUBLIC_CLIENT_ID, ports: [ports[0]] });
+          const hostile = startHostileClients(load.kind, ports[0], load.count);
+          try {
+            const run = await signIn(home, files, { login: 'dora' });
+            assert.equal(run.code, 0, run.stderr);
+            assert.equal(run.opens.length, 1);
+            assert.equal(run.result.claims.name, 'dora');
+          } finally {
+            await hostile.stop();
+          }
+        });
+      });
     }
   });
 

@@ -1,7 +1,7 @@
 // The real desktop program against the local OpenID provider, under a private X display: what the desktop test
 // and the start-up benchmark share. Nothing leaves 127.0.0.1: the proxies point at a closed loopback port.
 import { spawn } from 'node:child_process';
-import { mkdtemp, mkdir, readFile, rm } from 'node:fs/promises';
+import { lstat, mkdtemp, mkdir, readdir, readFile, readlink, rm } from 'node:fs/promises';
 import net from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -127,16 +127,55 @@ export async function waitForWindow(world, pid, pattern, timeoutMs = 30000) {
   return found;
 }
 
-/** Signs in as a person would in the login window: types a name, sends the form, allows access. */
-export async function signInThroughLoginWindow(world, pid, login) {
-  const window = await waitForWindow(world, pid, /./);
+/**
+ * Signs in as a person would in the login window: types a name, sends the form, allows access. Keys sent before a
+ * slow machine has loaded a page go nowhere; the login window then stays, or the program opens a new one, so the
+ * steps are taken again until the main window shows.
+ */
+export async function signInThroughLoginWindow(world, pid, login, attempts = 4) {
   const { xdotool } = world.display;
-  await xdotool('windowactivate', '--sync', window);
-  await new Promise((r) => setTimeout(r, 1500)); // the provider's page loads into the web view
-  await xdotool('type', '--delay', '20', login);
-  await xdotool('key', 'Return');
-  await new Promise((r) => setTimeout(r, 1500)); // the consent page
-  await xdotool('key', 'Tab', 'Return');
+  for (let attempt = 1; ; attempt += 1) {
+    const window = await waitForWindow(world, pid, /^Zelvora Login$/);
+    await xdotool('windowactivate', '--sync', window);
+    await new Promise((r) => setTimeout(r, 1500)); // the provider's page loads into the web view
+    await xdotool('type', '--delay', '20', login);
+    await xdotool('key', 'Return');
+    await new Promise((r) => setTimeout(r, 1500)); // the consent page
+    await xdotool('key', 'Tab', 'Return');
+    const signedIn = await waitForWindow(world, pid, /^Zelvora$/, 15000).then(
+      () => true,
+      () => false,
+    );
+    if (signedIn || attempt === attempts) return;
+  }
+}
+
+/** The TCP ports the process listens on at 127.0.0.1 (read from /proc, no tool needed). */
+export async function loopbackPortsOf(pid) {
+  const inodes = new Set();
+  for (const fd of await readdir(`/proc/${pid}/fd`).catch(() => [])) {
+    const target = await readlink(`/proc/${pid}/fd/${fd}`).catch(() => '');
+    const match = /^socket:\[(\d+)\]$/.exec(target);
+    if (match) inodes.add(match[1]);
+  }
+  const ports = [];
+  for (const line of (await readFile(`/proc/${pid}/net/tcp`, 'utf8')).split('\n').slice(1)) {
+    const fields = line.trim().split(/\s+/);
+    const [address, port] = (fields[1] ?? '').split(':');
+    if (address === '0100007F' && fields[3] === '0A' && inodes.has(fields[9])) ports.push(parseInt(port, 16));
+  }
+  return ports;
+}
+
+/** Every file and folder under `folder`, with its mode and content (files only). */
+export async function filesUnder(folder) {
+  const found = [];
+  for (const entry of await readdir(folder, { recursive: true, withFileTypes: true })) {
+    const full = path.join(entry.path ?? entry.parentPath, entry.name);
+    const info = await lstat(full);
+    found.push({ path: full, mode: info.mode & 0o777, folder: info.isDirectory(), file: info.isFile() });
+  }
+  return found;
 }
 
 export { until };

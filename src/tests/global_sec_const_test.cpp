@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 
@@ -99,6 +101,7 @@ TEST_F(Settings, missing_empty_or_exposed_settings_are_clear_errors) {
         std::optional<std::string> file;
         mode_t mode;
         std::string error;  // a part of the error text
+        mode_t type = S_IFREG;
     };
     const Case cases[] = {
         {"nowhere", std::nullopt, std::nullopt, 0600,
@@ -107,6 +110,9 @@ TEST_F(Settings, missing_empty_or_exposed_settings_are_clear_errors) {
         {"empty file", std::nullopt, "\n\n", 0600, "The setting TOKEN_KEYS is empty"},
         {"readable by the group", std::nullopt, kKeysYaml, 0640, "no one else may read or write (chmod 600)"},
         {"writable by others", std::nullopt, kKeysYaml, 0602, "chmod 600"},
+        // A pipe would keep the start-up waiting for a writer that never comes.
+        {"a pipe", std::nullopt, std::nullopt, 0600, "chmod 600", S_IFIFO},
+        {"a folder", std::nullopt, std::nullopt, 0700, "chmod 600", S_IFDIR},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,16 +122,47 @@ TEST_F(Settings, missing_empty_or_exposed_settings_are_clear_errors) {
             variables_["ZELVORA_TOKEN_KEYS"] = *c.variable;
         if (c.file)
             write_file("token_keys", *c.file, c.mode);
+        if (c.type == S_IFIFO) {
+            ASSERT_EQ(::mkfifo((folder_.path() / "token_keys").c_str(), c.mode), 0);
+        }
+        if (c.type == S_IFDIR)
+            std::filesystem::create_directory(folder_.path() / "token_keys");
         SignInSettings settings(source());
         ASSERT_TRUE(settings.token_keys().is_error());
         EXPECT_THAT(settings.token_keys().error().text(), HasSubstr(c.error));
     }
     // The variable wins over the file, and an empty variable falls back to the file.
+    std::filesystem::remove(folder_.path() / "token_keys");
     write_file("token_keys", "from: file\n");
     variables_["ZELVORA_TOKEN_KEYS"] = "from: variable";
     EXPECT_EQ(SignInSettings(source()).token_keys().value(), "from: variable");
     variables_["ZELVORA_TOKEN_KEYS"] = "";
     EXPECT_EQ(SignInSettings(source()).token_keys().value(), "from: file");
+}
+
+TEST(ProcessSettings, the_texts_leave_the_environment_once_read) {
+    const SettingName* names[] = {&kOAuthSettings, &kTokenKeys, &global_sec_const::kMasterKey,
+                                  &global_sec_const::kMasterAlphabet, &kSettingsAlphabet};
+    for (const SettingName* name : names)
+        ::setenv(std::string(name->variable).c_str(), ("secret " + std::string(name->label)).c_str(), 1);
+
+    const SettingsSource source = process_settings_source();
+
+    for (const SettingName* name : names) {
+        SCOPED_TRACE(name->variable);
+        EXPECT_EQ(std::getenv(std::string(name->variable).c_str()), nullptr);
+        EXPECT_EQ(source.environment(std::string(name->variable)), "secret " + std::string(name->label));
+    }
+    // A process started now inherits none of them.
+    std::string inherited;
+    FILE* child = ::popen("env", "r");
+    ASSERT_NE(child, nullptr);
+    char buffer[4096];
+    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, child))
+        inherited.append(buffer, got);
+    ::pclose(child);
+    EXPECT_THAT(inherited, Not(HasSubstr("secret ")));
+    EXPECT_THAT(inherited, Not(HasSubstr("ZELVORA_")));
 }
 
 TEST_F(Settings, protected_form_faults_are_errors) {

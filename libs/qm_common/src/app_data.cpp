@@ -1,22 +1,36 @@
 #include <qm_common/app_data.hpp>
 
 #include <os/folders.hpp>
+#include <os/private_files.hpp>
 #include <qm_string_utils/string_utils.hpp>
 
-#include <system_error>
+#include <vector>
 
 namespace qm_common {
 
-std::string AppDataFolder::location(std::optional<std::string_view> first,
-                                    std::optional<std::string_view> second) const {
-    std::filesystem::path folder = base_;
+namespace {
+
+// The non-blank sub-folders, trimmed, in order.
+std::vector<std::string_view> named_sub_folders(std::optional<std::string_view> first,
+                                                std::optional<std::string_view> second) {
+    std::vector<std::string_view> names;
     for (const std::optional<std::string_view>& sub_folder : {first, second}) {
         if (!sub_folder)
             continue;
         const std::string_view trimmed = qm_string_utils::trim(*sub_folder);
         if (!trimmed.empty())
-            folder /= trimmed;
+            names.push_back(trimmed);
     }
+    return names;
+}
+
+}  // namespace
+
+std::string AppDataFolder::location(std::optional<std::string_view> first,
+                                    std::optional<std::string_view> second) const {
+    std::filesystem::path folder = base_;
+    for (const std::string_view name : named_sub_folders(first, second))
+        folder /= name;
     return qm_string_utils::to_valid_utf8(folder.native());
 }
 
@@ -24,10 +38,11 @@ base::Result<std::string> AppDataFolder::path(std::optional<std::string_view> fi
                                               std::optional<std::string_view> second) const {
     // The text handed out and the folder created are the same, even for a base that is not valid UTF-8.
     std::string text = location(first, second);
-    std::error_code error;
-    std::filesystem::create_directories(text, error);
-    if (error)
-        return base::Error(error.message() + ": " + text, error.value());
+    TRY(os::create_private_folders(text));
+    // The program's own folders may come from a run that still made them open to everyone.
+    std::filesystem::path own(text);
+    for (std::size_t named = named_sub_folders(first, second).size(); named > 0; --named, own = own.parent_path())
+        os::restrict_own_folder(own);
     return text;
 }
 

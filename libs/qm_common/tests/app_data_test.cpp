@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <test_support/temporary_folder.hpp>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +46,21 @@ TEST(AppData, sub_folders_are_trimmed_and_created) {
         // Asking again for an existing folder is no error.
         EXPECT_TRUE(folder.path(c.first, c.second).has_value());
     }
+}
+
+TEST(AppData, the_named_folders_are_private_even_when_made_open_before) {
+    TemporaryFolder base;
+    const fs::path local = base.path() / "local";
+    fs::create_directories(local / "app");
+    fs::permissions(local, fs::perms(0755));
+    fs::permissions(local / "app", fs::perms(0755));
+    const mode_t old_mask = ::umask(0);
+    base::Result<std::string> path = AppDataFolder(local).path("app", "db");
+    ::umask(old_mask);
+    ASSERT_TRUE(path.has_value()) << path.error().text();
+    EXPECT_EQ(fs::status(local).permissions(), fs::perms(0755)) << "the base is not the program's own";
+    EXPECT_EQ(fs::status(local / "app").permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(local / "app" / "db").permissions(), fs::perms::owner_all);
 }
 
 TEST(AppData, creation_failure_is_an_error) {

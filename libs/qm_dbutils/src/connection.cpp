@@ -75,16 +75,20 @@ base::Result<std::unique_ptr<Connection>> Connection::open(const std::string& pa
     std::unique_ptr<Connection> connection(new Connection(db));
     if (rc != SQLITE_OK) {
         if (db == nullptr)
-            return base::Error(sqlite3_errstr(rc), rc);
+            return base::Error("cannot open '" + path + "': " + sqlite3_errstr(rc), rc);
         return connection->error("cannot open '" + path + "'");
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // Queries of the program write text literals in double quotes ("pending"); builds of SQLite may refuse them.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
-    TRY(connection->run_script("PRAGMA foreign_keys = ON;"));
-    if (mode == OpenMode::Create)
-        TRY(connection->run_script("PRAGMA journal_mode = WAL;"));
+    // Reading the schema proves the file is a database now, not at some later statement; every failure here
+    // names the file, so whoever reports it can say which file is at fault.
+    const std::string_view setup = mode == OpenMode::Create
+                                       ? "PRAGMA foreign_keys = ON; PRAGMA schema_version; PRAGMA journal_mode = WAL;"
+                                       : "PRAGMA foreign_keys = ON; PRAGMA schema_version;";
+    if (connection->run_script(setup).is_error())
+        return connection->error("cannot open '" + path + "'");
     return connection;
 }
 

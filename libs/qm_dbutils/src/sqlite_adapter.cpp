@@ -1,5 +1,6 @@
 #include <qm_dbutils/sqlite_adapter.hpp>
 
+#include <os/private_files.hpp>
 #include <qm_common/digest.hpp>
 #include <qm_dbutils/db_adapter.hpp>
 #include <qm_dbutils/db_statement_builder.hpp>
@@ -9,6 +10,7 @@
 
 #include "connection.hpp"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -36,19 +38,29 @@ base::Result<void> ensure_folder(std::string_view db_name, const fs::path& folde
                    [&] { return "Database file '" + std::string(db_name) + "' not found. Creating new one..."; });
     if (fs::exists(folder, code))
         return {};
-    if (!fs::create_directories(folder, code) && code)
-        return io_error(code, folder);
+    TRY(os::create_private_folders(folder));
     qm_logger::log(kVerbose, kModule, "open", [&] { return "Directory '" + folder.string() + "' created"; });
     return {};
 }
 
-// Step 3: the database file, made in write-ahead-log mode.
+// Step 3: the database file, made owner-only (SQLite gives its -wal and -shm files the same mode) and in
+// write-ahead-log mode. What is at the path already is left as it is.
 base::Result<void> ensure_file(std::string_view db_name, const fs::path& file) {
     std::error_code code;
-    if (fs::exists(file, code))
+    const fs::file_status status = fs::status(file, code);
+    if (fs::exists(status)) {
+        if (!fs::is_regular_file(status))
+            return base::Error("cannot open '" + file.string() + "': not a regular file", EISDIR);
         return {};
+    }
     qm_logger::log(kVerbose, kModule, "open", [&] { return "Creating database " + std::string(db_name); });
-    TRY(Connection::open(file.string(), OpenMode::Create));
+    TRY(os::create_private_file(file));
+    if (auto created = Connection::open(file.string(), OpenMode::Create); created.is_error()) {
+        // A file left half made (a full disk) would pass for an existing database at the next start.
+        for (const char* suffix : {"", "-wal", "-shm"})
+            fs::remove(file.string() + suffix, code);
+        return created.release_error();
+    }
     qm_logger::log(kInfo, kModule, "open", [&] { return "SQLITE Database '" + std::string(db_name) + "' created"; });
     return {};
 }
@@ -70,7 +82,6 @@ base::Result<void> sqlite_create_table(const SqlExecutor& db, std::string_view t
 
 // Step 5 for a new database: the version table with its row (0, 0).
 base::Result<void> create_version_table(const SqlExecutor& db) {
-    qm_logger::log(kVerbose, kModule, "open", [] { return "Brand New Database....initializing database"; });
     TRY(sqlite_create_table(db, kVersionTable, VERSION_CONTROL_COLUMNS()));
     const std::vector<std::string> columns = columns_without_default(VERSION_CONTROL_COLUMNS());
     const std::string insert =
@@ -90,21 +101,27 @@ base::Result<std::int64_t> sqlite_current_version(const SqlExecutor& db) {
     return row->get<std::int64_t>("current_version");
 }
 
-// Steps 8 and 9: the pending scripts in one transaction, so a failing statement leaves nothing behind.
-// Whether a script ran.
+enum class VersionTable : std::uint8_t { Exists, Missing };
+
+// Steps 5 (a new database) and 8 to 9: the version table, its first row and the pending scripts in one
+// transaction, so neither a failing statement nor a crash leaves a version table without its row or half a
+// schema behind. Whether a script ran.
 base::Result<bool> run_pending_scripts(const SQLiteAdapter& db, std::string_view db_name, std::int64_t version,
-                                       const std::vector<DbScriptEntry>& providers) {
+                                       const std::vector<DbScriptEntry>& providers, VersionTable version_table) {
     const std::optional<std::string> script = database_script_builder(db_name, version, providers);
-    if (!script)
-        return false;
-    qm_logger::log(kVerbose, kModule, "open", [] { return "DB Script received"; });
-    const std::string_view trimmed = qm_string_utils::trim(*script);
-    if (trimmed.size() < 13)
+    if (script)
+        qm_logger::log(kVerbose, kModule, "open", [] { return "DB Script received"; });
+    const std::string_view trimmed = script ? qm_string_utils::trim(*script) : std::string_view();
+    const bool runs = trimmed.size() >= 13;
+    if (!runs && version_table == VersionTable::Exists)
         return false;
     Transaction transaction = TRY(Transaction::begin(db));
-    TRY(transaction.execute_script(trimmed));
+    if (version_table == VersionTable::Missing)
+        TRY(create_version_table(transaction));
+    if (runs)
+        TRY(transaction.execute_script(trimmed));
     TRY(transaction.commit());
-    return true;
+    return runs;
 }
 
 }  // namespace
@@ -129,16 +146,19 @@ base::Result<SQLiteAdapter> SQLiteAdapter::open(std::string_view db_name, std::s
     // 4. The pool; its first connection proves that the file opens.
     SQLiteAdapter db(TRY(ConnectionPool::create(file.string())));
 
-    // 5. and 6. The version table and the stored version.
+    // 5. and 6. The version table and the stored version; a missing table is made with the scripts.
     std::int64_t version = 0;
-    if (TRY(sqlite_table_exists(db, kVersionTable)))
+    VersionTable version_table = VersionTable::Exists;
+    if (TRY(sqlite_table_exists(db, kVersionTable))) {
         version = TRY(sqlite_current_version(db));
-    else
-        TRY(create_version_table(db));
+    } else {
+        qm_logger::log(kVerbose, kModule, "open", [] { return "Brand New Database....initializing database"; });
+        version_table = VersionTable::Missing;
+    }
 
     // 7. to 10. Checkpoint, scripts, and after a run checkpoint again and read the version it recorded.
     TRY(db.sqlite_checkpoint());
-    if (TRY(run_pending_scripts(db, db_name, version, providers))) {
+    if (TRY(run_pending_scripts(db, db_name, version, providers, version_table))) {
         TRY(db.sqlite_checkpoint());
         version = TRY(sqlite_current_version(db));
     }

@@ -10,9 +10,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -139,6 +142,83 @@ TEST(SqliteAdapter, failing_script_leaves_nothing_and_runs_again_next_time) {
     const SQLiteAdapter db = open_shop(temp.path());
     EXPECT_TRUE(table_exists(db, "item"));
     EXPECT_FALSE(table_exists(db, "broken"));
+}
+
+TEST(SqliteAdapter, a_failed_first_open_leaves_no_version_table_without_its_schema) {
+    TemporaryFolder temp;
+    auto failed = SQLiteAdapter::open("shop", temp.path().string(), providers({kItems + "CREATE TABLE broken (;"}));
+    ASSERT_TRUE(failed.is_error());
+
+    // The version table and its row went with the script: the next open starts the database afresh.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((temp.path() / qm_dbutils::database_file_name("shop")).c_str(), &raw), SQLITE_OK);
+    int tables = -1;
+    sqlite3_exec(
+        raw, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table';",
+        [](void* out, int, char** values, char**) {
+            *static_cast<int*>(out) = std::stoi(values[0]);
+            return 0;
+        },
+        &tables, nullptr);
+    sqlite3_close(raw);
+    EXPECT_EQ(tables, 0);
+
+    LogCapture::instance().mark();
+    const SQLiteAdapter db = open_shop(temp.path());
+    EXPECT_THAT(LogCapture::instance().since_mark(), HasSubstr("|>|DB 'shop' Version '1' is open"));
+    EXPECT_EQ(count(db, "db_version_ctrl"), 1);
+}
+
+TEST(SqliteAdapter, files_are_the_owners_only_whatever_the_umask) {
+    TemporaryFolder temp;
+    const fs::path folder = temp.path() / "app" / "db";
+    const mode_t old_mask = ::umask(0);
+    const SQLiteAdapter db = open_shop(folder);
+    // A write keeps the write-ahead log and its index in place while the pool holds its connection.
+    ASSERT_TRUE(db.execute("INSERT INTO item (id) VALUES ('x');").has_value());
+    auto connection = db.db_pool().acquire();
+    ::umask(old_mask);
+    ASSERT_TRUE(connection.has_value());
+
+    const fs::path file = folder / qm_dbutils::database_file_name("shop");
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    for (const std::string suffix : {"", "-wal", "-shm"}) {
+        SCOPED_TRACE(suffix);
+        EXPECT_EQ(fs::status(file.string() + suffix).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
+TEST(SqliteAdapter, a_file_that_is_no_database_is_named_in_the_error_and_left_as_it_is) {
+    struct Case {
+        const char* label;
+        std::string bytes;  // empty: a folder in the file's place
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"random bytes", std::string(8192, '\x5a'), "file is not a database"},
+        {"a damaged header", std::string("SQLite format 3\0", 16) + std::string(4080, '\xff'), "not a database"},
+        {"a folder", "", "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TemporaryFolder temp;
+        const fs::path file = temp.path() / qm_dbutils::database_file_name("shop");
+        if (c.bytes.empty())
+            fs::create_directory(file);
+        else
+            std::ofstream(file, std::ios::binary) << c.bytes;
+
+        auto db = SQLiteAdapter::open("shop", temp.path().string(), providers({kItems}));
+        ASSERT_TRUE(db.is_error());
+        EXPECT_THAT(db.error().text(), HasSubstr("'" + file.string() + "'"));
+        EXPECT_THAT(db.error().text(), HasSubstr(c.reason));
+        if (c.bytes.empty()) {
+            EXPECT_TRUE(fs::is_directory(file));
+        } else {
+            std::ifstream in(file, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.bytes);
+        }
+    }
 }
 
 TEST(SqliteAdapter, binds_and_reads_by_column_name) {

@@ -2,12 +2,9 @@
 
 #include "query.hpp"
 
+#include <http_server/bounded_server.hpp>
 #include <qm_logger/logger.hpp>
 
-#include <httplib.h>
-#include <sys/socket.h>
-
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -19,24 +16,25 @@ namespace {
 
 constexpr std::string_view kModule = "qm_oauth_login::oauth";
 constexpr std::string_view kFunction = "listen_for_auth_code";
-// A browser may open a connection ahead and send nothing on it; it must not hold a worker for long.
-constexpr auto kReadTimeout = std::chrono::seconds(5);
-constexpr auto kKeepAlive = std::chrono::seconds(2);
 
 void log_verbose(const std::string& message) {
     qm_logger::log(qm_logger::kVerbose, kModule, kFunction, [&] { return message; });
 }
 
-// SO_REUSEADDR only: with SO_REUSEPORT a second server could share a port that is in use.
-void reuse_address_only(socket_t socket) {
-    int yes = 1;
-    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+// One redirect is all it serves; two workers answer the browser while stray local clients get bounded
+// connections and refusals only.
+http_server::Limits redirect_limits() {
+    http_server::Limits limits;
+    limits.workers = 2;
+    limits.max_connections = 64;
+    limits.max_queued = 32;
+    return limits;
 }
 
 }  // namespace
 
 struct RedirectListener::State {
-    httplib::Server server;
+    http_server::BoundedServer server{redirect_limits()};
     std::thread thread;
     std::uint64_t port = 0;
     std::string redirect_path;
@@ -56,11 +54,6 @@ struct RedirectListener::State {
         outcome = std::move(result);
         arrived.notify_all();
         return true;
-    }
-
-    bool has_ended() {
-        std::lock_guard lock(mutex);
-        return ended;
     }
 
     void end() {
@@ -131,13 +124,8 @@ base::Result<std::string> RedirectListener::receive_code() {
 base::Result<RedirectListener> listen_for_auth_code(const std::vector<std::uint64_t>& ports, std::string redirect_path,
                                                     WakeUp wake, std::string expected_state) {
     auto state = std::make_unique<RedirectListener::State>();
-    state->server.set_socket_options(reuse_address_only);
-    state->server.set_read_timeout(kReadTimeout);
-    state->server.set_write_timeout(kReadTimeout);
-    state->server.set_keep_alive_timeout(kKeepAlive.count());
-
     const auto try_bind = [&](std::uint64_t port) {
-        return port >= 1 && port <= 65535 && state->server.bind_to_port("127.0.0.1", static_cast<int>(port));
+        return port >= 1 && port <= 65535 && state->server.bind(static_cast<std::uint16_t>(port)).has_value();
     };
     const auto address = [](std::uint64_t port) { return "127.0.0.1:" + std::to_string(port); };
 
@@ -176,7 +164,7 @@ base::Result<RedirectListener> listen_for_auth_code(const std::vector<std::uint6
     state->wake = std::move(wake);
     RedirectListener::State* raw = state.get();
     // Routed by hand: the redirect path is compared as a text, never as a pattern.
-    state->server.set_pre_routing_handler([raw](const httplib::Request& request, httplib::Response& response) {
+    state->server.routes().set_pre_routing_handler([raw](const httplib::Request& request, httplib::Response& response) {
         if (request.method != "GET")
             response.status = 405;
         else if (request.path != raw->redirect_path)
@@ -187,12 +175,9 @@ base::Result<RedirectListener> listen_for_auth_code(const std::vector<std::uint6
     });
     state->thread = std::thread([raw] {
         log_verbose("Starting Local Server in port " + std::to_string(raw->port));
-        raw->server.listen_after_bind();
+        raw->server.run();
         raw->end();
     });
-    // httplib's stop() does nothing before its loop runs, so the loop must be running before anyone may stop it.
-    while (!state->server.is_running() && !state->has_ended())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     log_verbose("Returning rx");
     return RedirectListener(std::move(state));
 }

@@ -2,6 +2,8 @@
 
 #include "test_logger.hpp"
 
+#include <test_support/hostile_clients.hpp>
+
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace qm_oauth_login::oauth {
 namespace {
@@ -152,6 +156,30 @@ TEST_F(RedirectServerTest, idle_and_oversized_requests_do_not_block_the_redirect
     auto code = listener.receive_code();
     ASSERT_TRUE(code);
     EXPECT_EQ(*code, "real");
+}
+
+TEST_F(RedirectServerTest, the_redirect_is_received_while_local_clients_press) {
+    using test_support::HostileClients;
+    const std::pair<HostileClients::Kind, int> loads[] = {
+        {HostileClients::Kind::Trickle, 8},
+        {HostileClients::Kind::RefusedKeepAlive, 8},
+        {HostileClients::Kind::Idle, 500},
+    };
+    for (const auto& [kind, count] : loads) {
+        SCOPED_TRACE(HostileClients::name(kind));
+        RedirectListener listener = listen({free_port()});
+        HostileClients hostile(kind, static_cast<std::uint16_t>(listener.port()), count);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the load is in place
+        httplib::Client browser("127.0.0.1", static_cast<int>(listener.port()));
+        browser.set_connection_timeout(std::chrono::seconds(5));
+        browser.set_read_timeout(std::chrono::seconds(5));
+        auto answer = browser.Get("/callback?code=real&state=expected-state");
+        ASSERT_TRUE(answer) << "no answer within the client's time-out";
+        EXPECT_EQ(answer->status, 200);
+        auto code = listener.receive_code();
+        ASSERT_TRUE(code);
+        EXPECT_EQ(*code, "real");
+    }
 }
 
 TEST_F(RedirectServerTest, binds_the_next_port_when_the_first_is_taken) {

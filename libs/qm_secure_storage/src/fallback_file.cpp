@@ -1,6 +1,7 @@
 #include "fallback_file.hpp"
 
 #include <os/data_protection.hpp>
+#include <os/private_files.hpp>
 #include <qm_common/app_data.hpp>
 #include <qm_secure_storage/secure_storage.hpp>
 #include <qm_string_utils/string_utils.hpp>
@@ -19,18 +20,6 @@ namespace {
 
 base::Error file_error(const std::string& what, const std::string& path) {
     return base::Error(what + " " + path + ": " + std::strerror(errno), errno);
-}
-
-base::Result<void> write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return base::Error(std::string("Cannot write: ") + std::strerror(errno), errno);
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
 }
 
 // The last call found no file: none at the path, or no folder on the way to it.
@@ -56,19 +45,7 @@ base::Result<void> write_fallback_file(const std::string& path, std::string_view
     if (protected_bytes.is_error())
         return protected_bytes.error().with_prefix("CryptProtectData failed: ");
 
-    std::string temporary = path + ".XXXXXX";
-    int fd = ::mkstemp(temporary.data());  // created 0600
-    if (fd < 0)
-        return file_error("Cannot create", temporary);
-    base::Result<void> written = write_all(fd, protected_bytes.value());
-    bool synced = written.has_value() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!synced || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        base::Error error = written.is_error() ? written.error() : file_error("Cannot store", path);
-        ::unlink(temporary.c_str());
-        return error;
-    }
-    return {};
+    return os::replace_private_file(path, protected_bytes.value());
 }
 
 base::Result<std::string> read_fallback_file(const std::string& path) {

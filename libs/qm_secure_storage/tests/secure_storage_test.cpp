@@ -55,6 +55,8 @@ TEST(SecureStorage, values_round_trip_in_the_store_or_the_protected_file) {
         {"1280 units", two_byte_1280, true},
         {"1281 units", two_byte_1280 + "x", false},
         {"a long token", std::string(9000, 't'), false},
+        // The store keeps C strings: it would keep "before" alone.
+        {"a NUL inside", std::string("before\0after", 12), false},
     };
     const SecureStorageHandle handle = secure_storage_handle("round-trip-service");
     for (const Case& c : cases) {

@@ -56,7 +56,9 @@ TEST(Result, prefix_keeps_code) {
     EXPECT_EQ(error.code(), 13);
 }
 
-base::Result<std::vector<std::string>> three_words() { return std::vector<std::string>{"a", "b", "c"}; }
+base::Result<std::vector<std::string>> three_words() {
+    return std::vector<std::string>{"a", "b", "c"};
+}
 
 // The sanitizer build catches a range-for over a value that dies with its temporary Result.
 TEST(Result, value_of_a_temporary_outlives_the_result) {
@@ -64,6 +66,27 @@ TEST(Result, value_of_a_temporary_outlives_the_result) {
     for (const auto& word : three_words().value())
         joined += word;
     EXPECT_EQ(joined, "abc");
+}
+
+// This test target is built with NDEBUG, as in Release: the checks hold without assert().
+TEST(ResultDeathTest, value_of_an_error_and_error_of_a_value_end_the_program_in_every_build) {
+    struct Case {
+        const char* name;
+        void (*misuse)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {"value of an error", [] { (void)parse_digit('x').value(); }, "value\\(\\) of a failed Result: not a digit: x"},
+        {"moved value of an error", [] { (void)std::move(parse_digit('x')).value(); },
+         "value\\(\\) of a failed Result"},
+        {"void value of an error", [] { check_positive(0).value(); }, "value\\(\\) of a failed Result: not positive"},
+        {"error of a value", [] { (void)parse_digit('1').error(); }, "error\\(\\) of a successful Result"},
+        {"void error of a success", [] { (void)check_positive(1).error(); }, "error\\(\\) of a successful Result"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DEATH(c.misuse(), c.message);
+    }
 }
 
 }  // namespace

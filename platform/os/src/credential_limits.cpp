@@ -51,6 +51,9 @@ base::Result<void> check_credential_address(const CredentialAddress& address) {
 }
 
 base::Result<void> check_credential_value(std::string_view value) {
+    // The store takes a value up to its first NUL, so one inside would cut the value short unnoticed.
+    if (value.find('\0') != std::string_view::npos)
+        return base::Error("The credential's value holds a NUL character", kCredentialRefused);
     std::optional<std::size_t> units = utf16_length(value);
     if (!units)
         return base::Error("The credential's value is not a UTF-8 text", kCredentialRefused);

@@ -75,6 +75,7 @@ TEST(CredentialStore, value_limit_counts_utf16_units) {
         {"1282 units from pairs", units_1280_astral + astral, false},
         {"broken UTF-8", std::string("\xC3"), false},
         {"surrogate in UTF-8", std::string("\xED\xA0\x80"), false},
+        {"a NUL inside", std::string("a\0b", 3), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

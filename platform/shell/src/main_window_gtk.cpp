@@ -219,7 +219,8 @@ base::Result<std::unique_ptr<MainWindow>> MainWindow::open(const DesktopConfig& 
     state->menu_bar = build_menu_bar(config.menu_bar, accelerators,
                                      [raw_state](const MenuItem& item) { run_action(*raw_state, item); });
     g_object_unref(accelerators);
-    state->web_view = create_web_view(config.data_folder, proxy_settings_from_environment());
+    // The page's address carries the channel's token: nothing of this view may reach the disk.
+    state->web_view = create_web_view(std::nullopt, proxy_settings_from_environment());
 
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_box_pack_start(GTK_BOX(column), state->menu_bar, FALSE, FALSE, 0);

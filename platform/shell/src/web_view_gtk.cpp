@@ -27,10 +27,12 @@ void apply_proxies(WebKitWebsiteDataManager* manager, const ProxySettings& proxi
 
 }  // namespace
 
-GtkWidget* create_web_view(const std::string& data_folder, const ProxySettings& proxies) {
-    GObjectPtr<WebKitWebsiteDataManager> manager(WEBKIT_WEBSITE_DATA_MANAGER(
-        g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_folder.c_str(),
-                     "base-cache-directory", data_folder.c_str(), nullptr)));
+GtkWidget* create_web_view(const std::optional<std::string>& data_folder, const ProxySettings& proxies) {
+    GObjectPtr<WebKitWebsiteDataManager> manager(
+        data_folder ? WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory",
+                                                               data_folder->c_str(), "base-cache-directory",
+                                                               data_folder->c_str(), nullptr))
+                    : webkit_website_data_manager_new_ephemeral());
     apply_proxies(manager.get(), proxies);
     GObjectPtr<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(manager.get()));
     return webkit_web_view_new_with_context(context.get());

@@ -2,13 +2,17 @@
 
 #include <gtk/gtk.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "shell/main_loop.hpp"
 #include "shell/monitors.hpp"
@@ -17,8 +21,8 @@
 namespace shell {
 namespace {
 
-// Runs the main loop until `done` holds or the time passes.
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds time = std::chrono::seconds(5)) {
+// Runs the main loop until `done` holds or the time passes; generous, since a loaded machine starts WebKit slowly.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds time = std::chrono::seconds(30)) {
     const auto deadline = std::chrono::steady_clock::now() + time;
     while (!done() && std::chrono::steady_clock::now() < deadline)
         g_main_context_iteration(nullptr, FALSE);
@@ -46,7 +50,6 @@ DesktopConfig test_config() {
         {"Edit", items({Undo, Redo, Separator, Cut, Copy, Paste, Separator, SelectAll})},
         {"Help", {MenuItem::about_item({"Window test", "1.2.3", "1.2", {"A. Author", "B. Author"}})}},
     };
-    config.data_folder = testing::virtual_display_home() + "/data/window-test";
     return config;
 }
 
@@ -165,11 +168,51 @@ TEST_F(MainWindowTest, close_main_window_closes_the_open_window) {
     EXPECT_FALSE(window->is_open());
 }
 
-TEST_F(MainWindowTest, web_view_keeps_its_data_in_the_data_folder) {
-    const DesktopConfig config = test_config();
-    auto window =
-        MainWindow::open(config, "data:text/html,<script>localStorage.setItem('k','v')</script>").release_value();
-    EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(config.data_folder); }));
+// Whether a file under the folder holds the text, as bytes or as UTF-16 (some stores keep URLs so).
+bool some_file_holds(const std::filesystem::path& folder, const std::string& text) {
+    std::string utf16;
+    for (char c : text)
+        utf16 += std::string{c, '\0'};
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (!it->is_regular_file(error))
+            continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (bytes.find(text) != std::string::npos || bytes.find(utf16) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(MainWindowTest, web_view_keeps_nothing_on_disk_not_even_its_address) {
+    // A cacheable page that stores the secret of its address as a page would; it calls back when done.
+    const std::string secret = "a1b2c3d4e5f6a7b8c9d0e1f2a3b4c5d6e7f8a9b0c1d2e3f4a5b6c7d8e9f0a1b2";
+    std::atomic<bool> done = false;
+    httplib::Server server;
+    server.Get("/", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_header("Cache-Control", "max-age=3600");
+        const std::string token = request.get_param_value("t");
+        response.set_content("<script>localStorage.setItem('t', '" + token + "'); indexedDB.open('" + token +
+                                 "'); fetch('/done');</script>",
+                             "text/html");
+    });
+    server.Get("/done", [&](const httplib::Request&, httplib::Response&) { done = true; });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+
+    {
+        auto window = MainWindow::open(test_config(), "http://127.0.0.1:" + std::to_string(port) + "/?t=" + secret)
+                          .release_value();
+        EXPECT_TRUE(wait_until([&] { return done.load(); }));
+    }
+    // The web processes had their time to write, and the window is gone.
+    wait_until([] { return false; }, std::chrono::seconds(5));
+    server.stop();
+    serving.join();
+    EXPECT_FALSE(some_file_holds(testing::virtual_display_home(), secret));
+    EXPECT_FALSE(some_file_holds(testing::virtual_display_home(), "127.0.0.1:" + std::to_string(port)));
 }
 
 TEST_F(MainWindowTest, the_view_stays_on_its_page_and_web_links_open_in_the_default_browser) {

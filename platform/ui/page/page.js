@@ -57,28 +57,28 @@ function uiPage(token) {
     element[name] = value;
   }
 
+  // A new node; with a parent (an element of a subtree being built) it goes at that parent's end.
+  function made(node, id, parent) {
+    node.__uiId = id;
+    nodes.set(id, node);
+    if (parent) nodes.get(parent).appendChild(node);
+  }
+
   function apply(ops, ack) {
     for (const op of ops) {
       const node = nodes.get(op[1]);
       switch (op[0]) {
         case "e": {
           const element = op[3] ? document.createElementNS(SVG, op[2]) : document.createElement(op[2]);
-          element.__uiId = op[1];
-          nodes.set(op[1], element);
+          made(element, op[1], op[4]);
           break;
         }
-        case "t": {
-          const text = document.createTextNode(op[2]);
-          text.__uiId = op[1];
-          nodes.set(op[1], text);
+        case "t":
+          made(document.createTextNode(op[2]), op[1], op[3]);
           break;
-        }
-        case "c": {
-          const marker = document.createComment("");
-          marker.__uiId = op[1];
-          nodes.set(op[1], marker);
+        case "c":
+          made(document.createComment(""), op[1], op[2]);
           break;
-        }
         case "a":
           if (node) node.setAttribute(op[2], op[3]);
           break;
@@ -160,11 +160,23 @@ function uiPage(token) {
   // A form never submits the browser's way; its submit handler (if any) has the event.
   document.addEventListener("submit", (event) => event.preventDefault(), true);
 
+  // The stream opens at once, while the document is still being read; what arrives before the body exists waits.
   function start() {
-    reset();
+    const early = [];
+    let ready = false;
     const stream = new EventSource("/events?t=" + token);
-    stream.onmessage = (event) => receive(JSON.parse(event.data));
+    stream.onmessage = (event) => {
+      const message = JSON.parse(event.data);
+      if (ready) receive(message);
+      else early.push(message);
+    };
+    const begin = () => {
+      reset();
+      ready = true;
+      for (const message of early.splice(0)) receive(message);
+    };
+    if (document.body) begin();
+    else document.addEventListener("DOMContentLoaded", begin);
   }
-  if (document.body) start();
-  else document.addEventListener("DOMContentLoaded", start);
+  start();
 }

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include <httplib.h>
+#include <http_server/bounded_server.hpp>
 
 namespace ui {
 
@@ -48,10 +48,19 @@ bool same_secret(std::string_view given, std::string_view expected) {
     return difference == 0;
 }
 
+// The event stream lasts as long as the page, so it has a thread of its own; anyone else on the machine gets
+// bounded connections and refused requests only.
+http_server::Limits channel_limits() {
+    http_server::Limits limits;
+    limits.long_lived_path = "/events";
+    limits.max_requests_per_connection = 100000;
+    return limits;
+}
+
 }  // namespace
 
 struct PageChannel::Impl {
-    httplib::Server server;
+    http_server::BoundedServer server{channel_limits()};
     std::thread thread;
     int port = 0;
     std::string token;
@@ -118,30 +127,30 @@ base::Result<std::unique_ptr<PageChannel>> PageChannel::start(Callbacks callback
     impl->callbacks = std::move(callbacks);
     Impl* self = impl.get();
 
-    impl->server.set_tcp_nodelay(true);  // a batch is one small write; it must not wait for an ACK
-    impl->server.set_keep_alive_max_count(100000);
-    impl->server.set_payload_max_length(64 * 1024 * 1024);
-    impl->server.set_pre_routing_handler([self](const httplib::Request& request, httplib::Response& response) {
+    httplib::Server& routes = impl->server.routes();
+    routes.set_payload_max_length(64 * 1024 * 1024);
+    routes.set_pre_routing_handler([self](const httplib::Request& request, httplib::Response& response) {
         if (self->allowed(request))
             return httplib::Server::HandlerResponse::Unhandled;
         response.status = 403;
         return httplib::Server::HandlerResponse::Handled;
     });
-    impl->server.Get("/", [self](const httplib::Request&, httplib::Response& response) {
+    routes.Get("/", [self](const httplib::Request&, httplib::Response& response) {
         response.set_header("Cache-Control", "no-store");
         response.set_content(self->page(), "text/html; charset=utf-8");
     });
-    impl->server.Get("/events",
-                     [self](const httplib::Request&, httplib::Response& response) { self->open_stream(response); });
-    impl->server.Post("/post", [self](const httplib::Request& request, httplib::Response& response) {
+    routes.Get("/events",
+               [self](const httplib::Request&, httplib::Response& response) { self->open_stream(response); });
+    routes.Post("/post", [self](const httplib::Request& request, httplib::Response& response) {
         self->callbacks.posted(request.body);
         response.status = 204;
     });
 
-    impl->port = impl->server.bind_to_any_port("127.0.0.1");
-    if (impl->port <= 0)
-        return base::Error("cannot listen on 127.0.0.1 for the page channel");
-    impl->thread = std::thread([self] { self->server.listen_after_bind(); });
+    auto port = impl->server.bind(0);
+    if (port.is_error())
+        return port.error().with_prefix("cannot start the page channel: ");
+    impl->port = port.value();
+    impl->thread = std::thread([self] { self->server.run(); });
     return std::unique_ptr<PageChannel>(new PageChannel(std::move(impl)));
 }
 

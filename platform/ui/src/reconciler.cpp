@@ -116,73 +116,83 @@ std::unique_ptr<Mounted> Reconciler::build(Node&& node, Scope* owner, std::uint3
     mounted->owner = owner;
     if (node.is_text()) {
         mounted->kind = Mounted::Kind::text;
-        mounted->id = runtime.next_id_++;
+        mounted->id = host_.new_id();
         mounted->text = std::move(node.text());
     } else if (node.is_element()) {
         mounted->kind = Mounted::Kind::element;
-        mounted->id = runtime.next_id_++;
+        mounted->id = host_.new_id();
         auto& data = node.element_data();
         std::vector<Node> children;
         for (auto& child : data.children)
             flatten(std::move(child), children);
         data.children.clear();
         mounted->element = std::make_unique<ElementData>(std::move(data));
-        runtime.elements_[mounted->id] = mounted.get();
+        host_.element_added(*mounted);
         mounted->children.reserve(children.size());
         for (auto& child : children)
             mounted->children.push_back(build(std::move(child), owner, mounted->id));
     } else {
         mounted->kind = Mounted::Kind::component;
-        mounted->scope = std::make_shared<Scope>(runtime, owner, std::move(node.component_data()));
-        mounted->scope->marker = runtime.next_id_++;
+        mounted->scope = host_.mount_component(std::move(node.component_data()), owner, parent_dom);
         mounted->id = mounted->scope->marker;
-        mounted->scope->parent_dom = parent_dom;
-        runtime.render_scope(*mounted->scope);
     }
     return mounted;
 }
 
 void Reconciler::emit_create(Mounted& node, std::uint32_t parent, std::uint32_t before, bool fresh) {
-    auto& batch = runtime.batch_;
+    create(node, parent, before, fresh, false);
+}
+
+void Reconciler::create(Mounted& node, std::uint32_t parent, std::uint32_t before, bool fresh, bool appended) {
+    auto& batch = batch_;
+    // A new subtree is built detached, each node appended as it is made; its top goes into the page last.
     switch (node.kind) {
         case Mounted::Kind::text:
-            batch.create_text(node.id, node.text);
-            batch.insert(parent, node.id, before);
+            batch.create_text(node.id, node.text, appended ? parent : 0);
+            if (!appended)
+                batch.insert(parent, node.id, before);
             break;
         case Mounted::Kind::element: {
             const auto& data = *node.element;
-            batch.create_element(node.id, data.tag, data.svg);
+            const bool append_now = appended && !data.head;
+            batch.create_element(node.id, data.tag, data.svg, append_now ? parent : 0);
             for (const auto& [name, value] : data.attrs)
                 batch.set_attribute(node.id, name, value);
             for (const auto& [name, value] : data.props)
                 emit_property(batch, node.id, name, value);
             emit_listeners(batch, node.id, nullptr, data);
             for (auto& child : node.children)
-                emit_create(*child, node.id, 0, fresh);
+                create(*child, node.id, 0, fresh, true);
             if (data.head) {
                 batch.insert(kHeadId, node.id, 0);
-            } else {
+            } else if (!append_now) {
                 batch.insert(parent, node.id, before);
             }
             if (fresh) {
                 for (const auto& [kind, handler] : data.handlers) {
                     if (kind == EventKind::mounted)
-                        runtime.mounted_handlers_.emplace_back(node.owner, handler);
+                        host_.element_created(node.owner, handler);
                 }
             }
             break;
         }
         case Mounted::Kind::component:
+            if (appended) {
+                for (auto& child : node.scope->output)
+                    create(*child, parent, 0, fresh, true);
+                batch.create_marker(node.scope->marker, parent);
+                break;
+            }
             batch.create_marker(node.scope->marker);
             batch.insert(parent, node.scope->marker, before);
             for (auto& child : node.scope->output)
-                emit_create(*child, parent, node.scope->marker, fresh);
+                create(*child, parent, node.scope->marker, fresh, false);
             break;
     }
 }
 
 void Reconciler::patch(Mounted& node, Node& fresh, Scope* owner) {
-    auto& batch = runtime.batch_;
+    auto& batch = batch_;
     switch (node.kind) {
         case Mounted::Kind::text:
             if (node.text != fresh.text()) {
@@ -232,30 +242,30 @@ void Reconciler::patch(Mounted& node, Node& fresh, Scope* owner) {
             if (call.equal(node.scope->call.props.get(), call.props.get()))
                 break;
             node.scope->call = std::move(call);
-            runtime.render_scope(*node.scope);
+            host_.render_component(*node.scope);
             break;
         }
     }
 }
 
 void Reconciler::remove(Mounted& node) {
-    remove_dom(runtime.batch_, node);
+    remove_dom(batch_, node);
     dispose(node);
 }
 
 void Reconciler::dispose(Mounted& node) {
     if (node.kind == Mounted::Kind::element) {
-        runtime.elements_.erase(node.id);
+        host_.element_removed(node.id);
         for (auto& child : node.children)
             dispose(*child);
     } else if (node.kind == Mounted::Kind::component) {
-        runtime.end_scope(*node.scope);
+        host_.end_component(*node.scope);
     }
 }
 
 void Reconciler::reconcile(MountedList& old, std::vector<Node>& fresh, std::uint32_t parent, std::uint32_t anchor,
                            Scope* owner) {
-    auto& batch = runtime.batch_;
+    auto& batch = batch_;
     const std::size_t count = fresh.size();
     MountedList result(count);
     std::vector<int> old_index(count, -1);

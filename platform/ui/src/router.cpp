@@ -44,6 +44,12 @@ Node router_node(std::shared_ptr<RouterHooks> hooks) {
 const void* router_config(const void* route_type) {
     return current_runtime().router_config(route_type);
 }
+std::optional<std::string> format_route(const void* type, const void* route) {
+    RouterHooks* router = current_runtime().router();
+    if (!router)
+        fatal("a route was formatted before the router was mounted");
+    return router->format(type, route);
+}
 std::string_view current_path() {
     return current_runtime().current_path();
 }

@@ -1,208 +1,40 @@
-#include "runtime_impl.hpp"
+// The render loop: invalidation, render passes, events from the page, the page's connection, router state.
 
 #include <algorithm>
-#include <cassert>
 #include <cstdio>
-#include <cstdlib>
 
-#include "reconciler.hpp"
+#include "runtime_impl.hpp"
 #include "ui/resource.hpp"
 
 namespace ui::detail {
 
-namespace {
-thread_local RuntimeImpl* active_runtime = nullptr;
-}
-
-ActiveRuntime::ActiveRuntime(RuntimeImpl& runtime) : previous_(active_runtime) {
-    active_runtime = &runtime;
-}
-ActiveRuntime::~ActiveRuntime() {
-    active_runtime = previous_;
-}
-
-RuntimeImpl& current_runtime() {
-    if (!active_runtime)
-        fatal("UI code ran outside the UI thread's runtime");
-    return *active_runtime;
-}
-
-void fatal(std::string_view reason) {
-    std::fprintf(stderr, "ui: %.*s\n", static_cast<int>(reason.size()), reason.data());
-    std::abort();
-}
-
-Scope* current_scope() {
-    return active_runtime ? active_runtime->current_scope : nullptr;
-}
-
-TrackingGuard::TrackingGuard(Subscriber* subscriber, Scope* scope) {
-    auto& runtime = current_runtime();
-    previous_tracking_ = std::exchange(runtime.tracking, subscriber);
-    previous_scope_ = std::exchange(runtime.current_scope, scope);
-}
-
-TrackingGuard::~TrackingGuard() {
-    auto& runtime = current_runtime();
-    runtime.tracking = previous_tracking_;
-    runtime.current_scope = previous_scope_;
-}
-
-void SignalCore::track() const {
-    if (!active_runtime || !active_runtime->tracking)
-        return;
-    Subscriber* subscriber = active_runtime->tracking;
-    if (!subscriber->sources.insert(this).second)
-        return;
-    // Drop subscribers that ended, so a long-lived signal does not collect them.
-    std::erase_if(subscribers_, [](const auto& weak) { return weak.expired(); });
-    subscribers_.push_back(subscriber->weak_from_this());
-}
-
-void SignalCore::notify() const {
-    for (std::size_t i = 0; i < subscribers_.size(); ++i) {
-        if (auto subscriber = subscribers_[i].lock())
-            subscriber->runtime->notify(subscriber);
-    }
-}
-
-std::shared_ptr<void>& next_hook_slot() {
-    auto& runtime = current_runtime();
-    Scope* scope = runtime.current_scope;
-    if (!scope || runtime.tracking != scope)
-        fatal("a hook was called outside a component's render");
-    if (scope->hook_index == scope->hooks.size())
-        scope->hooks.emplace_back();
-    return scope->hooks[scope->hook_index++];
-}
-
-std::shared_ptr<void>& global_slot(const void* key) {
-    return current_runtime().globals[key];
-}
-
-void provide_context(std::type_index type, std::shared_ptr<void> value) {
-    Scope* scope = current_runtime().current_scope;
-    if (!scope)
-        fatal("provide_context outside a component");
-    scope->contexts[type] = std::move(value);
-}
-
-std::shared_ptr<void> find_context(std::type_index type) {
-    auto& runtime = current_runtime();
-    for (Scope* scope = runtime.current_scope; scope; scope = scope->parent) {
-        if (auto found = scope->contexts.find(type); found != scope->contexts.end())
-            return found->second;
-    }
-    if (auto found = runtime.root_contexts.find(type); found != runtime.root_contexts.end())
-        return found->second;
-    return nullptr;
-}
-
-void ResourceBase::invalidate() {
-    runtime->mark_resource_dirty(*this);
-}
-
-Scope::Scope(RuntimeImpl& runtime_impl, Scope* parent_scope, ComponentData component_call)
-    : Subscriber(runtime_impl),
-      parent(parent_scope),
-      depth(parent_scope ? parent_scope->depth + 1 : 0),
-      order(runtime_impl.next_order_++),
-      call(std::move(component_call)) {}
-
-void Scope::invalidate() {
-    runtime->mark_dirty(*this);
-}
-
-// ---- Tasks
-
-void spawn_root(std::coroutine_handle<> handle, Scope* scope, Subscriber* tracker, std::weak_ptr<TaskState>* out) {
-    auto& runtime = current_runtime();
-    if (!scope)
-        scope = runtime.current_scope;
-    if (!scope && runtime.current_task)
-        scope = runtime.current_task->scope;
-    if (!scope) {
-        handle.destroy();
-        fatal("a task was spawned outside a component");
-    }
-    auto task = std::make_shared<TaskState>();
-    task->root = handle;
-    task->runtime = &runtime;
-    task->scope = scope;
-    task->tracker = tracker;
-    scope->tasks.push_back(task);
-    if (out)
-        *out = task;
-    runtime.resume(task, handle);
-}
-
-void cancel_task(const std::weak_ptr<TaskState>& weak) {
-    auto task = weak.lock();
-    if (!task || !task->alive)
-        return;
-    task->alive = false;
-    std::erase(task->scope->tasks, task);
-}
-
-Resumption Resumption::capture(std::coroutine_handle<> handle) {
-    auto& runtime = current_runtime();
-    if (!runtime.current_task)
-        fatal("an await outside a spawned task");
-    Resumption resumption;
-    resumption.task_ = runtime.current_task;
-    resumption.gate_ = runtime.gate;
-    resumption.handle_ = handle;
-    return resumption;
-}
-
-bool Resumption::alive() const {
-    auto task = task_.lock();
-    return task && task->alive;
-}
-
-void Resumption::resume() const {
-    if (auto task = task_.lock(); task && task->alive)
-        task->runtime->resume(task, handle_);
-}
-
-void Resumption::post(std::function<void()> deliver) const {
-    gate_->post([task = task_, handle = handle_, deliver = std::move(deliver)] {
-        auto live = task.lock();
-        if (!live || !live->alive)
-            return;
-        deliver();
-        live->runtime->resume(live, handle);
-    });
-}
-
-void send_eval(std::string script, std::function<void(bool, std::string)> done) {
-    current_runtime().send_eval(std::move(script), std::move(done));
-}
-
-// ---- The runtime
-
 RuntimeImpl::RuntimeImpl(Node (*root)(), Dispatcher& dispatcher, Transport& transport)
-    : gate(std::make_shared<PostGate>()),
-      root_(root),
+    : root_(root),
       dispatcher_(dispatcher),
       transport_(transport),
-      ui_thread_(std::this_thread::get_id()) {
-    gate->dispatcher = &dispatcher;
-    error_handler = [](std::string_view message) {
+      ui_thread_(std::this_thread::get_id()),
+      gate_(std::make_shared<PostGate>()) {
+    gate_->dispatcher = &dispatcher;
+    error_handler_ = [](std::string_view message) {
         std::fprintf(stderr, "ui error: %.*s\n", static_cast<int>(message.size()), message.data());
     };
 }
 
 RuntimeImpl::~RuntimeImpl() {
     {
-        std::lock_guard lock(gate->mutex);
-        gate->dispatcher = nullptr;
+        std::lock_guard lock(gate_->mutex);
+        gate_->dispatcher = nullptr;
     }
     ActiveRuntime active(*this);
     if (root_node_)
-        Reconciler{*this}.dispose(*root_node_);
+        reconciler().dispose(*root_node_);
     root_node_.reset();
-    globals.clear();
+    globals_.clear();
+}
+
+std::shared_ptr<void> RuntimeImpl::root_context(std::type_index type) const {
+    const auto found = root_contexts_.find(type);
+    return found == root_contexts_.end() ? nullptr : found->second;
 }
 
 void RuntimeImpl::assert_ui_thread() const {
@@ -235,7 +67,7 @@ void RuntimeImpl::schedule_flush() {
     if (flush_scheduled_)
         return;
     flush_scheduled_ = true;
-    gate->post([weak = std::weak_ptr<PostGate>(gate), this] {
+    gate_->post([weak = std::weak_ptr<PostGate>(gate_), this] {
         // The gate closes when the runtime ends (workers may still hold it), so a late flush does nothing.
         if (auto live = weak.lock(); live && live->open())
             flush();
@@ -247,36 +79,43 @@ void RuntimeImpl::render_scope(Scope& scope) {
     const bool was_rendering = std::exchange(rendering_, true);
     Node out;
     {
-        TrackingGuard guard(&scope, &scope);
-        auto task = std::exchange(current_task, nullptr);
+        RunningAs render(*this, {&scope, &scope, nullptr});
         scope.hook_index = 0;
         out = scope.call.render(scope.call.function, scope.call.props.get());
-        current_task = std::move(task);
+        check_all_hooks_called(scope);
     }
     std::vector<Node> fresh;
     flatten(std::move(out), fresh);
-    Reconciler reconciler{*this};
+    auto diff = reconciler();
     if (!scope.rendered) {
         scope.rendered = true;
         scope.output.reserve(fresh.size());
         for (auto& node : fresh)
-            scope.output.push_back(reconciler.build(std::move(node), &scope, scope.parent_dom));
+            scope.output.push_back(diff.build(std::move(node), &scope, scope.parent_dom));
     } else {
-        reconciler.reconcile(scope.output, fresh, scope.parent_dom, scope.marker, &scope);
+        diff.reconcile(scope.output, fresh, scope.parent_dom, scope.marker, &scope);
     }
     rendering_ = was_rendering;
 }
 
-void RuntimeImpl::end_scope(Scope& scope) {
+std::shared_ptr<Scope> RuntimeImpl::mount_component(ComponentData call, Scope* owner, std::uint32_t parent_dom) {
+    auto scope = std::make_shared<Scope>(*this, owner, std::move(call), next_order_++);
+    scope->marker = next_id_++;
+    scope->parent_dom = parent_dom;
+    render_scope(*scope);
+    return scope;
+}
+
+void RuntimeImpl::end_component(Scope& scope) {
     scope.alive = false;
     dirty_.erase(std::pair(scope.depth, scope.order));
     for (auto& task : scope.tasks)
         task->alive = false;
     auto tasks = std::move(scope.tasks);
     tasks.clear();
-    Reconciler reconciler{*this};
+    auto diff = reconciler();
     for (auto& child : scope.output)
-        reconciler.dispose(*child);
+        diff.dispose(*child);
     scope.output.clear();
     scope.hooks.clear();
     scope.contexts.clear();
@@ -346,58 +185,21 @@ void RuntimeImpl::resync(std::uint32_t element) {
 
 void RuntimeImpl::run_handler(Scope* scope, const Handler& handler, const Event& event) {
     ActiveRuntime active(*this);
-    TrackingGuard guard(nullptr, scope);
-    auto task = std::exchange(current_task, nullptr);
+    RunningAs handling(*this, {nullptr, scope, nullptr});
     handler(event);
-    current_task = std::move(task);
-}
-
-void RuntimeImpl::resume(const std::shared_ptr<TaskState>& task, std::coroutine_handle<> handle) {
-    assert_ui_thread();
-    ActiveRuntime active(*this);
-    {
-        TrackingGuard guard(task->tracker, task->scope);
-        auto previous = std::exchange(current_task, task);
-        handle.resume();
-        current_task = std::move(previous);
-    }
-    finish_task_if_done(task);
-    schedule_flush();
-}
-
-void RuntimeImpl::finish_task_if_done(const std::shared_ptr<TaskState>& task) {
-    if (!task->alive || !task->root.done())
-        return;
-    task->alive = false;
-    std::erase(task->scope->tasks, task);
-}
-
-void RuntimeImpl::spawn(std::coroutine_handle<> handle, Subscriber* tracker, std::weak_ptr<TaskState>* out) {
-    spawn_root(handle, nullptr, tracker, out);
-}
-
-void RuntimeImpl::send_eval(std::string script, std::function<void(bool, std::string)> done) {
-    const auto id = next_eval_++;
-    evals_.emplace(id, std::move(done));
-    std::string message = "[\"v\",";
-    message += std::to_string(id);
-    message += ',';
-    append_json_string(message, script);
-    message += ']';
-    transport_.send(std::move(message));
 }
 
 void RuntimeImpl::page_connected() {
     assert_ui_thread();
     ActiveRuntime active(*this);
-    Reconciler reconciler{*this};
+    auto diff = reconciler();
     if (!root_node_) {
-        path_.emplace(initial_path);
-        history_.push_back(initial_path);
+        path_.emplace(initial_path_);
+        history_.push_back(initial_path_);
         rendering_ = true;
-        root_node_ = reconciler.build(ui::component(root_), nullptr, kBodyId);
+        root_node_ = diff.build(ui::component(root_), nullptr, kBodyId);
         rendering_ = false;
-        reconciler.emit_create(*root_node_, kBodyId, 0, true);
+        diff.emit_create(*root_node_, kBodyId, 0, true);
         finish_pass();
         return;
     }
@@ -406,8 +208,8 @@ void RuntimeImpl::page_connected() {
     evals_.clear();
     for (auto& [id, done] : evals)
         done(false, "The page was reloaded");
-    transport_.send("[\"R\"]");
-    reconciler.emit_create(*root_node_, kBodyId, 0, false);
+    transport_.send(reset_message());
+    diff.emit_create(*root_node_, kBodyId, 0, false);
     finish_pass();
 }
 
@@ -431,21 +233,23 @@ void RuntimeImpl::dispatch_event(std::uint32_t element, Event event, std::uint64
     flush();
 }
 
-void RuntimeImpl::eval_done(std::uint64_t id, bool ok, std::string text) {
-    auto found = evals_.find(id);
-    if (found == evals_.end())
+void RuntimeImpl::receive(std::string_view body) {
+    auto messages = decode_post(body);
+    if (!messages) {
+        report_error(messages.error().text());
         return;
-    auto done = std::move(found->second);
-    evals_.erase(found);
-    ActiveRuntime active(*this);
-    done(ok, std::move(text));
+    }
+    for (auto& message : *messages) {
+        if (auto* event = std::get_if<PageEvent>(&message)) {
+            dispatch_event(event->element, std::move(event->event), event->sequence);
+        } else {
+            auto& answer = std::get<EvalAnswer>(message);
+            eval_done(answer.id, answer.ok, std::move(answer.text));
+        }
+    }
 }
 
 // ---- Router
-
-void RuntimeImpl::register_router(std::shared_ptr<RouterHooks> hooks) {
-    router_ = std::move(hooks);
-}
 
 const void* RuntimeImpl::router_config(const void* route_type) const {
     return router_ && router_->route_type == route_type ? router_->config : nullptr;
@@ -463,14 +267,14 @@ void RuntimeImpl::navigate(std::string path) {
 }
 
 void RuntimeImpl::report_error(std::string message) {
-    error_handler(message);
+    error_handler_(message);
 }
 
 void RuntimeImpl::report_parse_error(std::string_view path, std::string message) {
     if (reported_path_ == path)
         return;
     reported_path_ = std::string(path);
-    error_handler(message);
+    error_handler_(message);
 }
 
 }  // namespace ui::detail
@@ -483,15 +287,16 @@ Runtime::Runtime(Node (*root)(), Dispatcher& dispatcher, Transport& transport)
 Runtime::~Runtime() = default;
 
 void Runtime::provide_root(std::type_index type, std::shared_ptr<void> value) {
-    impl_->root_contexts[type] = std::move(value);
+    impl_->provide_root(type, std::move(value));
 }
-
 void Runtime::set_error_handler(std::function<void(std::string_view)> handler) {
-    impl_->error_handler = std::move(handler);
+    impl_->set_error_handler(std::move(handler));
 }
-
 void Runtime::set_initial_path(std::string path) {
-    impl_->initial_path = std::move(path);
+    impl_->set_initial_path(std::move(path));
+}
+void Runtime::set_workers(Workers& local, Workers& network) {
+    impl_->set_workers(local, network);
 }
 void Runtime::page_connected() {
     impl_->page_connected();

@@ -1,5 +1,11 @@
 #pragma once
 
+// The runtime of one page. Its work is split by concern:
+//   scope.cpp     what runs now (the active runtime, tracking, hooks, contexts)
+//   tasks.cpp     task scheduling (spawn, resume, cancel, evals)
+//   runtime.cpp   the render loop (invalidation, passes, events, page connection, router state)
+// The diff is the Reconciler's (reconciler.hpp), the message formats are page_protocol.hpp's.
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -13,21 +19,15 @@
 #include <utility>
 #include <vector>
 
-#include "batch_writer.hpp"
+#include "mounted.hpp"
+#include "page_protocol.hpp"
+#include "reconciler.hpp"
 #include "ui/detail/reactive.hpp"
 #include "ui/router.hpp"
 #include "ui/runtime.hpp"
 #include "ui/signal.hpp"
 
 namespace ui::detail {
-
-struct Scope;
-struct Mounted;
-using MountedList = std::vector<std::unique_ptr<Mounted>>;
-
-// DOM ids the page knows from the start.
-inline constexpr std::uint32_t kBodyId = 1;
-inline constexpr std::uint32_t kHeadId = 2;
 
 // Lets worker threads post to the UI thread only while the runtime lives.
 struct PostGate {
@@ -46,66 +46,43 @@ struct PostGate {
     }
 };
 
-// A spawned task: the root coroutine frame, owned here and destroyed when the task ends or its scope ends.
-struct TaskState {
-    ~TaskState() {
-        if (root)
-            root.destroy();
-    }
-    std::coroutine_handle<> root;
-    RuntimeImpl* runtime = nullptr;
+// What runs on the UI thread now: the subscriber that tracks signal reads, the scope for hooks and contexts, and
+// the task whose step it is.
+struct Running {
+    Subscriber* tracking = nullptr;
     Scope* scope = nullptr;
-    Subscriber* tracker = nullptr;  // a resource's task tracks the signals it reads
-    bool alive = true;
+    std::shared_ptr<TaskState> task;
 };
 
-// A mounted component instance: its hooks, contexts, tasks and the nodes its last render produced.
-struct Scope final : Subscriber {
-    Scope(RuntimeImpl& runtime, Scope* parent_scope, ComponentData component_call);
-    void invalidate() override;
-
-    Scope* parent;
-    int depth;
-    std::uint64_t order;
-    ComponentData call;
-    std::vector<std::shared_ptr<void>> hooks;
-    std::size_t hook_index = 0;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> contexts;
-    std::vector<std::shared_ptr<TaskState>> tasks;
-    MountedList output;
-    std::uint32_t marker = 0;      // a comment node after the component's nodes
-    std::uint32_t parent_dom = 0;  // the DOM element that holds them
-    bool rendered = false;
-    bool alive = true;
-};
-
-// One node of the mounted tree: a text, an element (with its children) or a component (with its scope).
-struct Mounted {
-    enum class Kind : std::uint8_t { text, element, component };
-    Kind kind = Kind::text;
-    std::uint32_t id = 0;  // DOM id; a component's is its marker
-    std::string key;
-    std::string text;
-    std::unique_ptr<ElementData> element;  // its children stay empty; `children` holds the mounted ones
-    MountedList children;
-    Scope* owner = nullptr;  // the component that rendered this element (handlers run in its scope)
-    std::shared_ptr<Scope> scope;
-};
-
-class RuntimeImpl {
+class RuntimeImpl final : private ReconcilerHost {
 public:
     RuntimeImpl(Node (*root)(), Dispatcher& dispatcher, Transport& transport);
     ~RuntimeImpl();
+
+    // Settings, before the page connects.
+    void provide_root(std::type_index type, std::shared_ptr<void> value) { root_contexts_[type] = std::move(value); }
+    void set_error_handler(std::function<void(std::string_view)> handler) { error_handler_ = std::move(handler); }
+    void set_initial_path(std::string path) { initial_path_ = std::move(path); }
+    void set_workers(Workers& local, Workers& network) {
+        workers_ = &local;
+        network_workers_ = &network;
+    }
+
+    // What runs now (scope.cpp, tasks.cpp).
+    [[nodiscard]] const Running& running() const { return running_; }
+    Running exchange_running(Running next) { return std::exchange(running_, std::move(next)); }
+    std::shared_ptr<void>& global_slot(const void* key) { return globals_[key]; }
+    [[nodiscard]] std::shared_ptr<void> root_context(std::type_index type) const;
+    [[nodiscard]] const std::shared_ptr<PostGate>& gate() const { return gate_; }
+    [[nodiscard]] Workers& workers(Pool pool) const { return pool == Pool::Network ? *network_workers_ : *workers_; }
 
     // Reactive bookkeeping.
     void notify(const std::shared_ptr<Subscriber>& subscriber);
     void mark_dirty(Scope& scope);
     void mark_resource_dirty(Subscriber& resource);
-    void schedule_flush();
     void flush();
 
-    // Tasks.
-    void spawn(std::coroutine_handle<> handle, Subscriber* tracker, std::weak_ptr<TaskState>* out);
+    // Tasks (tasks.cpp).
     void resume(const std::shared_ptr<TaskState>& task, std::coroutine_handle<> handle);
     void send_eval(std::string script, std::function<void(bool, std::string)> done);
 
@@ -113,42 +90,51 @@ public:
     void page_connected();
     void receive(std::string_view message);
     void dispatch_event(std::uint32_t element, Event event, std::uint64_t sequence);
-    void eval_done(std::uint64_t id, bool ok, std::string text);
 
     // Router.
-    void register_router(std::shared_ptr<RouterHooks> hooks);
-    const void* router_config(const void* route_type) const;
+    void register_router(std::shared_ptr<RouterHooks> hooks) { router_ = std::move(hooks); }
+    [[nodiscard]] const void* router_config(const void* route_type) const;
     std::string_view current_path();
     void navigate(std::string path);
-    RouterHooks* router() const { return router_.get(); }
-
+    [[nodiscard]] RouterHooks* router() const { return router_.get(); }
     void report_error(std::string message);
     void report_parse_error(std::string_view path, std::string message);
 
-    // What render and task code reach through the free functions of reactive.hpp.
-    Scope* current_scope = nullptr;
-    Subscriber* tracking = nullptr;
-    std::shared_ptr<TaskState> current_task;
-    std::unordered_map<const void*, std::shared_ptr<void>> globals;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> root_contexts;
-    std::shared_ptr<PostGate> gate;
-    std::function<void(std::string_view)> error_handler;
-    std::string initial_path = "/";
-
 private:
-    friend struct Reconciler;
+    // ReconcilerHost
+    std::uint32_t new_id() override { return next_id_++; }
+    void element_added(Mounted& element) override { elements_[element.id] = &element; }
+    void element_removed(std::uint32_t id) override { elements_.erase(id); }
+    std::shared_ptr<Scope> mount_component(ComponentData call, Scope* owner, std::uint32_t parent_dom) override;
+    void render_component(Scope& scope) override { render_scope(scope); }
+    void end_component(Scope& scope) override;
+    void element_created(Scope* owner, const Handler& mounted) override {
+        mounted_handlers_.emplace_back(owner, mounted);
+    }
+
+    Reconciler reconciler() { return Reconciler(*this, batch_); }
+    void schedule_flush();
     void render_scope(Scope& scope);
-    void end_scope(Scope& scope);
     void run_handler(Scope* scope, const Handler& handler, const Event& event);
     void finish_pass();
     void assert_ui_thread() const;
     void finish_task_if_done(const std::shared_ptr<TaskState>& task);
     void resync(std::uint32_t element);
+    void eval_done(std::uint64_t id, bool ok, std::string text);
 
     Node (*root_)();
     Dispatcher& dispatcher_;
     Transport& transport_;
     std::thread::id ui_thread_;
+    std::shared_ptr<PostGate> gate_;
+    Workers* workers_ = &shared_workers();
+    Workers* network_workers_ = &shared_network_workers();
+    std::function<void(std::string_view)> error_handler_;
+    std::string initial_path_ = "/";
+
+    Running running_;
+    std::unordered_map<const void*, std::shared_ptr<void>> globals_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> root_contexts_;
 
     std::unique_ptr<Mounted> root_node_;
     std::map<std::pair<int, std::uint64_t>, std::weak_ptr<Scope>> dirty_;
@@ -172,8 +158,6 @@ private:
     std::optional<Signal<std::string>> path_;
     std::vector<std::string> history_;
     std::optional<std::string> reported_path_;
-
-    friend struct Scope;
 };
 
 // Makes `runtime` the current one for the duration of a UI-thread job.
@@ -186,6 +170,20 @@ public:
 
 private:
     RuntimeImpl* previous_;
+};
+
+// Runs the rest of a block as `running`, then restores what ran before.
+class RunningAs {
+public:
+    RunningAs(RuntimeImpl& runtime, Running running)
+        : runtime_(runtime), previous_(runtime.exchange_running(std::move(running))) {}
+    ~RunningAs() { runtime_.exchange_running(std::move(previous_)); }
+    RunningAs(const RunningAs&) = delete;
+    RunningAs& operator=(const RunningAs&) = delete;
+
+private:
+    RuntimeImpl& runtime_;
+    Running previous_;
 };
 
 }  // namespace ui::detail

@@ -7,20 +7,22 @@
 #include <thread>
 #include <vector>
 
+#include "runtime_impl.hpp"
 #include "ui/detail/reactive.hpp"
+#include "ui/runtime.hpp"
 #include "ui/task.hpp"
 
 namespace ui::detail {
 
 namespace {
 
-class WorkerPool {
+class WorkerPool final : public Workers {
 public:
     explicit WorkerPool(unsigned count) {
         for (unsigned i = 0; i < count; ++i)
             threads_.emplace_back([this] { work(); });
     }
-    ~WorkerPool() {
+    ~WorkerPool() override {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
@@ -32,7 +34,7 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    void submit(std::function<void()> job) {
+    void submit(std::function<void()> job) override {
         {
             std::lock_guard lock(mutex_);
             jobs_.push_back(std::move(job));
@@ -75,26 +77,38 @@ private:
     std::vector<std::thread> threads_;
 };
 
-WorkerPool& pool_of(Pool pool) {
-    static WorkerPool work(4);
-    // Threads that mostly wait: enough for a page's downloads to run side by side.
-    static WorkerPool network(8);
-    return pool == Pool::Network ? network : work;
+WorkerPool& local_pool() {
+    static WorkerPool pool(4);
+    return pool;
+}
+
+// Threads that mostly wait: enough for a page's downloads to run side by side.
+WorkerPool& network_pool() {
+    static WorkerPool pool(8);
+    return pool;
 }
 
 }  // namespace
 
 void run_in_pool(Pool pool, std::function<void()> job) {
-    pool_of(pool).submit(std::move(job));
+    current_runtime().workers(pool).submit(std::move(job));
 }
 
 }  // namespace ui::detail
 
 namespace ui {
 
+Workers& shared_workers() {
+    return detail::local_pool();
+}
+
+Workers& shared_network_workers() {
+    return detail::network_pool();
+}
+
 void wait_for_background_work() {
-    for (const Pool pool : {Pool::Network, Pool::Work})
-        detail::pool_of(pool).wait_idle();
+    detail::network_pool().wait_idle();
+    detail::local_pool().wait_idle();
 }
 
 }  // namespace ui

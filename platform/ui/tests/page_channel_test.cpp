@@ -1,8 +1,13 @@
 #include "ui/page_channel.hpp"
 
 #include <gtest/gtest.h>
+#include <test_support/hostile_clients.hpp>
 
 #include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -44,6 +49,53 @@ TEST(PageChannel, serves_only_requests_with_the_token_the_host_and_the_origin) {
         auto response = r.post ? client.Post(r.path, headers, "[]", "text/plain") : client.Get(r.path, headers);
         ASSERT_TRUE(response);
         EXPECT_EQ(response->status, r.status);
+    }
+}
+
+TEST(PageChannel, the_page_is_answered_while_local_clients_without_the_token_press) {
+    using test_support::HostileClients;
+    const std::pair<HostileClients::Kind, int> loads[] = {
+        {HostileClients::Kind::Trickle, 8},
+        {HostileClients::Kind::RefusedKeepAlive, 8},
+        {HostileClients::Kind::Idle, 500},
+    };
+    for (const auto& [kind, count] : loads) {
+        SCOPED_TRACE(HostileClients::name(kind));
+        std::atomic<int> posts = 0;
+        auto channel = ui::PageChannel::start({[] {}, [&](std::string) { ++posts; }});
+        ASSERT_TRUE(channel) << channel.error().text();
+        const auto port = (*channel)->port();
+        const auto url = (*channel)->url();
+        const auto token = url.substr(url.find("?t=") + 3);
+        const std::string host = "127.0.0.1:" + std::to_string(port);
+
+        // The page's own event stream is open, as in the window.
+        std::atomic<bool> streaming = true;
+        std::thread stream([&] {
+            httplib::Client page("127.0.0.1", port);
+            page.Get("/events?t=" + token, {{"Host", host}},
+                     [&](const char*, std::size_t) { return streaming.load(); });
+        });
+        HostileClients hostile(kind, port, count);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the load is in place
+
+        httplib::Client page("127.0.0.1", port);
+        page.set_connection_timeout(std::chrono::seconds(5));
+        page.set_read_timeout(std::chrono::seconds(5));
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            auto loaded = page.Get("/?t=" + token, {{"Host", host}});
+            ASSERT_TRUE(loaded) << "no answer within the client's time-out";
+            EXPECT_EQ(loaded->status, 200);
+            auto posted =
+                page.Post("/post?t=" + token, {{"Host", host}, {"Origin", "http://" + host}}, "[]", "text/plain");
+            ASSERT_TRUE(posted) << "no answer within the client's time-out";
+            EXPECT_EQ(posted->status, 204);
+        }
+        EXPECT_EQ(posts, 5);
+        streaming = false;
+        channel->reset();  // ends the stream
+        stream.join();
     }
 }
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "harness.hpp"
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
 #include "ui/router.hpp"
+#include "ui/testing/page_harness.hpp"
 
 using namespace ui::html;
-using ui::testing::Harness;
+using ui::testing::PageHarness;
 
 namespace {
 
@@ -27,7 +27,7 @@ ui::Node title_layout() {
 
 TEST(Reactive, layout_reading_a_title_its_page_writes_settles_after_one_pass) {
     layout_renders = page_renders = 0;
-    Harness harness(title_layout);
+    PageHarness harness(title_layout);
     harness.connect();
     EXPECT_EQ(harness.page.body_html(), "<div><h4 id=\"title\">Jobs</h4><p>body</p></div>");
     EXPECT_EQ(layout_renders, 2);
@@ -69,7 +69,7 @@ ui::Node counted_parent() {
 
 TEST(Reactive, writes_notify_once_per_flush_and_children_render_only_on_changed_props) {
     counts = {};
-    Harness harness(counted_parent);
+    PageHarness harness(counted_parent);
     harness.connect();
     ASSERT_EQ(counts.parent, 1);
     ASSERT_EQ(counts.child, 1);
@@ -111,7 +111,7 @@ ui::Node context_middle() {
 }
 
 TEST(Reactive, contexts_come_from_the_nearest_provider_and_the_root) {
-    Harness harness(context_middle);
+    PageHarness harness(context_middle);
     harness.runtime.provide_root_context(AppState{"ana"});
     harness.connect();
     EXPECT_EQ(harness.page.body_html(), "<div><p>dark/ana</p></div>");
@@ -125,10 +125,58 @@ ui::Node missing_context() {
 TEST(ReactiveDeathTest, a_missing_context_is_reported_when_the_component_renders) {
     EXPECT_DEATH(
         {
-            Harness harness(missing_context);
+            PageHarness harness(missing_context);
             harness.connect();
         },
         "no context of type");
+}
+
+// Renders its hooks in the order the variant picks; variant 0 is the first render's.
+std::optional<ui::Signal<int>> hook_variant;
+
+ui::Node shifting_hooks() {
+    auto variant = ui::use_signal(0);
+    hook_variant = variant;
+    const int v = variant.get();
+    if (v != 1)  // skipped, as a hook inside an if
+        (void)ui::use_signal(1);
+    if (v == 4) {  // the same type from another call
+        (void)ui::use_signal(std::string("y"));
+    } else {
+        (void)ui::use_signal(std::string("x"));
+    }
+    const int loops = v == 2 ? 0 : v == 3 ? 2 : 1;  // a hook inside a loop
+    for (int i = 0; i < loops; ++i)
+        (void)ui::use_signal(0.5);
+    return p()("shifting");
+}
+
+TEST(HooksDeathTest, hooks_called_in_another_order_end_the_program_naming_the_component) {
+    struct Case {
+        int variant;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1,
+         "component `ui::Node .*shifting_hooks\\(\\)` ran in another order.*hook 2 is "
+         "ui::Signal<std::__cxx11::basic_string.*at the first render ui::Signal<int>"},
+        {2, "shifting_hooks.*hook 4 was not called"},
+        {3, "shifting_hooks.*hook 5 is ui::Signal<double> .*a hook more than at first"},
+        {4,
+         "shifting_hooks.*hook 3 is ui::Signal<std::__cxx11::basic_string.*:[0-9]+\\), at the first render "
+         "ui::Signal<std::__cxx11::basic_string"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variant);
+        EXPECT_DEATH(
+            {
+                PageHarness harness(shifting_hooks);
+                harness.connect();
+                hook_variant->set(c.variant);
+                harness.dispatcher.run_all();
+            },
+            c.message);
+    }
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "harness.hpp"
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
+#include "ui/testing/page_harness.hpp"
 
 using namespace ui::html;
-using ui::testing::Harness;
+using ui::testing::PageHarness;
 
 namespace {
 
@@ -32,7 +32,7 @@ std::map<std::string, int> op_counts(const ui::testing::FakePage& page) {
 }
 
 TEST(Render, keyed_lists_move_insert_and_remove_only_what_changed) {
-    Harness harness(keyed_list);
+    PageHarness harness(keyed_list);
     harness.connect();
     struct Case {
         std::vector<std::string> next;
@@ -42,7 +42,7 @@ TEST(Render, keyed_lists_move_insert_and_remove_only_what_changed) {
     const Case cases[] = {
         {{"a", "b", "c", "d", "e"},
          "<ul><li>a</li><li>b</li><li>c</li><li>d</li><li>e</li></ul>",
-         {{"e", 1}, {"t", 1}, {"i", 2}}},
+         {{"e", 1}, {"t", 1}, {"i", 1}}},  // the text goes into the new item as it is made
         {{"a", "c", "d", "e"}, "<ul><li>a</li><li>c</li><li>d</li><li>e</li></ul>", {{"d", 1}}},
         {{"e", "a", "c", "d"}, "<ul><li>e</li><li>a</li><li>c</li><li>d</li></ul>", {{"i", 1}}},
         {{"d", "c", "a", "e"}, "<ul><li>d</li><li>c</li><li>a</li><li>e</li></ul>", {{"i", 3}}},
@@ -68,7 +68,7 @@ ui::Node document_parts() {
 }
 
 TEST(Render, head_elements_go_to_the_head_and_only_changed_attributes_and_texts_travel) {
-    Harness harness(document_parts);
+    PageHarness harness(document_parts);
     harness.connect();
     EXPECT_EQ(harness.page.head_html(), "<title>Zelvora</title><link rel=\"icon\" href=\"data:,\"></link>");
     EXPECT_EQ(harness.page.body_html(),
@@ -88,7 +88,7 @@ TEST(Render, head_elements_go_to_the_head_and_only_changed_attributes_and_texts_
 }
 
 TEST(Render, an_input_that_raised_an_event_gets_its_rendered_value_again) {
-    Harness harness(document_parts);
+    PageHarness harness(document_parts);
     harness.connect();
     const auto before = harness.page.batches.size();
     harness.fire("field", "input", "typed");
@@ -108,7 +108,7 @@ ui::Node mounted_once() {
 
 TEST(Render, mounted_fires_once_after_the_first_insertion) {
     mounted_calls = 0;
-    Harness harness(mounted_once);
+    PageHarness harness(mounted_once);
     harness.connect();
     harness.fire("box", "click");
     harness.runtime.page_connected();  // a reload replays the tree without mounting again

@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 #include <variant>
 
-#include "harness.hpp"
 #include "ui/html.hpp"
 #include "ui/router.hpp"
 #include "ui/task.hpp"
+#include "ui/testing/page_harness.hpp"
 
 using namespace ui::html;
-using ui::testing::Harness;
+using ui::testing::PageHarness;
 
 namespace {
 
@@ -76,7 +74,7 @@ ui::Node app() {
 
 TEST(Router, layout_outlet_links_and_navigation_from_a_task_that_unmounts_its_page) {
     layout_renders = 0;
-    Harness harness(app);
+    PageHarness harness(app);
     std::vector<std::string> errors;
     harness.runtime.set_error_handler([&](std::string_view message) { errors.emplace_back(message); });
     harness.runtime.set_initial_path("/nowhere");
@@ -90,13 +88,41 @@ TEST(Router, layout_outlet_links_and_navigation_from_a_task_that_unmounts_its_pa
     EXPECT_NE(harness.page.body_html().find("<p id=\"item\">item 7 current</p>"), std::string::npos);
 
     harness.fire("item", "click");  // the task navigates home after its await, unmounting its own page
-    for (int i = 0; i < 200 && harness.page.find("home") == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        harness.dispatcher.run_all();
-    }
+    harness.settle();
     EXPECT_NE(harness.page.body_html().find("<p id=\"home\">home</p>"), std::string::npos);
     EXPECT_EQ(harness.page.find("item"), 0U);
     EXPECT_EQ(layout_renders, 1);  // the layout stays mounted across navigations
+}
+
+// Links and navigators given an alternative of the route variant rather than the variant itself.
+ui::Node alternative_layout() {
+    return div()(ui::link(Item{"9"}).id("to9")("nine"), ui::outlet());
+}
+
+ui::Node alternative_page(const ItemProps& props) {
+    return p().id("item").on_click([](const ui::Event&) { ui::navigator<Home>().push(Home{}); })("item " + props.id);
+}
+
+ui::Node render_alternatives(const Route& route, int depth) {
+    if (depth == 0)
+        return ui::component(alternative_layout);
+    if (const auto* item = std::get_if<Item>(&route); item && depth == 1)
+        return ui::component(alternative_page, ItemProps{item->id});
+    return depth == 1 ? p().id("home")("home") : ui::Node();
+}
+
+ui::Node alternatives_app() {
+    return ui::router(ui::RouterConfig<Route>{parse, format, render_alternatives});
+}
+
+TEST(Router, links_and_navigators_take_an_alternative_of_the_route_variant) {
+    PageHarness harness(alternatives_app);
+    harness.connect();
+    EXPECT_NE(harness.page.body_html().find("<a href=\"/item/9\" id=\"to9\">nine</a>"), std::string::npos);
+    harness.fire("to9", "click");
+    EXPECT_NE(harness.page.body_html().find("<p id=\"item\">item 9</p>"), std::string::npos);
+    harness.fire("item", "click");
+    EXPECT_NE(harness.page.body_html().find("<p id=\"home\">home</p>"), std::string::npos);
 }
 
 }  // namespace

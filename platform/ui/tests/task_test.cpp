@@ -1,88 +1,143 @@
 #include <gtest/gtest.h>
 
+#include "ui/html.hpp"
+#include "ui/resource.hpp"
+#include "ui/task.hpp"
+#include "ui/testing/page_harness.hpp"
+
 #include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
 
-#include "harness.hpp"
-#include "ui/html.hpp"
-#include "ui/resource.hpp"
-#include "ui/task.hpp"
-
 using namespace ui::html;
-using ui::testing::Harness;
+using ui::testing::PageHarness;
 
 namespace {
 
-// Waits (bounded) until the worker pool has posted back, then runs what it posted.
-void settle(Harness& harness, const std::function<bool()>& done) {
-    for (int i = 0; i < 500 && !done(); ++i) {
-        harness.dispatcher.run_all();
-        if (!done())
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    harness.dispatcher.run_all();
-}
-
 std::optional<ui::Signal<int>> query;
-std::promise<void> release_slow;
-std::shared_future<void> slow_gate;
-std::atomic<int> loads_started{0};
+int loads_started = 0;
 
 ui::Task<std::string> load(int value) {
     ++loads_started;
-    // The first query waits until the test lets it go, so the second one finishes first.
-    auto result = co_await ui::background(
-        [](int v) {
-            if (v == 1)
-                slow_gate.wait();
-            return "result " + std::to_string(v);
-        },
-        value);
+    auto result = co_await ui::background([](int v) { return "result " + std::to_string(v); }, value);
     co_return result;
 }
 
 ui::Node resource_page() {
     auto q = ui::use_signal(0);
     query = q;
-    auto loaded = ui::use_resource<std::string>([q] { return load(q.get()); });
+    auto loaded = ui::use_resource<std::string>([](ui::Signal<int> read) { return load(read.get()); }, q);
     return p().id("out")(loaded.pending() ? std::string("pending") : std::string(""), loaded.value().value_or("none"));
 }
 
 TEST(Resource, a_newer_run_wins_over_a_slower_older_one) {
-    release_slow = std::promise<void>();
-    slow_gate = release_slow.get_future().share();
     loads_started = 0;
-    Harness harness(resource_page);
+    PageHarness harness(resource_page);
     harness.connect();
-    settle(harness, [&] { return harness.page.body_html().find("result 0") != std::string::npos; });
-    EXPECT_EQ(harness.page.body_html(), "<p id=\"out\">result 0</p>");
+    EXPECT_EQ(harness.body_html(), "<p id=\"out\">pendingnone</p>");
+    harness.settle();
+    EXPECT_EQ(harness.body_html(), "<p id=\"out\">result 0</p>");
 
-    query->set(1);  // slow
+    query->set(1);  // its work finishes last
     harness.dispatcher.run_all();
-    query->set(2);  // fast
-    settle(harness, [&] { return harness.page.body_html().find("result 2") != std::string::npos; });
-    release_slow.set_value();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    query->set(2);
     harness.dispatcher.run_all();
-    EXPECT_EQ(harness.page.body_html(), "<p id=\"out\">result 2</p>");
+    harness.workers.run_newest();
+    harness.dispatcher.run_all();
+    EXPECT_EQ(harness.body_html(), "<p id=\"out\">result 2</p>");
+    harness.settle();
+    EXPECT_EQ(harness.body_html(), "<p id=\"out\">result 2</p>");
     EXPECT_EQ(loads_started, 3);
+}
+
+// An edit page that stays mounted while the id it shows changes.
+ui::Task<std::string> load_record(std::string id) {
+    auto text = co_await ui::background([](const std::string& key) { return "record " + key; }, id);
+    co_return text;
+}
+
+struct EditProps {
+    std::string id;
+    bool operator==(const EditProps&) const = default;
+};
+
+ui::Node edit_page(const EditProps& props) {
+    auto record = ui::use_resource<std::string>(load_record, props.id);
+    return p().id("record")(record.value().value_or("none"));
+}
+
+std::optional<ui::Signal<std::string>> shown_id;
+
+ui::Node edit_host() {
+    auto id = ui::use_signal(std::string("A"));
+    shown_id = id;
+    return div()(ui::component(edit_page, EditProps{id.get()}));
+}
+
+TEST(Resource, a_changed_argument_restarts_it_and_the_older_run_never_writes) {
+    PageHarness harness(edit_host);
+    harness.connect();
+    shown_id->set("B");
+    harness.dispatcher.run_all();
+    ASSERT_EQ(harness.workers.pending(), 2U);
+    harness.workers.run_newest();  // B's
+    harness.dispatcher.run_all();
+    EXPECT_EQ(harness.body_html(), "<div><p id=\"record\">record B</p></div>");
+    harness.settle();  // A's, late
+    EXPECT_EQ(harness.body_html(), "<div><p id=\"record\">record B</p></div>");
+}
+
+base::Result<int> digit(char c) {
+    if (c < '0' || c > '9')
+        return base::Error(std::string("not a digit: ") + c);
+    return c - '0';
+}
+
+// Sums the digits, then doubles the sum on a worker; the first error ends the task.
+ui::Task<base::Result<int>> doubled_sum(std::string text) {
+    int sum = 0;
+    for (const char c : text)
+        sum += CO_TRY(digit(c));
+    auto doubled = co_await ui::background([](int value) { return base::Result<int>(2 * value); }, sum);
+    co_return CO_TRY(std::move(doubled)) + 1;
+}
+
+ui::Task<> sum_into(std::string text, ui::Signal<std::string> out) {
+    auto result = co_await doubled_sum(text);
+    out.set(result ? std::to_string(*result) : result.error().text());
+}
+
+std::optional<ui::Signal<std::string>> sum_text;
+
+ui::Node summing() {
+    auto out = ui::use_signal(std::string());
+    sum_text = out;
+    return button().id("sum").on_click([out](const ui::Event& event) { ui::spawn(sum_into(event.value, out)); })(
+        out.get());
+}
+
+TEST(Task, co_try_returns_the_first_error_of_a_task) {
+    PageHarness harness(summing);
+    harness.connect();
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"123", "13"}, Case{"1x3", "not a digit: x"}}) {
+        SCOPED_TRACE(c.text);
+        harness.fire("sum", "click", c.text);
+        harness.settle();
+        EXPECT_EQ(sum_text->peek(), c.shown);
+    }
 }
 
 std::optional<ui::Signal<bool>> show_worker;
 std::optional<ui::Signal<std::string>> outside;
-std::atomic<bool> worker_finished{false};
-// Held until the page was left: a worker that finished first would be a different case.
-std::promise<void> release_worker;
-std::shared_future<void> worker_gate;
+int worker_runs = 0;
 
 ui::Task<> write_later(ui::Signal<std::string> target) {
-    co_await ui::background([] {
-        worker_gate.wait();
-        worker_finished = true;
-        return true;
-    });
+    co_await ui::background([] { return ++worker_runs; });
     target.set("written");  // must never run: the scope has ended
 }
 
@@ -101,18 +156,14 @@ ui::Node worker_host() {
 }
 
 TEST(Task, a_task_of_a_page_that_was_left_ends_and_writes_nothing) {
-    worker_finished = false;
-    release_worker = std::promise<void>();
-    worker_gate = release_worker.get_future().share();
+    worker_runs = 0;
     outside.emplace(std::string("untouched"));
-    Harness harness(worker_host);
+    PageHarness harness(worker_host);
     harness.connect();
     show_worker->set(false);
     harness.dispatcher.run_all();
-    release_worker.set_value();
-    settle(harness, [] { return worker_finished.load(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    harness.dispatcher.run_all();
+    harness.settle();
+    EXPECT_EQ(worker_runs, 0) << "work queued for a task that is gone does not run";
     EXPECT_EQ(outside->peek(), "untouched");
 }
 
@@ -162,9 +213,14 @@ TEST(Task, network_work_neither_holds_up_local_work_nor_outlives_its_page_in_the
     hosts_gate = release_hosts.get_future().share();
     host_waits_started = 0;
     local_work_done = false;
-    Harness harness(waiters_host);
+    PageHarness harness(waiters_host);
+    harness.runtime.set_workers(ui::shared_workers(), ui::shared_network_workers());
     harness.connect();
-    settle(harness, [] { return local_work_done.load() && host_waits_started == kNetworkThreads; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(local_work_done && host_waits_started == kNetworkThreads) && std::chrono::steady_clock::now() < deadline) {
+        harness.dispatcher.run_all();
+        std::this_thread::yield();
+    }
     EXPECT_TRUE(local_work_done) << "the work pool is not the network pool";
     EXPECT_EQ(host_waits_started, kNetworkThreads);
 
@@ -195,14 +251,13 @@ ui::Node evaluating() {
 
 TEST(Task, eval_results_and_errors_resume_the_awaiting_task) {
     eval_results.clear();
-    Harness harness(evaluating);
+    PageHarness harness(evaluating);
+    harness.answer_eval = [](std::string_view script) {
+        return script == "1+1" ? ui::EvalResult(std::string("2")) : ui::EvalResult(base::Error("boom"));
+    };
     harness.connect();
-    ASSERT_EQ(harness.page.evals.size(), 1U);
-    harness.runtime.receive(R"([["v", )" + std::to_string(harness.page.evals[0].first) + R"(, true, "2"]])");
-    harness.dispatcher.run_all();
-    ASSERT_EQ(harness.page.evals.size(), 2U);
-    harness.runtime.receive(R"([["v", )" + std::to_string(harness.page.evals[1].first) + R"(, false, "boom"]])");
-    harness.dispatcher.run_all();
+    harness.settle();
+    EXPECT_EQ(harness.scripts(), (std::vector<std::string>{"1+1", "throw 1"}));
     EXPECT_EQ(eval_results, (std::vector<std::string>{"ok 2", "error boom"}));
 }
 

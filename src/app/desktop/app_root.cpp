@@ -2,20 +2,19 @@
 
 #include "app/common/shared/route.hpp"
 #include "app/common/shared/ui_state.hpp"
-#include "app/common/theme/theme_file.hpp"
+#include "app/common/theme/theme_service.hpp"
 #include "app/common/theme/ui_theme_state.hpp"
 #include "app/desktop/render_route.hpp"
 #include "assets/assets.hpp"
-#include "ini_config.hpp"
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
 #include "ui/router.hpp"
-#include "utils/save_json.hpp"
 
 namespace app::desktop {
 
 namespace {
 
+using app::common::theme::ThemeService;
 using app::common::theme::UIThemeState;
 
 // The icon as a data URL: every byte outside the unreserved characters percent-encoded.
@@ -43,18 +42,18 @@ ui::Node App() {
 
 ui::Node common_section() {
     (void)ui::consume_context<app::common::shared::UIState>();
-    const auto theme_path =
-        utils::save_json::SaveJson::create(ini_config::APP_NAME.get(), "settings", "my_personal_theme.json").path;
-    const auto theme = app::common::theme::read_theme_file(theme_path);
-
-    auto& theme_state = ui::use_hook([] { return std::make_shared<UIThemeState>(); });
-    if (theme) {
-        theme_state->colors.update([&](auto& colors) {
-            for (const auto& [kind, color] : theme->colors)
-                colors[kind] = color;
-        });
-        theme_state->dark_mode.set(theme->dark_mode);
-    }
+    // The theme file is read once per run, and its theme fills the state once.
+    auto& theme_service =
+        ui::use_hook([] { return std::make_shared<ThemeService>(app::common::theme::theme_file_path()); });
+    auto& theme_state = ui::use_hook([&] {
+        auto state = std::make_shared<UIThemeState>();
+        if (const auto& stored = theme_service->stored()) {
+            state->colors.set(stored->colors);
+            state->dark_mode.set(stored->dark_mode);
+        }
+        return state;
+    });
+    ui::provide_context(theme_service);
     ui::provide_context(*theme_state);
 
     using namespace ui::html;

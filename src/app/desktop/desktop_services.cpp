@@ -57,7 +57,6 @@ StartupServices desktop_services() {
          [](std::string_view key, std::string_view value) {
              return qm_secure_storage::save_secret(ini_config::SECURE_STORAGE.get(), key, value);
          }},
-        [] { return qm_common::local_app_data_path(ini_config::APP_NAME.get()); },
         [](shell::DesktopConfig config, common::shared::UIState state) {
             return launch_desktop(App, std::move(state), config);
         },

@@ -27,9 +27,12 @@ int exit_status(StartupOutcome outcome) {
 StartupOutcome initiate(const PackageMetadata& package, const StartupServices& services) {
     qm_logger::Logger& logger = services.logger;
 
-    // 1. The profile database; its own failures are logged where they happen.
-    if (services.open_profile_database().is_error())
+    // 1. The profile database. Its error names the file and the reason, so the user learns what to mend.
+    if (base::Result<void> opened = services.open_profile_database(); opened.is_error()) {
+        logger.log(qm_logger::kFatal, kModule, kFunction,
+                   [&] { return "Cannot open the profile database. Error: " + opened.error().text(); });
         return StartupOutcome::DatabaseFailed;
+    }
 
     // 2.-4. Window settings, menu bar and icon.
     shell::DesktopConfig config;
@@ -73,8 +76,8 @@ StartupOutcome initiate(const PackageMetadata& package, const StartupServices& s
         package.name,   package.version,  iam::app_user::new_user_id(subject, services.secret_store, logger),
         claim("email"), claim("picture"), claim("name")};
 
-    // 9.-11. The data folder, then the user interface until its window closes.
-    config.data_folder = web_view_data_folder(services.per_user_folder());
+    // 9.-11. The user interface until its window closes. Its web view keeps no data folder: its address carries
+    // the page channel's token, so nothing of it goes to disk.
     logger.log(qm_logger::kVerbose, kModule, kFunction, [] { return "Ready to launch"; });
     if (base::Result<void> launched = services.launch(std::move(config), std::move(state)); launched.is_error()) {
         logger.log(qm_logger::kFatal, kModule, kFunction,

@@ -39,7 +39,6 @@ struct StartupServices {
     std::function<base::Result<ClaimReader>(std::string_view app_name, const std::optional<shell::WindowIcon>& icon)>
         sign_in;
     iam::app_user::SecretStore secret_store;
-    std::function<base::Result<std::string>()> per_user_folder;
     // Shows the main window and runs the event loop until it closes.
     std::function<base::Result<void>(shell::DesktopConfig, common::shared::UIState)> launch;
 };

@@ -14,6 +14,9 @@
 #include "app/parts/job_application/interview_page.hpp"
 #include "app/parts/job_application/job_applica_list_page.hpp"
 #include "app/parts/job_application/job_applica_page.hpp"
+#include "app/parts/profile/contact_inf.hpp"
+#include "app/parts/profile/experience.hpp"
+#include "app/parts/profile/links.hpp"
 #include "app/parts/settings/look_feel.hpp"
 #include "ui/html.hpp"
 #include "ui/router.hpp"
@@ -107,9 +110,11 @@ constexpr std::tuple kRouteViews{
                                                  shows<job_application::EditInterviewContentById>},
 
     // Profile
-    Container<route::ContactInfoHomeContainer>{"🪪 Contact Information", "contact", nothing_yet},
-    Container<route::JobExperienceHomeContainer>{"💼 Experience", "experience", nothing_yet},
-    Container<route::LinksHomeContainer>{"🔗 Links", "links", nothing_yet},
+    Container<route::ContactInfoHomeContainer>{"🪪 Contact Information", "contact",
+                                               shows<parts::profile::contact_inf::ContactInformationContent>},
+    Container<route::JobExperienceHomeContainer>{"💼 Experience", "experience",
+                                                 shows<parts::profile::experience::JobExperienceContent>},
+    Container<route::LinksHomeContainer>{"🔗 Links", "links", shows<parts::profile::links::UserWebLinksContent>},
 
     // Profile sections without a page
     Container<route::EducationHomeContainer>{"🎓 Education", "education", coming_soon},

@@ -35,7 +35,7 @@ std::vector<std::string> split_authors(std::string_view authors);
 // Window, Edit and Help with their standard items; About shows the given authors.
 shell::MenuBar main_menu_bar(std::string_view authors);
 
-// Where the web view keeps its data: the per-user folder, or "." when it cannot be made.
+// Where the login window's web view keeps its data: the per-user folder, or "." when it cannot be made.
 std::string web_view_data_folder(const base::Result<std::string>& per_user_folder);
 
 }  // namespace app::desktop

@@ -7,7 +7,8 @@ namespace dot::database {
 namespace {
 
 // Version 0 to 1 of the job-search database: contacts, applications with their raw posting and status history,
-// interviews and their interviewers.
+// interviews and their interviewers. Names stand as existing databases hold them, slips included
+// ("fk_job_applicatin_contact_referece"): keep them.
 constexpr std::string_view kJobAppsSchemaV1 = R"sql(
 CREATE TABLE IF NOT EXISTS contact (
 	contact_id	TEXT NOT NULL UNIQUE,

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "job_search_database.hpp"
+#include "app_databases.hpp"
 
 namespace operations::contacts_op {
 namespace {

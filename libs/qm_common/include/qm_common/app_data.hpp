@@ -16,6 +16,7 @@ public:
     explicit AppDataFolder(std::filesystem::path base) : base_(std::move(base)) {}
 
     // The base joined with each given sub-folder that is not blank (trimmed), created on disk with its parents.
+    // Every folder it creates is 0700, and the named sub-folders are made 0700 when they are the user's own.
     [[nodiscard]] base::Result<std::string> path(std::optional<std::string_view> first = {},
                                                  std::optional<std::string_view> second = {}) const;
     // The same text, leaving the disk alone.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -8,6 +9,15 @@
 #include <variant>
 
 namespace base {
+
+namespace detail {
+// A misuse of a Result is a programming error: it ends the program in every build, Release included.
+[[noreturn]] inline void result_misuse(const char* what, const std::string& error_text) {
+    std::fprintf(stderr, "%s%s\n", what, error_text.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+}  // namespace detail
 
 // The error of a failed operation: a text for people and, where the source has one, a numeric code
 // (an SQLite result code, an errno, an HTTP status).
@@ -48,27 +58,27 @@ public:
     explicit operator bool() const { return has_value(); }
 
     [[nodiscard]] T& value() & {
-        assert(has_value() && "value() of a failed Result");
-        return std::get<0>(state_);
+        check_value();
+        return *std::get_if<0>(&state_);
     }
     [[nodiscard]] const T& value() const& {
-        assert(has_value() && "value() of a failed Result");
-        return std::get<0>(state_);
+        check_value();
+        return *std::get_if<0>(&state_);
     }
     // By value: a reference into a temporary Result would dangle, e.g. in `for (auto& x : f().value())`.
     [[nodiscard]] T value() && {
-        assert(has_value() && "value() of a failed Result");
-        return std::get<0>(std::move(state_));
+        check_value();
+        return std::move(*std::get_if<0>(&state_));
     }
     [[nodiscard]] T release_value() { return std::move(*this).value(); }
 
     [[nodiscard]] const Error& error() const& {
-        assert(is_error() && "error() of a successful Result");
-        return std::get<1>(state_);
+        check_error();
+        return *std::get_if<1>(&state_);
     }
     [[nodiscard]] Error error() && {
-        assert(is_error() && "error() of a successful Result");
-        return std::get<1>(std::move(state_));
+        check_error();
+        return std::move(*std::get_if<1>(&state_));
     }
     [[nodiscard]] Error release_error() { return std::move(*this).error(); }
 
@@ -80,6 +90,15 @@ public:
     const T& operator*() const& { return value(); }
 
 private:
+    void check_value() const {
+        if (!has_value()) [[unlikely]]
+            detail::result_misuse("value() of a failed Result: ", std::get_if<1>(&state_)->text());
+    }
+    void check_error() const {
+        if (has_value()) [[unlikely]]
+            detail::result_misuse("error() of a successful Result", {});
+    }
+
     std::variant<T, Error> state_;
 };
 
@@ -96,20 +115,28 @@ public:
     [[nodiscard]] bool is_error() const { return error_.has_value(); }
     explicit operator bool() const { return has_value(); }
 
-    void value() const { assert(has_value() && "value() of a failed Result"); }
+    void value() const {
+        if (!has_value()) [[unlikely]]
+            detail::result_misuse("value() of a failed Result: ", error_->text());
+    }
     void release_value() const { value(); }
 
     [[nodiscard]] const Error& error() const& {
-        assert(is_error() && "error() of a successful Result");
+        check_error();
         return *error_;
     }
     [[nodiscard]] Error error() && {
-        assert(is_error() && "error() of a successful Result");
+        check_error();
         return std::move(*error_);
     }
     [[nodiscard]] Error release_error() { return std::move(*this).error(); }
 
 private:
+    void check_error() const {
+        if (!is_error()) [[unlikely]]
+            detail::result_misuse("error() of a successful Result", {});
+    }
+
     std::optional<Error> error_;
 };
 
@@ -123,4 +150,14 @@ private:
         if (try_result_.is_error()) [[unlikely]]           \
             return std::move(try_result_).release_error(); \
         std::move(try_result_).release_value();            \
+    })
+
+// TRY for coroutines (a ui::Task<Result<T>>): on error `co_return`s it. The expression must not hold a co_await
+// (g++ 12 fails on a co_await inside a statement expression): await into a variable first.
+#define CO_TRY(expression)                                    \
+    ({                                                        \
+        auto&& try_result_ = (expression);                    \
+        if (try_result_.is_error()) [[unlikely]]              \
+            co_return std::move(try_result_).release_error(); \
+        std::move(try_result_).release_value();               \
     })

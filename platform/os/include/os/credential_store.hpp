@@ -20,7 +20,7 @@ inline constexpr std::size_t kCredentialTargetLimitBytes = 32767;
 // Error codes carried by base::Error::code().
 inline constexpr int kCredentialNoEntry = 1;
 inline constexpr int kCredentialStoreUnavailable = 2;
-inline constexpr int kCredentialRefused = 3;  // over a size limit, or not a UTF-8 text
+inline constexpr int kCredentialRefused = 3;  // over a size limit, not a UTF-8 text, or holding a NUL
 inline constexpr int kCredentialStoreFailed = 4;
 
 inline constexpr std::string_view kCredentialNoEntryText = "No matching entry found in secure storage";

@@ -24,11 +24,11 @@ struct WindowSettings {
 struct DesktopConfig {
     WindowSettings window;
     MenuBar menu_bar;
-    std::string data_folder;  // where the web view keeps its data
 };
 
-// The program's one main window: a GTK window with the menu bar above a WebKitGTK web view. Lives on the main
-// thread only; closing it (window manager, Close, Exit) quits GTK's main loop.
+// The program's one main window: a GTK window with the menu bar above a WebKitGTK web view that keeps nothing on
+// disk (no cache, no storage). Lives on the main thread only; closing it (window manager, Close, Exit) quits
+// GTK's main loop.
 class MainWindow {
 public:
     // Opens and shows the window with the page at `url`. An error when no display can be opened.

@@ -1,9 +1,12 @@
 #pragma once
 
-// Hooks keep state in the scope of the component that renders; call them in the same order at every render.
+// Hooks keep state in the scope of the component that renders; call them in the same order at every render. Each
+// slot remembers the type and the call site of its first render: a hook called out of order ends the program
+// with a message naming the component.
 
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -16,9 +19,9 @@ namespace ui {
 
 // A value made by `init()` at the first render and kept for the component's life.
 template <typename F>
-auto& use_hook(F&& init) {
+auto& use_hook(F&& init, const std::source_location& where = std::source_location::current()) {
     using T = std::invoke_result_t<F&>;
-    auto& slot = detail::next_hook_slot();
+    auto& slot = detail::next_hook_slot(typeid(T), where);
     if (!slot)
         slot = std::make_shared<T>(std::forward<F>(init)());
     return *static_cast<T*>(slot.get());
@@ -26,8 +29,8 @@ auto& use_hook(F&& init) {
 
 // A signal owned by the component, made with `initial` at the first render.
 template <typename T>
-Signal<T> use_signal(T initial) {
-    return use_hook([&] { return Signal<T>(std::move(initial)); });
+Signal<T> use_signal(T initial, const std::source_location& where = std::source_location::current()) {
+    return use_hook([&] { return Signal<T>(std::move(initial)); }, where);
 }
 
 // Makes `value` visible to every component below this one (and to tasks spawned there).

@@ -2,17 +2,21 @@
 
 // Resources: async values owned by a component.
 //
-//     auto rows = ui::use_resource<std::vector<Row>>([filter] {
-//         return load(filter.get());   // reading `filter` here re-runs the resource when it changes
-//     });
-//     if (rows.pending()) return p()("Loading");
+//     ui::Task<Job> load_job(std::string id, ui::Signal<int> reloads);   // reading `reloads` re-runs it on change
+//     auto job = ui::use_resource<Job>(load_job, props.id, reloads);      // so does a new id at a later render
+//     if (job.pending()) return p()("Loading");
 //
-// The factory returns a ui::Task<T>; signals read by the factory or by the task between its awaits are tracked.
+// The factory is a function or a capture-less lambda returning a ui::Task<T>, and the values it works from are
+// its arguments: they are compared (==) at each render and a change restarts the resource. Signals read by the
+// factory or by the task between its awaits are tracked.
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "ui/detail/reactive.hpp"
@@ -53,6 +57,17 @@ struct ResourceState final : ResourceBase {
 
     void restart() override {
         cancel_task(running);
+        start();
+    }
+
+    // Runs `make` from now on; the run in progress (which may refer to the old one's values) ends first.
+    void restart_with(std::function<Task<T>()> make) {
+        cancel_task(running);
+        factory = std::move(make);
+        start();
+    }
+
+    void start() {
         ++generation;
         if (!snapshot.peek().pending)
             snapshot.update([](Snapshot& s) { s.pending = true; });
@@ -109,17 +124,34 @@ private:
     std::shared_ptr<detail::ResourceState<T>> state_;
 };
 
-// A resource of the rendering component: started at its first render, restarted when a tracked signal changes,
-// ended with the component.
-template <typename T, typename F>
-Resource<T> use_resource(F&& factory) {
-    auto& state = use_hook([&] {
-        auto made = std::make_shared<detail::ResourceState<T>>(detail::current_runtime(),
-                                                               std::function<Task<T>()>(std::forward<F>(factory)));
-        made->restart();
-        return made;
+// A resource of the rendering component running `factory(args...)`: started at its first render, restarted when
+// an argument differs from the last render's or a tracked signal changes, ended with the component.
+template <typename T, typename F, typename... Args>
+Resource<T> use_resource(F factory, Args... args) {
+    static_assert(std::is_empty_v<F> || std::is_pointer_v<F>,
+                  "ui::use_resource takes a function or a capture-less lambda; pass the values it works from as "
+                  "arguments after it (they are compared at each render and restart the resource when changed)");
+    static_assert(std::is_same_v<std::invoke_result_t<F&, Args&...>, Task<T>>, "the factory returns a ui::Task<T>");
+    static_assert((std::equality_comparable<Args> && ...), "the arguments of ui::use_resource need operator==");
+    using Values = std::tuple<Args...>;
+    struct Slot {
+        std::shared_ptr<detail::ResourceState<T>> state;
+        Values values;
+    };
+    const auto make = [factory](Values values) {
+        return std::function<Task<T>()>([factory, values]() mutable { return std::apply(factory, values); });
+    };
+    Values values(std::move(args)...);
+    auto& slot = use_hook([&] {
+        auto made = std::make_shared<detail::ResourceState<T>>(detail::current_runtime(), make(values));
+        made->start();
+        return Slot{std::move(made), values};
     });
-    return Resource<T>(state);
+    if (!(slot.values == values)) {
+        slot.values = values;
+        slot.state->restart_with(make(std::move(values)));
+    }
+    return Resource<T>(slot.state);
 }
 
 }  // namespace ui

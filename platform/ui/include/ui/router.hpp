@@ -9,9 +9,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
+#include <variant>
 
 #include "base/result.hpp"
 #include "ui/detail/reactive.hpp"
@@ -33,6 +36,8 @@ namespace detail {
 // The type-erased router the runtime keeps: outlets and navigators reach the application's functions through it.
 struct RouterHooks {
     std::function<Node(std::string_view path, int depth)> render;
+    // The path of `route`, a value of the type `type` names: the route type or one of its alternatives (none: other).
+    std::function<std::optional<std::string>(const void* type, const void* route)> format;
     const void* route_type = nullptr;
     const void* config = nullptr;
 };
@@ -49,6 +54,37 @@ template <typename R>
 const void* route_type_key() {
     static const char key = 0;
     return &key;
+}
+
+// The path of `route` when `type` names R or, R being a std::variant, one of its alternatives.
+template <typename R>
+std::optional<std::string> format_as(const RouterConfig<R>& config, const void* type, const void* route) {
+    if (type == route_type_key<R>())
+        return config.format(*static_cast<const R*>(route));
+    if constexpr (requires { std::variant_size<R>::value; }) {
+        return [&]<std::size_t... I>(std::index_sequence<I...>) {
+            std::optional<std::string> path;
+            ((type == route_type_key<std::variant_alternative_t<I, R>>()
+                  ? void(path = config.format(
+                             R(std::in_place_index<I>, *static_cast<const std::variant_alternative_t<I, R>*>(route))))
+                  : void()),
+             ...);
+            return path;
+        }
+        (std::make_index_sequence<std::variant_size_v<R>>());
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> format_route(const void* type, const void* route);
+
+// The path of a route of the mounted router's type, or of one of its alternatives (converted).
+template <typename X>
+std::string path_of(const X& route) {
+    auto path = format_route(route_type_key<X>(), &route);
+    if (!path)
+        fatal(std::string("the mounted router takes no route of type ") + typeid(X).name());
+    return *std::move(path);
 }
 
 template <typename R>
@@ -79,6 +115,7 @@ Node router(RouterConfig<R> config) {
     hooks->render = [kept](std::string_view path, int depth) {
         return kept->render(detail::parse_or_home(*kept, path), depth);
     };
+    hooks->format = [kept](const void* type, const void* route) { return detail::format_as(*kept, type, route); };
     hooks->route_type = detail::route_type_key<R>();
     hooks->config = kept.get();
     return detail::router_node(std::move(hooks));
@@ -94,11 +131,12 @@ R current_route() {
     return detail::parse_or_home(config, detail::current_path());
 }
 
-// Moves to another route; usable from handlers and tasks (also when that unmounts the caller).
+// Moves to another route; usable from handlers and tasks (also when that unmounts the caller). R is the router's
+// route type or one of its alternatives.
 template <typename R>
 class Navigator {
 public:
-    void push(const R& route) const { detail::navigate_to(detail::config_of<R>().format(route)); }
+    void push(const R& route) const { detail::navigate_to(detail::path_of(route)); }
 };
 
 template <typename R>
@@ -106,15 +144,15 @@ Navigator<R> navigator() {
     return {};
 }
 
-// An anchor to `route`: its href is the route's path and a click navigates in memory. Chain `.cls(...)` and
-// `.attr(...)` for the page's class and extra attributes, and call it with the children.
+// An anchor to `route` (of the router's route type or one of its alternatives): its href is the route's path and a
+// click navigates in memory. Chain `.cls(...)` and `.attr(...)` for the page's class and extra attributes, and call
+// it with the children.
 template <typename R>
 Node link(const R& route) {
-    const auto& config = detail::config_of<R>();
-    return Node::element("a")
-        .attr("href", config.format(route))
-        .prevent_click_default()
-        .on_click([path = config.format(route)](const Event&) { detail::navigate_to(path); });
+    auto path = detail::path_of(route);
+    return Node::element("a").attr("href", path).prevent_click_default().on_click([path](const Event&) {
+        detail::navigate_to(path);
+    });
 }
 
 }  // namespace ui

@@ -27,6 +27,18 @@ public:
     virtual void post(std::function<void()> job) = 0;
 };
 
+// Runs blocking work (SQLite, HTTP, files) off the UI thread; each job posts its result back through the
+// dispatcher. A runtime uses a pool of threads shared by all runtimes unless given its own: the test kit's keeps
+// jobs until the test runs them.
+class Workers {
+public:
+    virtual ~Workers() = default;
+    virtual void submit(std::function<void()> job) = 0;
+};
+Workers& shared_workers();
+// The pool of `background_on(Pool::Network, ...)`: downloads wait there without holding up local work.
+Workers& shared_network_workers();
+
 // Carries messages (edit batches, eval requests) to the page. Called on the UI thread.
 class Transport {
 public:
@@ -50,6 +62,10 @@ public:
     void set_error_handler(std::function<void(std::string_view message)> handler);
     // The path the router starts at (default "/").
     void set_initial_path(std::string path);
+    // Where background work of both pools runs (default: shared_workers() and shared_network_workers()); set
+    // before the page connects.
+    void set_workers(Workers& workers) { set_workers(workers, workers); }
+    void set_workers(Workers& local, Workers& network);
 
     // A page connected: the first time the root mounts; later (a reload) the whole tree is sent again.
     void page_connected();

@@ -7,7 +7,8 @@
 //         status.set(std::to_string(rows.size()));                         // back on the UI thread
 //     }(status));
 //
-// Pass what the task needs as coroutine parameters (they live in the coroutine frame), never capture.
+// Pass what the task needs as coroutine parameters (they live in the coroutine frame), never capture: a capturing
+// coroutine lambda is refused at compile time. In a Task<base::Result<T>>, CO_TRY(expression) returns an error.
 
 #include <coroutine>
 #include <cstdlib>
@@ -28,7 +29,23 @@ class Task;
 
 namespace detail {
 
+// A coroutine lambda's closure comes first among the values its promise is built from. One with captures is
+// refused: the closure is a temporary that dies at the first suspension, and the task then reads freed memory.
+// (A capture-less closure holds nothing to read; a capturing one cannot be copy-assigned.)
+template <typename First, typename... Rest>
+inline constexpr bool is_capturing_closure = std::is_class_v<First> && !std::is_empty_v<First> &&
+                                             !std::is_copy_assignable_v<First> && std::is_invocable_v<First&, Rest&...>;
+
 struct PromiseBase {
+    PromiseBase() = default;
+    template <typename First, typename... Rest>
+    explicit PromiseBase(First&, Rest&...) {
+        static_assert(!is_capturing_closure<std::remove_cvref_t<First>, Rest...>,
+                      "a ui::Task coroutine lambda must not capture: its closure is gone once the task first waits. "
+                      "Pass the values as parameters, [](ui::Signal<int> count) -> ui::Task<> { ... }(count), or "
+                      "write a named function that takes them");
+    }
+
     std::coroutine_handle<> continuation;
 
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -46,6 +63,7 @@ struct PromiseBase {
 
 template <typename T>
 struct Promise : PromiseBase {
+    using PromiseBase::PromiseBase;
     std::optional<T> value;
     Task<T> get_return_object() noexcept;
     template <typename U>
@@ -56,6 +74,7 @@ struct Promise : PromiseBase {
 
 template <>
 struct Promise<void> : PromiseBase {
+    using PromiseBase::PromiseBase;
     Task<void> get_return_object() noexcept;
     void return_void() noexcept {}
 };

@@ -48,7 +48,7 @@ ui::Node worker() {
 ui::Node tasks_page() {
     auto query = ui::use_signal(std::string("first"));
     auto shown = ui::use_signal(true);
-    auto answer = ui::use_resource<std::string>([query] { return look_up(query.get()); });
+    auto answer = ui::use_resource<std::string>(look_up, query.get());
     return div()(input().id("query").on_input([query](const ui::Event& e) { query.set(e.value); }),
                  p().id("result")(answer.value().value_or("")), p().id("state")(answer.pending() ? "pending" : "ready"),
                  button().id("toggle").on_click([shown](const ui::Event&) { shown.set(!shown.peek()); })("toggle"),

@@ -183,6 +183,7 @@ base::Result<Route> parse_route(std::string_view path) {
             } else if (next == pieces.size()) {
                 matched = false;  // The path ran out: no entry for this route.
             } else if (pieces[next] != segment.text) {
+                // The wording, comma-less "did not match instead found" included, is the router's own: keep it.
                 failures.push_back({index, "Static segment '" + std::string(segment.text) +
                                                "' did not match instead found '" + pieces[next] + "'"});
                 if (s == 0)

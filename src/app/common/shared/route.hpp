@@ -131,7 +131,8 @@ struct LookAndFeel {
 };
 }  // namespace route
 
-// The pages of the application in the router's matching order.
+// The pages of the application in the router's matching order. JobInterviewsHomeContainer comes before
+// InterviewEditHomeContainer, so "/usr/job/interview/edit" is the interviews of a job whose id is "edit".
 using Route =
     std::variant<route::Home, route::ContactsListHomeContainer, route::ContactEditHomeContainer,
                  route::ContactAddHomeContainer, route::JobAppsListHomeContainer, route::JobAppsAddHomeContainer,

@@ -12,6 +12,8 @@ struct UIState {
     std::string user_email;
     std::string user_picture;
     std::string user_name;
+
+    bool operator==(const UIState&) const = default;
 };
 
 }  // namespace app::common::shared

@@ -1,18 +1,18 @@
 #include "app/common/theme/theme_file.hpp"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 
 #include <nlohmann/json.hpp>
 
+#include "os/private_files.hpp"
 #include "qm_logger/logger.hpp"
-#include "utils/replace_file.hpp"
 
 namespace app::common::theme {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Save failures are logged under the look-and-feel page's module, where saving began; log searches rely on it.
 constexpr std::string_view kModule = "zelvora_desktop_free::app::parts::settings::look_feel";
 
 }  // namespace
@@ -60,13 +60,17 @@ std::optional<PersonalizedThemeData> parse_theme_file(std::string_view text) {
 }
 
 std::optional<PersonalizedThemeData> read_theme_file(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    base::Result<os::RegularFile> file = os::read_regular_file(path);
+    if (file.is_error()) {
+        // No file yet is the normal first start; anything else there (a folder, a pipe, a file that cannot be
+        // read) is worth a line, and the program starts with the default theme all the same.
+        if (file.error().code() != ENOENT) {
+            qm_logger::log(qm_logger::kError, kModule, "read_theme_file",
+                           [&] { return "Error: " + file.error().text(); });
+        }
         return std::nullopt;
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad())
-        return std::nullopt;
-    return parse_theme_file(text);
+    }
+    return parse_theme_file(file.value().bytes);
 }
 
 base::Result<std::string> theme_file_text(const PersonalizedThemeData& theme) {
@@ -86,7 +90,7 @@ base::Result<std::string> theme_file_text(const PersonalizedThemeData& theme) {
 void save_theme_settings(const std::filesystem::path& path, const PersonalizedThemeData& theme) {
     auto written = [&]() -> base::Result<void> {
         const auto text = TRY(theme_file_text(theme));
-        return utils::replace_file(path, text);
+        return os::replace_private_file(path, text);
     }();
     if (written.is_error()) {
         qm_logger::log(qm_logger::kError, kModule, "save_theme_settings",

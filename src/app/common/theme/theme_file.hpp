@@ -22,7 +22,8 @@ struct PersonalizedThemeData {
 // Colour keys that name no kind go to BgColor; among keys landing on one kind the later in the file wins.
 [[nodiscard]] std::optional<PersonalizedThemeData> parse_theme_file(std::string_view text);
 
-// The theme stored at the path; nothing when the file is missing, unreadable or unusable.
+// The theme stored at the path; nothing when the file is missing, unreadable or unusable. Whatever is at the
+// path, nothing throws or blocks; a path that holds something unreadable is logged at the error level.
 [[nodiscard]] std::optional<PersonalizedThemeData> read_theme_file(const std::filesystem::path& path);
 
 // The file text: two-blank indentation, "dark_mode" before "colors", no final line break.

@@ -8,6 +8,8 @@
 // The scripts that bring the theme into the running page.
 namespace app::common::theme {
 
+// The call that sets the colour's CSS custom property; the colour travels JSON-encoded, so no text (a hand-edited
+// theme file) can end a string and run as script.
 std::string color_script(ThemeColor kind, std::string_view color);
 
 // The application stylesheet's dark palette hangs on the body class; Bootstrap's widgets on the root attribute.

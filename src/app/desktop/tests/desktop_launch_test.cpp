@@ -56,7 +56,6 @@ TEST(DesktopLaunch, shows_the_page_in_the_web_view_and_returns_when_the_window_c
     shell::testing::use_virtual_display();
     shell::DesktopConfig config;
     config.window.title = "Launch test";
-    config.data_folder = shell::testing::virtual_display_home() + "/data/launch-test";
     common::shared::UIState state;
     state.user_name = "Ann";
     {

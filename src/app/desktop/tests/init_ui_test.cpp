@@ -25,7 +25,6 @@ struct FakeWorld {
         {"sub", "user-42"}, {"email", "ann@example.com"}, {"picture", "http://127.0.0.1/p.png"}, {"name", "Ann"}};
     std::map<std::string, std::string, std::less<>> secrets;
     std::optional<std::string> save_error;
-    std::optional<std::string> per_user_folder = "/data/zelvora-desktop-free";
     std::optional<std::string> launch_error;
 
     int sign_ins = 0;
@@ -75,11 +74,6 @@ struct FakeWorld {
                  secrets[std::string(key)] = value;
                  return {};
              }},
-            [this]() -> base::Result<std::string> {
-                if (!per_user_folder)
-                    return base::Error("Read-only file system");
-                return *per_user_folder;
-            },
             [this](shell::DesktopConfig config, common::shared::UIState state) -> base::Result<void> {
                 launched.emplace(std::move(config), std::move(state));
                 if (launch_error)
@@ -107,7 +101,7 @@ TEST(InitUi, every_way_the_start_up_ends_has_its_line_and_exit_status) {
          [](FakeWorld& w) { w.database_fails = true; },
          StartupOutcome::DatabaseFailed,
          1,
-         {},
+         {"F" + kInitiate + "Cannot open the profile database. Error: Cannot create the database folder"},
          false,
          false},
         {"sign-in failure",
@@ -187,7 +181,6 @@ TEST(InitUi, first_start_launches_with_the_derived_id_and_the_claims) {
     EXPECT_EQ(config.window.inner_width, 1632u);
     EXPECT_EQ(config.window.inner_height, 918u);
     EXPECT_TRUE(config.window.icon.has_value());
-    EXPECT_EQ(config.data_folder, "/data/zelvora-desktop-free");
     EXPECT_EQ(config.menu_bar.submenus.size(), 3u);
     EXPECT_EQ(world.log.lines(), (std::vector<std::string>{"V" + kInitiate + "Succesful Authentication",
                                                            "V zelvora_desktop_free::iam::app_user::new|>|NoEntry. "
@@ -226,12 +219,10 @@ TEST(InitUi, icon_failure_is_logged_and_both_windows_go_without_icon) {
                                      "E" + kInitiate + "Error getting Icon. Error:The image format is not recognised"});
 }
 
-TEST(InitUi, the_data_folder_is_the_current_folder_when_the_per_user_folder_fails) {
+TEST(InitUi, without_monitors_the_window_gets_the_smallest_size) {
     FakeWorld world;
-    world.per_user_folder.reset();
     world.monitors.clear();
     ASSERT_EQ(world.run(), StartupOutcome::WindowClosed);
-    EXPECT_EQ(world.launched->first.data_folder, ".");
     EXPECT_EQ(world.launched->first.window.inner_width, 680u);
     EXPECT_EQ(world.launched->first.window.inner_height, 510u);
 }

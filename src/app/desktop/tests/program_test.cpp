@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <qm_dbutils/sqlite_adapter.hpp>
 
 // The real program, run without a display: every start-up that fails before the window ends with a non-zero
 // status and with its last log line written, even though the logger writes from a thread of its own.
@@ -20,8 +23,10 @@ struct ProgramRun {
     std::string standard_error;
 };
 
-// Runs the program in `folder` with only the given environment.
-ProgramRun run_program(const std::filesystem::path& folder, const std::vector<std::string>& environment) {
+// Runs the program in `folder` with only the given environment; with a file-size limit (in blocks of 512 bytes,
+// the signal of a write past it ignored) it finds the disk full.
+ProgramRun run_program(const std::filesystem::path& folder, const std::vector<std::string>& environment,
+                       std::optional<int> file_size_limit = std::nullopt) {
     const std::filesystem::path errors =
         std::filesystem::temp_directory_path() / ("program_test_" + std::to_string(getpid()));
     posix_spawn_file_actions_t actions;
@@ -35,10 +40,18 @@ ProgramRun run_program(const std::filesystem::path& folder, const std::vector<st
         envp.push_back(variable.data());
     envp.push_back(nullptr);
     std::string program = ZELVORA_PROGRAM;
-    char* argv[] = {program.data(), nullptr};
+    std::vector<std::string> arguments{program};
+    if (file_size_limit) {
+        arguments = {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f " + std::to_string(*file_size_limit) + "; exec \"$0\"",
+                     program};
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
     ProgramRun run;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) == 0) {
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -90,13 +103,56 @@ TEST_F(ProgramTest, failed_sign_in_exits_non_zero_with_its_fatal_line_last) {
     EXPECT_LT(cause, at) << run.standard_error;
 }
 
-TEST_F(ProgramTest, profile_database_failure_exits_non_zero_without_a_line_of_the_start_up) {
-    // Files where the per-user folder and the fallback folder "db" should be: no database folder can be made.
-    std::ofstream(home_ / "not-a-folder") << "x";
-    std::ofstream(home_ / "db") << "x";
-    const ProgramRun run = run_program(home_, environment(home_ / "not-a-folder"));
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.standard_error.find("app::desktop::init_ui"), std::string::npos) << run.standard_error;
+TEST_F(ProgramTest, a_profile_database_that_cannot_be_opened_is_named_in_a_fatal_line_and_left_alone) {
+    const std::filesystem::path data = home_ / "data";
+    const std::filesystem::path db_folder = data / "zelvora-desktop-free" / "db";
+    const std::filesystem::path file = db_folder / qm_dbutils::database_file_name("qm_user_data");
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::filesystem::path named;  // the path the fatal line names (or the start of it)
+        std::optional<int> file_size_limit = std::nullopt;
+    };
+    const Case cases[] = {
+        {"random bytes", [&] { std::ofstream(file, std::ios::binary) << std::string(8192, '\x5a'); }, file},
+        {"a damaged header",
+         [&] {
+             std::ofstream(file, std::ios::binary) << std::string("SQLite format 3\0", 16) << std::string(4080, 'x');
+         },
+         file},
+        {"a folder in its place", [&] { std::filesystem::create_directory(file); }, file},
+        {"a full disk", [] {}, file, 4},
+        // Files where the per-user folder and the fallback folder "db" should be: no database folder can be made.
+        {"no folder",
+         [&] {
+             std::filesystem::remove_all(data);
+             std::ofstream(data) << "x";
+             std::ofstream(home_ / "db") << "x";
+         },
+         home_ / "db"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(data);
+        std::filesystem::remove(home_ / "db");
+        std::filesystem::create_directories(db_folder);
+        c.arrange();
+        const auto before =
+            std::filesystem::exists(file) ? std::filesystem::last_write_time(file) : std::filesystem::file_time_type();
+        const ProgramRun run = run_program(home_, environment(data), c.file_size_limit);
+        EXPECT_EQ(run.status, 1);
+        const std::string expected =
+            " F zelvora_desktop_free::app::desktop::init_ui::initiate|>|Cannot open the profile database. Error: ";
+        const auto at = run.standard_error.rfind(expected);
+        ASSERT_NE(at, std::string::npos) << run.standard_error;
+        EXPECT_NE(run.standard_error.find("'" + c.named.string(), at), std::string::npos) << run.standard_error;
+        // What was there stays as it was; a database the full disk kept from being made is not left half made.
+        if (c.file_size_limit) {
+            EXPECT_FALSE(std::filesystem::exists(file));
+        } else if (std::filesystem::exists(file)) {
+            EXPECT_EQ(std::filesystem::last_write_time(file), before);
+        }
+    }
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ ui::Node MainNav() {
     const auto theme = ui::consume_context<UIThemeState>();
     const auto navigator = ui::navigator<Route>();
     const auto window = ui::try_consume_context<app::common::shared::CloseWindow>();
-    auto picture = ui::use_resource<std::string>([user] { return picture_data_url(user); });
+    auto picture = ui::use_resource<std::string>(picture_data_url, user);
 
     const auto& shown = theme.submenu_shown.get();
     const auto submenu_style = [&](const std::string& id) {

@@ -32,7 +32,7 @@ ui::Node HomeContent() {
 }
 
 ui::Node get_icon_element(const IconElementProps& props) {
-    auto icon = ui::use_resource<std::string>([domain = props.domain] { return find_icon(domain); });
+    auto icon = ui::use_resource<std::string>(find_icon, props.domain);
     using namespace ui::html;
     return a()
         .attr("href", "https://" + props.domain)

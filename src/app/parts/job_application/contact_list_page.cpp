@@ -82,7 +82,12 @@ ui::Node ContactListContent() {
         return Filters{ui::Signal(std::string()), ui::Signal(std::string()), ui::Signal(std::string()),
                        ui::Signal(std::string()), ui::Signal(std::string())};
     });
-    ui::use_resource<bool>([search, user_id, contacts] { return load_contact_list(search.get(), user_id, contacts); });
+    // Reads the search signal, so every write of the search box runs it again, also of the same text.
+    ui::use_resource<bool>(
+        [](ui::Signal<std::string> text, std::string user, ui::Signal<std::vector<Contact>> list) {
+            return load_contact_list(text.get(), std::move(user), list);
+        },
+        search, user_id, contacts);
 
     qm_logger::log(qm_logger::kVerbose, kModule, kFunction, [&] {
         return "Search Pattern " + search.peek() + ". Size " + std::to_string(search.peek().size());

@@ -4,6 +4,7 @@
 
 #include "app/parts/job_application/contact_search.hpp"
 #include "qm_toast/toast_state.hpp"
+#include "ui/form.hpp"
 #include "ui/node.hpp"
 #include "ui/signal.hpp"
 #include "ui/task.hpp"
@@ -19,10 +20,10 @@ struct AddEditContactProps {
 ui::Node AddEditContactContent(const AddEditContactProps& props);
 
 // Fills the form with the stored contact of this id; a blank id, an unknown one or a failed read leave it.
-ui::Task<bool> load_contact(std::string contact_id, ui::Signal<Contact> record);
+ui::Task<bool> load_contact(std::string contact_id, ui::Form<Contact> form);
 
 // The form's save: the toast tells the outcome; after a success the form starts a new contact of the user, after
 // a failure it keeps what was typed.
-ui::Task<> contact_form_action(std::string user_id, ui::Signal<Contact> record, ui::Signal<qm_toast::ToastState> toast);
+ui::Task<> contact_form_action(std::string user_id, ui::Form<Contact> form, ui::Signal<qm_toast::ToastState> toast);
 
 }  // namespace app::parts::job_application

@@ -138,7 +138,7 @@ ui::Node AddEditInterviewContent(const InterviewFormProps& props) {
     const auto user_id = ui::consume_context<app::common::shared::UIState>().user_id;
     const auto contacts = ui::use_signal(std::vector<Contact>());
     const auto in_flight = ui::use_hook([] { return std::make_shared<std::set<Removal>>(); });
-    ui::use_resource<bool>([user_id, contacts] { return load_interviewer_contacts(user_id, contacts); });
+    ui::use_resource<bool>(load_interviewer_contacts, user_id, contacts);
     qm_logger::log(qm_logger::kVerbose, kModule, "AddEditInterviewContent",
                    [&] { return "Postions: " + std::to_string(props.position); });  // sic
 

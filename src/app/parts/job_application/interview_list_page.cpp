@@ -158,7 +158,11 @@ ui::Node InterviewListContent() {
         return Filters{ui::Signal(std::string()), ui::Signal(std::string()), ui::Signal(std::string()),
                        ui::Signal(std::string()), ui::Signal(std::string()), ui::Signal(std::string())};
     });
-    ui::use_resource<bool>([search, user_id, rows] { return load_interview_list(search.get(), user_id, rows); });
+    ui::use_resource<bool>(
+        [](ui::Signal<std::string> text, std::string user, ui::Signal<std::vector<InterviewListRow>> found) {
+            return load_interview_list(text.get(), std::move(user), found);
+        },
+        search, user_id, rows);
 
     auto header = tr()(th()("Edit"));
     for (std::size_t i = 0; i < kColumns.size(); ++i)

@@ -177,13 +177,8 @@ ui::Node EditInterviewsContent(const EditInterviewsProps& props) {
     const auto changed_interviews = ui::use_signal(interview_edits::ChangedSet());
     const auto action = ui::use_signal(InterviewFormAction::Handled);
     const auto toast = ui::use_signal(ToastState{});
-    const auto job_id = ui::use_signal(props.job_id);
-    // The page is reached again with another job: load that one.
-    if (job_id.peek() != props.job_id)
-        job_id.set(props.job_id);
-    ui::use_resource<bool>([job_id, user_id, interviews, changed_interviews] {
-        return load_job_interviews(job_id.get(), user_id, interviews, changed_interviews);
-    });
+    // A new job id at a later render (the page reached for another job) loads that job.
+    ui::use_resource<bool>(load_job_interviews, props.job_id, user_id, interviews, changed_interviews);
 
     std::vector<ui::Node> forms;
     for (std::size_t position = 0; position < interviews.get().size(); ++position)
@@ -224,16 +219,14 @@ ui::Node EditInterviewContentById(const EditInterviewByIdProps& props) {
     const auto changed_interviews = ui::use_signal(interview_edits::ChangedSet());
     const auto action = ui::use_signal(InterviewFormAction::Handled);
     const auto toast = ui::use_signal(ToastState{});
-    const auto interview_id = ui::use_signal(props.interview_id);
-    // The page is reached again with another id: load that one.
-    if (interview_id.peek() != props.interview_id)
-        interview_id.set(props.interview_id);
-    ui::use_resource<bool>([interview_id, interviews, changed_interviews] {
-        const std::string id = interview_id.get();
-        qm_logger::log(qm_logger::kVerbose, kModule, kByIdFunction,
-                       [&] { return "Inside Resource. Interview: " + id; });
-        return load_interview_by_id(id, interviews, changed_interviews);
-    });
+    // A new id at a later render (the page reached for another interview) loads that one.
+    ui::use_resource<bool>(
+        [](std::string id, InterviewList list, ChangedInterviews changed) {
+            qm_logger::log(qm_logger::kVerbose, kModule, kByIdFunction,
+                           [&] { return "Inside Resource. Interview: " + id; });
+            return load_interview_by_id(std::move(id), list, changed);
+        },
+        props.interview_id, interviews, changed_interviews);
 
     return div().cls("form-container mt-4")(
         form()

@@ -124,7 +124,9 @@ ui::Node JobApplicationListContent() {
     const auto application_date = ui::use_signal(std::string());
     const auto job_link = ui::use_signal(std::string());
     const auto requested_salary = ui::use_signal(std::string());
-    ui::use_resource<bool>([search, user_id, jobs] { return load_job_list(search.get(), user_id, jobs); });
+    ui::use_resource<bool>([](ui::Signal<std::string> text, std::string user,
+                              decltype(jobs) found) { return load_job_list(text.get(), std::move(user), found); },
+                           search, user_id, jobs);
 
     auto header =
         tr()(th()("Edit"), filter_input({"Company", "text", "searchCompany", "Company"}, company),

@@ -259,9 +259,12 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
         record.set(new_job_application(user_id));
         raw_job.set(std::string());
     }
-    const auto contacts_load =
-        ui::use_resource<bool>([user_id, contacts] { return load_picker_contacts(user_id, contacts); });
-    ui::use_resource<bool>([job_id, record, raw_job] { return load_job_application(job_id.get(), record, raw_job); });
+    const auto contacts_load = ui::use_resource<bool>(
+        [](std::string user, decltype(contacts) found) { return load_picker_contacts(std::move(user), found); },
+        user_id, contacts);
+    ui::use_resource<bool>([](decltype(job_id) id, decltype(record) form,
+                              decltype(raw_job) raw) { return load_job_application(id.get(), form, raw); },
+                           job_id, record, raw_job);
 
     const JobApplication& shown = record.get();
     const std::vector<Contact>& picker_contacts = contacts.get();

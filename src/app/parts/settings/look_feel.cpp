@@ -1,14 +1,12 @@
 #include "app/parts/settings/look_feel.hpp"
 
 #include "app/common/shared/page_title.hpp"
-#include "app/common/theme/theme_file.hpp"
 #include "app/common/theme/theme_scripts.hpp"
-#include "ini_config.hpp"
+#include "app/common/theme/theme_service.hpp"
 #include "qm_logger/logger.hpp"
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
 #include "utils/color_mgtm.hpp"
-#include "utils/save_json.hpp"
 
 namespace app::parts::settings::look_feel {
 
@@ -20,14 +18,14 @@ using app::common::theme::kRemoveBootstrapDark;
 using app::common::theme::kRemoveDarkClass;
 using app::common::theme::kSetBootstrapDark;
 using app::common::theme::PersonalizedThemeData;
-using app::common::theme::save_theme_settings;
 using app::common::theme::theme_color_info;
 using app::common::theme::ThemeColors;
 
 constexpr std::string_view kModule = "zelvora_desktop_free::app::parts::settings::look_feel";
 
-void save(const std::filesystem::path& path, const UIThemeState& theme) {
-    save_theme_settings(path, PersonalizedThemeData{theme.dark_mode.peek(), theme.colors.peek()});
+// The theme as it stands now goes to the theme service, which writes the file off the UI thread.
+void save(ThemeService& file, const UIThemeState& theme) {
+    file.save(PersonalizedThemeData{theme.dark_mode.peek(), theme.colors.peek()});
 }
 
 void log_error(std::string_view function, const std::string& message) {
@@ -64,7 +62,8 @@ constexpr Picker kRows[3][2] = {
 
 }  // namespace
 
-ui::Task<> handle_color_input(std::filesystem::path path, UIThemeState theme, ThemeColor kind, std::string color) {
+ui::Task<> handle_color_input(std::shared_ptr<ThemeService> file, UIThemeState theme, ThemeColor kind,
+                              std::string color) {
     theme.colors.update([&](ThemeColors& colors) { colors[kind] = color; });
     const auto result = co_await ui::eval(color_script(kind, color));
     if (result.is_error())
@@ -72,32 +71,33 @@ ui::Task<> handle_color_input(std::filesystem::path path, UIThemeState theme, Th
                                             "' color. Error: " + result.error().text());
     if (const auto text_kind = theme_color_info(kind).text_kind)
         co_await change_to_best_txt_color(theme, *text_kind, color);
-    save(path, theme);
+    save(*file, theme);
 }
 
-ui::Task<> dark_mode_switch(std::filesystem::path path, UIThemeState theme, bool enabled) {
+ui::Task<> dark_mode_switch(std::shared_ptr<ThemeService> file, UIThemeState theme, bool enabled) {
     theme.dark_mode.set(enabled);
     const auto body = co_await ui::eval(std::string(enabled ? kAddDarkClass : kRemoveDarkClass));
+    // Both failures are logged under "handle_color_input", and "Boostrap" is spelt so: the log has always read
+    // this way, and searches of it rely on it.
     if (body.is_error())
         log_error("handle_color_input", "Error Switching Dark Mode. Error: '" + body.error().text() + "'");
     const auto bootstrap = co_await ui::eval(std::string(enabled ? kSetBootstrapDark : kRemoveBootstrapDark));
     if (bootstrap.is_error())
         log_error("handle_color_input",
                   "Error Switching Boostrap Dark Mode. Error: '" + bootstrap.error().text() + "'");
-    save(path, theme);
+    save(*file, theme);
 }
 
-ui::Task<> reset_theme(std::filesystem::path path, UIThemeState theme) {
+ui::Task<> reset_theme(std::shared_ptr<ThemeService> file, UIThemeState theme) {
     for (const auto kind : {ThemeColor::BgColor, ThemeColor::HeaderColor, ThemeColor::MenuColor, ThemeColor::BgTxtColor,
                             ThemeColor::HeaderTxtColor, ThemeColor::MenuTxtColor})
-        co_await handle_color_input(path, theme, kind, std::string(theme_color_info(kind).default_color));
-    co_await dark_mode_switch(path, theme, false);
+        co_await handle_color_input(file, theme, kind, std::string(theme_color_info(kind).default_color));
+    co_await dark_mode_switch(file, theme, false);
 }
 
 ui::Node LookAndFeel() {
     app::common::shared::PAGE_TITLE.set("🖌️ Theme Settings");
-    const auto path =
-        utils::save_json::SaveJson::create(ini_config::APP_NAME.get(), "settings", "my_personal_theme.json").path;
+    const auto file = ui::consume_context<std::shared_ptr<ThemeService>>();
     const auto theme = ui::consume_context<UIThemeState>();
     const auto& colors = theme.colors.get();
     const bool dark_mode = theme.dark_mode.get();
@@ -117,8 +117,8 @@ ui::Node LookAndFeel() {
                                          .id(picker.input_id)
                                          .attr("type", "color")
                                          .value(value)
-                                         .on_input([path, theme, kind = picker.kind](const ui::Event& event) {
-                                             ui::spawn(handle_color_input(path, theme, kind, event.value));
+                                         .on_input([file, theme, kind = picker.kind](const ui::Event& event) {
+                                             ui::spawn(handle_color_input(file, theme, kind, event.value));
                                          }));
     };
     auto body = div().cls("modal-body");
@@ -130,12 +130,12 @@ ui::Node LookAndFeel() {
                  .id("darkModeSwitch")
                  .attr("type", "checkbox")
                  .checked(dark_mode)
-                 .on_change([path, theme](const ui::Event& event) {
-                     ui::spawn(dark_mode_switch(path, theme, event.value == "true"));
+                 .on_change([file, theme](const ui::Event& event) {
+                     ui::spawn(dark_mode_switch(file, theme, event.value == "true"));
                  }),
              label().cls("form-check-label").attr("for", "darkModeSwitch")("Enable Dark Mode")),
-         button().cls("mt-3 btn btn-primary mb-3").on_click([path, theme](const ui::Event&) {
-             ui::spawn(reset_theme(path, theme));
+         button().cls("mt-3 btn btn-primary mb-3").on_click([file, theme](const ui::Event&) {
+             ui::spawn(reset_theme(file, theme));
          })("Reset Theme"));
     return div()
         .attr("aria-hidden", "true")

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/common/theme/theme_color.hpp"
+#include "app/common/theme/theme_service.hpp"
 #include "app/common/theme/ui_theme_state.hpp"
 #include "ui/node.hpp"
 #include "ui/task.hpp"
@@ -11,19 +12,22 @@
 namespace app::parts::settings::look_feel {
 
 using app::common::theme::ThemeColor;
+using app::common::theme::ThemeService;
 using app::common::theme::UIThemeState;
 
 // The theme settings page: six colour pickers, the dark-mode switch and a reset. Every change shows at once and is
 // saved to the theme file.
 ui::Node LookAndFeel();
 
-// Stores and applies one colour; a background also gets the readable text colour for it. Saves the theme file.
-ui::Task<> handle_color_input(std::filesystem::path path, UIThemeState theme, ThemeColor kind, std::string color);
+// Stores and applies one colour; a background also gets the readable text colour for it. Saves the theme through the
+// theme service.
+ui::Task<> handle_color_input(std::shared_ptr<ThemeService> file, UIThemeState theme, ThemeColor kind,
+                              std::string color);
 
-// Switches the application's and Bootstrap's dark mode, then saves the theme file.
-ui::Task<> dark_mode_switch(std::filesystem::path path, UIThemeState theme, bool enabled);
+// Switches the application's and Bootstrap's dark mode, then saves the theme.
+ui::Task<> dark_mode_switch(std::shared_ptr<ThemeService> file, UIThemeState theme, bool enabled);
 
 // Back to the six default colours with dark mode off.
-ui::Task<> reset_theme(std::filesystem::path path, UIThemeState theme);
+ui::Task<> reset_theme(std::shared_ptr<ThemeService> file, UIThemeState theme);
 
 }  // namespace app::parts::settings::look_feel

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string_view>
 #include <typeindex>
 #include <unordered_set>
@@ -47,7 +48,8 @@ private:
 
 // UI-thread state of the runtime that is active now.
 RuntimeImpl& current_runtime();
-std::shared_ptr<void>& next_hook_slot();
+// The rendering component's next hook slot; `type` and `where` must match the slot's at every render.
+std::shared_ptr<void>& next_hook_slot(std::type_index type, const std::source_location& where);
 std::shared_ptr<void>& global_slot(const void* key);
 void provide_context(std::type_index type, std::shared_ptr<void> value);
 std::shared_ptr<void> find_context(std::type_index type);

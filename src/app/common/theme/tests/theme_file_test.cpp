@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -137,9 +139,45 @@ TEST(ThemeFile, failed_save_keeps_the_old_file_and_logs) {
     EXPECT_NE(logged.find(" E zelvora_desktop_free::app::parts::settings::look_feel::save_theme_settings|>|Error: "),
               std::string::npos)
         << logged;
-    EXPECT_NE(logged.find("Cannot create " + (folder.path() / "missing" / "theme.json.tmp").string()),
-              std::string::npos)
+    EXPECT_NE(logged.find("Cannot create '" + (folder.path() / "missing" / "theme.json").string()), std::string::npos)
         << logged;
+}
+
+TEST(ThemeFile, saved_file_is_the_owners_only_whatever_the_umask) {
+    const test_support::TemporaryFolder folder;
+    const auto path = folder.path() / "my_personal_theme.json";
+    const mode_t old_mask = ::umask(0);
+    save_theme_settings(path, PersonalizedThemeData{});
+    ::umask(old_mask);
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST(ThemeFile, anything_but_a_file_at_the_path_gives_the_default_theme_and_a_logged_error) {
+    ASSERT_TRUE(qm_logger::set_logger_config({.company = "QUILLMORE",
+                                              .application = "zelvora-desktop-free",
+                                              .log_file = std::nullopt,
+                                              .output_mode = 0,
+                                              .min_level = qm_logger::kWarning}));
+    const test_support::TemporaryFolder folder;
+    std::filesystem::create_directory(folder.path() / "folder");
+    ASSERT_EQ(::mkfifo((folder.path() / "fifo").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        bool logged;
+    };
+    const Case cases[] = {{"folder", true}, {"fifo", true}, {"missing", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = folder.path() / c.name;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_theme_file(path), std::nullopt);
+        qm_logger::flush_logger();
+        const auto logged = testing::internal::GetCapturedStderr();
+        const std::string line =
+            " E zelvora_desktop_free::app::parts::settings::look_feel::read_theme_file|>|Error: '" + path.string();
+        EXPECT_EQ(logged.find(line) != std::string::npos, c.logged) << logged;
+    }
 }
 
 }  // namespace

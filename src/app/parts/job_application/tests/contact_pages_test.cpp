@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,9 +8,9 @@
 #include "app/common/shared/ui_state.hpp"
 #include "app/parts/job_application/contact_list_page.hpp"
 #include "app/parts/job_application/contact_page.hpp"
-#include "job_search_database.hpp"
+#include "app_databases.hpp"
 #include "operations/contacts_op.hpp"
-#include "page_driver.hpp"
+#include "page_queries.hpp"
 #include "ui/html.hpp"
 #include "ui/router.hpp"
 
@@ -18,10 +19,12 @@ namespace {
 
 using app::common::shared::Route;
 using app::common::shared::UIState;
+using testing::all;
 using testing::attr_of;
 using testing::DomNode;
-using testing::PageDriver;
+using testing::fire;
 using testing::text_of;
+using ui::testing::PageHarness;
 namespace route = app::common::shared::route;
 
 ui::Node render(const Route& at, int depth) {
@@ -60,27 +63,36 @@ std::string store(std::string user_id, std::string name, std::string company = {
     return contact.contact_id;
 }
 
+// A page of the router above, opened at `path` by a signed-in user, its first loads done.
+std::unique_ptr<PageHarness> open(std::string path, std::string user_id) {
+    auto page = std::make_unique<PageHarness>(root, ui::testing::HarnessOptions{.initial_path = std::move(path)});
+    page->runtime.provide_root_context(signed_in(std::move(user_id)));
+    page->connect();
+    page->settle();
+    return page;
+}
+
 // The list page: its search box, five filters and the rows, each cell's text.
 struct ListPage {
-    PageDriver& driver;
+    PageHarness& page;
 
-    const DomNode* search() const {
-        return driver.all([](const DomNode& n) { return attr_of(n, "placeholder") == "Start typing to search ..."; })
-            .at(0);
+    void type(std::string text) const {
+        const auto boxes =
+            all(page, [](const DomNode& n) { return attr_of(n, "placeholder") == "Start typing to search ..."; });
+        fire(page, boxes.at(0), "input", std::move(text));
+        page.settle();
     }
-    void type(std::string text) const { driver.fire(search(), "input", std::move(text)); }
+    void filter(const std::string& id, std::string text) const { page.input(id, std::move(text)); }
     std::vector<std::vector<std::string>> rows() const {
         std::vector<std::vector<std::string>> shown;
-        for (const DomNode* body : driver.all("tbody"))
-            for (const DomNode* row : body->children) {
-                if (row->tag != "tr")
-                    continue;
-                std::vector<std::string> cells;
-                for (const DomNode* cell : row->children)
-                    if (cell->tag == "td")
-                        cells.push_back(text_of(*cell));
-                shown.push_back(cells);
-            }
+        for (const DomNode* row :
+             all(page, [](const DomNode& n) { return n.tag == "tr" && n.parent->tag == "tbody"; })) {
+            std::vector<std::string> cells;
+            for (const DomNode* cell : row->children)
+                if (cell->tag == "td")
+                    cells.push_back(text_of(*cell));
+            shown.push_back(cells);
+        }
         return shown;
     }
     std::vector<std::string> names() const {
@@ -89,20 +101,14 @@ struct ListPage {
             shown.push_back(row.at(1));
         return shown;
     }
-    bool shows(std::size_t count) const {
-        return driver.run_until([&] { return rows().size() == count; });
-    }
-    bool shows(const std::vector<std::string>& expected) const {
-        return driver.run_until([&] { return names() == expected; });
-    }
 };
 
 // The form page: its five inputs in order (name, company, title, phone, e-mail) and its toast.
 struct FormPage {
-    PageDriver& driver;
+    PageHarness& page;
 
     std::vector<const DomNode*> inputs() const {
-        return driver.all([](const DomNode& n) {
+        return all(page, [](const DomNode& n) {
             return n.tag == "input" && n.parent && n.parent->parent &&
                    attr_of(*n.parent->parent, "id") == "ContactForm";
         });
@@ -115,16 +121,16 @@ struct FormPage {
     }
     void fill(const std::vector<std::string>& values) const {
         for (std::size_t i = 0; i < values.size(); ++i)
-            driver.fire(inputs().at(i), "change", values[i]);
+            fire(page, inputs().at(i), "input", values[i]);
     }
-    void submit() const { driver.fire(driver.by_id("ContactForm"), "submit"); }
-    std::string toast() const {
-        const auto bodies = driver.all([](const DomNode& n) { return attr_of(n, "class") == "toast-body"; });
-        return bodies.empty() ? "" : text_of(*bodies.front());
-    }
-    std::string toast_after_save() const {
-        driver.run_until([&] { return toast().starts_with("Contacts") || toast().starts_with("Error"); });
+    std::string save() const {
+        page.submit("ContactForm");
+        page.settle();
         return toast();
+    }
+    std::string toast() const {
+        const auto bodies = all(page, [](const DomNode& n) { return attr_of(n, "class") == "toast-body"; });
+        return bodies.empty() ? "" : text_of(*bodies.front());
     }
 };
 
@@ -134,15 +140,14 @@ std::size_t stored_contacts(const std::string& where) {
 
 TEST(ContactList, search_runs_for_a_text_and_keeps_the_rows_for_a_blank_one) {
     test_support::job_search_database();
-    store("u1", "Ann Archer", "Zeta Labs", "Recruiter", "ann@zeta.io", "555-0101");
-    store("u1", "Bob", "500 Inc");
-    store("u1", "abc");
-    store("u1", "a-c");
-    store("u2", "Ann Other", "Zeta Labs");
+    store("search-u1", "Ann Archer", "Zeta Labs", "Recruiter", "ann@zeta.io", "555-0101");
+    store("search-u1", "Bob", "500 Inc");
+    store("search-u1", "abc");
+    store("search-u1", "a-c");
+    store("search-u2", "Ann Other", "Zeta Labs");
 
-    PageDriver driver(root, "/usr/contact_list", signed_in("u1"));
-    const ListPage list{driver};
-    driver.settle();
+    auto page = open("/usr/contact_list", "search-u1");
+    const ListPage list{*page};
     EXPECT_TRUE(list.rows().empty());
 
     struct Case {
@@ -159,32 +164,32 @@ TEST(ContactList, search_runs_for_a_text_and_keeps_the_rows_for_a_blank_one) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         list.type(c.typed);
-        EXPECT_TRUE(list.shows(c.names)) << ::testing::PrintToString(list.names());
+        EXPECT_EQ(list.names(), c.names);
     }
 
     list.type("an");
-    ASSERT_TRUE(list.shows(1));
+    ASSERT_EQ(list.rows().size(), 1U);
     EXPECT_EQ(list.rows().front(),
               (std::vector<std::string>{"Edit", "Ann Archer", "Zeta Labs", "Recruiter", "ann@zeta.io", "555-0101"}));
     // A query would now find nothing: blanks run none and the rows stay.
-    ASSERT_TRUE(test_support::job_search_database().execute("DELETE FROM contact;").has_value());
+    ASSERT_TRUE(
+        test_support::job_search_database().execute("DELETE FROM contact WHERE user_id = 'search-u1';").has_value());
     for (const char* blank : {"", "   ", "\t\u00a0"}) {
         list.type(blank);
-        driver.settle();
         EXPECT_EQ(list.names(), std::vector<std::string>{"Ann Archer"});
     }
 }
 
 TEST(ContactList, column_filters_narrow_the_loaded_rows) {
     test_support::job_search_database();
-    store("u1", "Ann Archer", "Zeta Labs", "Recruiter", "ann@zeta.io", "555-0101");
-    store("u1", "Andy Banner", "Acme ", "Hiring Manager", "andy@acme.io", "555-0102");
-    store("u1", "\xC3\x89mile Zola", "Zenith", "Engineer", "emile@zenith.io", "555-0103");
+    store("filter-u1", "Ann Archer", "Zeta Labs", "Recruiter", "ann@zeta.io", "555-0101");
+    store("filter-u1", "Andy Banner", "Acme ", "Hiring Manager", "andy@acme.io", "555-0102");
+    store("filter-u1", "\xC3\x89mile Zola", "Zenith", "Engineer", "emile@zenith.io", "555-0103");
 
-    PageDriver driver(root, "/usr/contact_list", signed_in("u1"));
-    const ListPage list{driver};
+    auto page = open("/usr/contact_list", "filter-u1");
+    const ListPage list{*page};
     list.type("e");
-    ASSERT_TRUE(list.shows(3));
+    ASSERT_EQ(list.rows().size(), 3U);
 
     struct Case {
         const char* filter_id;
@@ -202,61 +207,61 @@ TEST(ContactList, column_filters_narrow_the_loaded_rows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.filter_id) + " " + c.typed);
-        driver.fire(driver.by_id(c.filter_id), "input", c.typed);
+        list.filter(c.filter_id, c.typed);
         EXPECT_EQ(list.names(), c.names);
-        driver.fire(driver.by_id(c.filter_id), "input", "");
+        EXPECT_EQ(page->property(c.filter_id, "value"), c.typed);
+        list.filter(c.filter_id, "");
         EXPECT_EQ(list.rows().size(), 3U);
     }
-    // Filters add up.
-    driver.fire(driver.by_id("searchName"), "input", "an");
-    driver.fire(driver.by_id("searchCompany"), "input", "zeta");
+    // Filters add up, and they never query.
+    list.filter("searchName", "an");
+    list.filter("searchCompany", "zeta");
+    EXPECT_EQ(page->workers.pending(), 0U);
     EXPECT_EQ(list.names(), std::vector<std::string>{"Ann Archer"});
 }
 
 TEST(ContactForm, add_then_edit_from_the_list) {
     test_support::job_search_database();
-    PageDriver driver(root, "/usr/contact/", signed_in("u1"));
-    const FormPage form{driver};
+    auto page = open("/usr/contact/", "edit-u1");
+    const FormPage form{*page};
     ASSERT_EQ(form.inputs().size(), 5U);
 
     form.fill({" Ann ", "Zeta Labs", "Recruiter", "555-0101", "ann@zeta.io"});
-    form.submit();
-    EXPECT_EQ(form.toast_after_save(), "Contacts successfuly saved 1");
+    EXPECT_EQ(form.save(), "Contacts successfuly saved 1");
     EXPECT_EQ(form.values(), std::vector<std::string>(5, ""));
-    EXPECT_EQ(stored_contacts("user_id = 'u1' AND contact_name = ' Ann ' AND contact_phone = '555-0101'"), 1U);
+    EXPECT_EQ(stored_contacts("user_id = 'edit-u1' AND contact_name = ' Ann ' AND contact_phone = '555-0101'"), 1U);
 
     // The next save is another new contact.
     form.fill({"Bea"});
-    form.submit();
-    ASSERT_TRUE(driver.run_until([&] { return stored_contacts("contact_name = 'Bea'") == 1; }));
-    EXPECT_EQ(stored_contacts("user_id = 'u1'"), 2U);
+    EXPECT_EQ(form.save(), "Contacts successfuly saved 1");
+    EXPECT_EQ(stored_contacts("user_id = 'edit-u1'"), 2U);
 
-    PageDriver list_driver(root, "/usr/contact_list", signed_in("u1"));
-    const ListPage list{list_driver};
+    auto list_page = open("/usr/contact_list", "edit-u1");
+    const ListPage list{*list_page};
     list.type("ann");
-    ASSERT_TRUE(list.shows(1));
-    list_driver.fire(list_driver.all("a").at(0), "click");
-    const FormPage edit{list_driver};
-    ASSERT_TRUE(list_driver.run_until([&] { return !edit.inputs().empty() && edit.values().at(0) == " Ann "; }));
+    ASSERT_EQ(list.rows().size(), 1U);
+    fire(*list_page, all(*list_page, "a").at(0), "click");
+    list_page->settle();
+    const FormPage edit{*list_page};
     EXPECT_EQ(edit.values(), (std::vector<std::string>{" Ann ", "Zeta Labs", "Recruiter", "555-0101", "ann@zeta.io"}));
 
     edit.fill({" Ann ", "Zeta Labs", "Head of Talent"});
-    edit.submit();
-    EXPECT_EQ(edit.toast_after_save(), "Contacts successfuly saved 1");
+    EXPECT_EQ(edit.save(), "Contacts successfuly saved 1");
     EXPECT_EQ(edit.values(), std::vector<std::string>(5, ""));
-    EXPECT_EQ(stored_contacts("contact_title = 'Head of Talent' AND update_timestamp IS NOT NULL"), 1U);
-    EXPECT_EQ(stored_contacts("user_id = 'u1'"), 2U);
+    EXPECT_EQ(
+        stored_contacts("user_id = 'edit-u1' AND contact_title = 'Head of Talent' AND update_timestamp IS NOT NULL"),
+        1U);
+    EXPECT_EQ(stored_contacts("user_id = 'edit-u1'"), 2U);
 }
 
 TEST(ContactForm, an_unknown_or_blank_id_leaves_the_form_empty) {
     test_support::job_search_database();
-    store("u1", "Ann");
     for (const char* path : {"/usr/contact/unknown", "/usr/contact/%20%20"}) {
         SCOPED_TRACE(path);
-        PageDriver driver(root, path, signed_in("u1"));
-        const FormPage form{driver};
-        driver.settle();
+        auto page = open(path, "unknown-u1");
+        const FormPage form{*page};
         EXPECT_EQ(form.values(), std::vector<std::string>(5, ""));
+        EXPECT_EQ(form.toast(), "");
     }
 }
 
@@ -274,46 +279,45 @@ TEST(ContactForm, failed_save_keeps_what_was_typed) {
         const char* error;
     };
     const Case cases[] = {
-        {"insert fails", "u1", "disk is full"},
+        {"insert fails", "fail-u1", "disk is full"},
         {"no signed-in user", "", "no user"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PageDriver driver(root, "/usr/contact/", signed_in(c.user_id));
-        const FormPage form{driver};
+        auto page = open("/usr/contact/", c.user_id);
+        const FormPage form{*page};
         const std::vector<std::string> typed{"Ann", "Zeta Labs", "Recruiter", "555-0101", "ann@zeta.io"};
         form.fill(typed);
-        form.submit();
-        const std::string shown = form.toast_after_save();
+        const std::string shown = form.save();
         EXPECT_TRUE(shown.starts_with("Error saving Contact. Error: ")) << shown;
         EXPECT_NE(shown.find(c.error), std::string::npos) << shown;
         EXPECT_EQ(form.values(), typed);
-        EXPECT_EQ(stored_contacts("1"), 0U);
+        EXPECT_EQ(stored_contacts("user_id IN ('fail-u1', '')"), 0U);
 
         // Any key in the form closes the error toast.
-        driver.fire(driver.by_id("ContactForm")->parent, "keydown");
+        page->keydown("ContactForm", "x");
         EXPECT_EQ(form.toast(), "");
     }
+    ASSERT_TRUE(test_support::job_search_database().execute("DROP TRIGGER no_room;").has_value());
 }
 
 TEST(ContactForm, a_name_like_markup_stays_text) {
     test_support::job_search_database();
     const std::string name = "<img src=x onerror=alert(1)>";
-    PageDriver driver(root, "/usr/contact/", signed_in("u1"));
-    const FormPage form{driver};
+    auto page = open("/usr/contact/", "markup-u1");
+    const FormPage form{*page};
     form.fill({name});
-    form.submit();
-    EXPECT_EQ(form.toast_after_save(), "Contacts successfuly saved 1");
+    EXPECT_EQ(form.save(), "Contacts successfuly saved 1");
 
-    PageDriver list_driver(root, "/usr/contact_list", signed_in("u1"));
-    const ListPage list{list_driver};
+    auto list_page = open("/usr/contact_list", "markup-u1");
+    const ListPage list{*list_page};
     list.type("img");
-    ASSERT_TRUE(list.shows(1));
-    const DomNode* cell = list_driver.all("td").at(1);
+    ASSERT_EQ(list.rows().size(), 1U);
+    const DomNode* cell = all(*list_page, "td").at(1);
     ASSERT_EQ(cell->children.size(), 1U);
     EXPECT_TRUE(cell->children.front()->tag.empty());
     EXPECT_EQ(cell->children.front()->text, name);
-    EXPECT_TRUE(list_driver.all("img").empty());
+    EXPECT_TRUE(all(*list_page, "img").empty());
 }
 
 }  // namespace

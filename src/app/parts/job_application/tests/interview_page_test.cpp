@@ -9,9 +9,8 @@
 
 #include "app/common/shared/ui_state.hpp"
 #include "global_log.hpp"
-#include "job_search_database.hpp"
-#include "page_driver.hpp"
-#include "qm_dbutils/transaction.hpp"
+#include "app_databases.hpp"
+#include "page_queries.hpp"
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
 
@@ -20,7 +19,6 @@ namespace {
 
 using testing::attr_of;
 using testing::DomNode;
-using testing::PageDriver;
 using testing::text_of;
 using Texts = std::vector<std::string>;
 
@@ -64,14 +62,15 @@ common::shared::UIState signed_in() {
 // A page under test on the process's job-search database, with the signed-in user u1.
 class InterviewPage {
 public:
-    // Waits until the page shows `forms` interview forms with their contacts loaded.
-    explicit InterviewPage(ui::Node (*root)(), std::size_t forms) : driver_(root, "/", signed_in()) {
-        settle_until([this, forms] { return loaded(forms); });
-        // A job without interviews shows no sign of its finished load: give it the time a load takes.
-        if (forms == 0)
-            for (int i = 0; i < 5; ++i)
-                driver_.settle();
+    // The page after its loads, showing `forms` interview forms with their contacts.
+    explicit InterviewPage(ui::Node (*root)(), std::size_t forms) : harness_(root) {
+        harness_.runtime.provide_root_context(signed_in());
+        harness_.connect();
+        harness_.settle();
+        EXPECT_TRUE(loaded(forms));
     }
+
+    ui::testing::PageHarness& harness() { return harness_; }
 
     bool loaded(std::size_t count) const {
         if (forms().size() != count)
@@ -82,12 +81,11 @@ public:
         return true;
     }
 
-    // Runs the page's work until `done` holds.
-    void settle_until(const std::function<bool()>& done) { EXPECT_TRUE(driver_.run_until(done)); }
-    void settle() { driver_.settle(); }
+    // Runs the page's work (its database work included) until nothing is left.
+    void settle() { harness_.settle(); }
 
     std::vector<const DomNode*> all(const std::function<bool(const DomNode&)>& wanted) const {
-        return driver_.all(wanted);
+        return testing::all(harness_, wanted);
     }
     // The interview forms, in page order: each in the page form's block "container mb-3".
     std::vector<const DomNode*> forms() const {
@@ -153,7 +151,7 @@ public:
                 if (listener == name)
                     listening.push_back(node);
         for (const DomNode* node : listening)
-            driver_.fire(node, name, value);
+            testing::fire(harness_, node, name, value);
     }
     void click(const DomNode& target) { fire(target, "click"); }
     // A submit button: its click, then the form's submit (the browser's validation passed).
@@ -164,13 +162,10 @@ public:
             form = form->parent;
         fire(*form, "submit");
     }
-    // Presses a save button and runs the page's work until the save has ended (no busy toast left).
+    // Presses a save button and runs the page's work until the save has ended.
     void save(std::string_view text) {
         press_submit(text);
-        settle_until([this] {
-            const auto shown = toast();
-            return !shown || shown->first != "text-bg-primary";
-        });
+        settle();
     }
     void set_date(std::size_t form, const std::string& value) { fire(date(form), "change", value); }
     void pick(std::size_t form, std::size_t row, const std::string& contact_id) {
@@ -188,7 +183,7 @@ private:
         return {};
     }
 
-    PageDriver driver_;
+    ui::testing::PageHarness harness_;
 };
 
 class InterviewPages : public ::testing::Test {
@@ -260,7 +255,7 @@ TEST_F(InterviewPages, several_interviews_are_added_and_saved_together) {
     page.pick(1, 0, "b");
     page.press_submit("Save");
     EXPECT_EQ(page.toast(), shown("text-bg-primary", kWorking));
-    page.settle_until([&] { return page.toast() != shown("text-bg-primary", kWorking); });
+    page.settle();
     EXPECT_EQ(page.toast(), shown("text-bg-success", "Interview successfuly saved (Code: 3)"));
     EXPECT_EQ(query("SELECT stage || ' ' || interview_date AS v FROM interview ORDER BY interview_date;"),
               "panel 2024-05-01;initialscreen 2024-05-02");
@@ -321,14 +316,10 @@ TEST_F(InterviewPages, an_edit_made_while_the_save_waits_on_the_database_is_save
     stored_interview("i1", "j1", "2024-03-01", {});
     InterviewPage page(job_interviews_root, 1);
     page.set_date(0, "2024-04-01");
-    {
-        // The save's write waits behind this transaction while the user edits the same interview.
-        auto writer = qm_dbutils::Transaction::begin(test_support::job_search_database());
-        ASSERT_TRUE(writer.has_value()) << writer.error().text();
-        page.press_submit("Save");
-        page.set_date(0, "2024-04-02");
-    }
-    page.settle_until([&] { return page.toast() != shown("text-bg-primary", kWorking); });
+    page.press_submit("Save");
+    ASSERT_EQ(page.harness().workers.pending(), 1U) << "the save waits on the database";
+    page.set_date(0, "2024-04-02");
+    page.settle();
     EXPECT_EQ(page.toast(), shown("text-bg-success", "Interview successfuly saved (Code: 1)"));
     EXPECT_EQ(query("SELECT interview_date AS v FROM interview;"), "2024-04-01") << "what the save had read";
 
@@ -352,9 +343,12 @@ TEST_F(InterviewPages, an_interviewer_changed_from_a_to_b_does_not_come_back) {
 }
 
 TEST_F(InterviewPages, quick_removals_each_drop_their_own_interviewer) {
-    for (int round = 0; round < 3; ++round) {
-        // The two answers come back in the order their workers finish, so a few rounds see either order.
-        SCOPED_TRACE(round);
+    struct Case {
+        const char* name;
+        bool newest_answer_first;
+    };
+    for (const Case& c : {Case{"answers in order", false}, Case{"the second answer first", true}}) {
+        SCOPED_TRACE(c.name);
         run("DELETE FROM interviewer;");
         run("DELETE FROM interview;");
         stored_interview("i1", "j1", "2024-03-01", {"a", "b", "c"});
@@ -362,14 +356,12 @@ TEST_F(InterviewPages, quick_removals_each_drop_their_own_interviewer) {
         ASSERT_EQ(page.picked(0), (Texts{"a", "b", "c"}));
 
         // Two rows removed before either answer came back, and a second click on a removal in flight.
-        {
-            auto writer = qm_dbutils::Transaction::begin(test_support::job_search_database());
-            ASSERT_TRUE(writer.has_value()) << writer.error().text();
-            page.click(page.remove_button(0, 0));
-            page.click(page.remove_button(0, 1));
-            page.click(page.remove_button(0, 1));
-        }
-        page.settle_until([&] { return page.picked(0).size() < 3; });
+        page.click(page.remove_button(0, 0));
+        page.click(page.remove_button(0, 1));
+        page.click(page.remove_button(0, 1));
+        ASSERT_EQ(page.harness().workers.pending(), 2U);
+        if (c.newest_answer_first)
+            page.harness().workers.run_newest();
         page.settle();
         EXPECT_EQ(page.picked(0), Texts{"c"});
         EXPECT_EQ(active_links("i1"), "c");
@@ -388,7 +380,8 @@ TEST_F(InterviewPages, a_reload_forgets_the_changes_and_removals_of_the_other_jo
     page.set_date(0, "2030-01-01");
     page.click(page.remove_button(0, 0));
     page.click(*page.all([](const DomNode& n) { return attr_of(n, "id") == "switch-job"; }).at(0));
-    page.settle_until([&] { return page.loaded(1) && page.date_value(0) == "2024-03-02"; });
+    page.settle();
+    ASSERT_EQ(page.date_value(0), "2024-03-02");
     ASSERT_EQ(page.forms().size(), 1U);
     EXPECT_EQ(page.picked(0), (Texts{"a", "b"})) << "the other job's rows are untouched";
 
@@ -404,7 +397,7 @@ TEST_F(InterviewPages, one_interview_by_id_loads_saves_and_shows_the_caution_for
     {
         InterviewPage page(by_id_root, 1);
         ASSERT_EQ(page.forms().size(), 1U);
-        page.settle_until([&] { return page.date_value(0) == "2024-03-01" && page.loaded(1); });
+        EXPECT_EQ(page.date_value(0), "2024-03-01");
         EXPECT_EQ(page.picked(0), (Texts{"a", "b"}));
         page.save("Save Interview");
         EXPECT_EQ(page.toast(), std::nullopt) << "nothing changed";

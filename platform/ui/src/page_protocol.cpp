@@ -1,0 +1,199 @@
+#include "page_protocol.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <charconv>
+
+namespace ui::detail {
+
+namespace {
+
+// Appends `value` to `out` as a JSON string literal.
+void append_json_string(std::string& out, std::string_view value) {
+    static constexpr std::array<char, 16> kHex = {'0', '1', '2', '3', '4', '5', '6', '7',
+                                                  '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
+    out += '"';
+    for (char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            out += "\\u00";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+std::string text_at(const nlohmann::json& message, std::size_t index) {
+    return index < message.size() && message[index].is_string() ? message[index].get<std::string>() : std::string();
+}
+
+std::uint64_t number_at(const nlohmann::json& message, std::size_t index) {
+    return index < message.size() && message[index].is_number_unsigned() ? message[index].get<std::uint64_t>() : 0;
+}
+
+}  // namespace
+
+std::string eval_message(std::uint64_t id, std::string_view script) {
+    std::string message = "[\"v\",";
+    message += std::to_string(id);
+    message += ',';
+    append_json_string(message, script);
+    message += ']';
+    return message;
+}
+
+std::string reset_message() {
+    return "[\"R\"]";
+}
+
+base::Result<std::vector<PageMessage>> decode_post(std::string_view body) {
+    auto messages = nlohmann::json::parse(body, nullptr, false);
+    if (!messages.is_array())
+        return base::Error("the page sent a message that is not a list");
+    std::vector<PageMessage> decoded;
+    for (const auto& message : messages) {
+        if (!message.is_array() || message.empty() || !message[0].is_string())
+            continue;
+        const auto kind = message[0].get<std::string>();
+        if (kind == "e") {
+            PageEvent event{number_at(message, 1), static_cast<std::uint32_t>(number_at(message, 2)),
+                            Event{text_at(message, 3), text_at(message, 4), text_at(message, 5), {}}};
+            if (message.size() > 6 && message[6].is_array()) {
+                for (const auto& file : message[6]) {
+                    if (file.is_string())
+                        event.event.files.push_back(file.get<std::string>());
+                }
+            }
+            decoded.emplace_back(std::move(event));
+        } else if (kind == "v") {
+            const bool ok = message.size() > 2 && message[2].is_boolean() && message[2].get<bool>();
+            decoded.emplace_back(EvalAnswer{number_at(message, 1), ok, text_at(message, 3)});
+        }
+    }
+    return decoded;
+}
+
+std::string BatchWriter::take(std::uint64_t ack) {
+    std::string message = "[\"b\",";
+    message += std::to_string(ack);
+    message += ",[";
+    message += ops_;
+    message += "]]";
+    ops_.clear();
+    return message;
+}
+
+void BatchWriter::open(char op, std::uint32_t id) {
+    if (!ops_.empty())
+        ops_ += ',';
+    ops_ += "[\"";
+    ops_ += op;
+    ops_ += "\",";
+    number(id);
+}
+
+void BatchWriter::number(std::uint64_t value) {
+    std::array<char, 24> digits{};
+    auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    ops_.append(digits.data(), end);
+}
+
+void BatchWriter::text(std::string_view value) {
+    ops_ += ',';
+    append_json_string(ops_, value);
+}
+
+void BatchWriter::parent_and_close(std::uint32_t parent) {
+    if (parent != 0) {
+        ops_ += ',';
+        number(parent);
+    }
+    close();
+}
+
+void BatchWriter::create_element(std::uint32_t id, std::string_view tag, bool svg, std::uint32_t parent) {
+    open('e', id);
+    text(tag);
+    ops_ += svg ? ",1" : ",0";
+    parent_and_close(parent);
+}
+
+void BatchWriter::create_text(std::uint32_t id, std::string_view value, std::uint32_t parent) {
+    open('t', id);
+    text(value);
+    parent_and_close(parent);
+}
+
+void BatchWriter::create_marker(std::uint32_t id, std::uint32_t parent) {
+    open('c', id);
+    parent_and_close(parent);
+}
+
+void BatchWriter::set_attribute(std::uint32_t id, std::string_view name, std::string_view value) {
+    open('a', id);
+    text(name);
+    text(value);
+    close();
+}
+
+void BatchWriter::remove_attribute(std::uint32_t id, std::string_view name) {
+    open('r', id);
+    text(name);
+    close();
+}
+
+void BatchWriter::set_property(std::uint32_t id, std::string_view name, std::string_view value) {
+    open('p', id);
+    text(name);
+    text(value);
+    close();
+}
+
+void BatchWriter::set_property(std::uint32_t id, std::string_view name, bool value) {
+    open('p', id);
+    text(name);
+    ops_ += value ? ",true" : ",false";
+    close();
+}
+
+void BatchWriter::set_text(std::uint32_t id, std::string_view value) {
+    open('x', id);
+    text(value);
+    close();
+}
+
+void BatchWriter::insert(std::uint32_t parent, std::uint32_t id, std::uint32_t before) {
+    open('i', parent);
+    ops_ += ',';
+    number(id);
+    ops_ += ',';
+    number(before);
+    close();
+}
+
+void BatchWriter::remove(std::uint32_t id) {
+    open('d', id);
+    close();
+}
+
+void BatchWriter::listen(std::uint32_t id, std::string_view event, bool prevent_default) {
+    open('l', id);
+    text(event);
+    ops_ += prevent_default ? ",1" : ",0";
+    close();
+}
+
+void BatchWriter::unlisten(std::uint32_t id, std::string_view event) {
+    open('u', id);
+    text(event);
+    close();
+}
+
+}  // namespace ui::detail

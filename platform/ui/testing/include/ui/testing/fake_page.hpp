@@ -1,0 +1,51 @@
+#pragma once
+
+// A page without a browser: applies the runtime's messages to a small in-memory DOM.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/runtime.hpp"
+
+namespace ui::testing {
+
+class FakePage final : public Transport {
+public:
+    struct DomNode {
+        std::uint32_t id = 0;
+        std::string tag;  // empty: text; "#": marker
+        std::string text;
+        std::vector<std::pair<std::string, std::string>> attrs;
+        std::map<std::string, std::string> props;
+        std::vector<std::string> listeners;
+        DomNode* parent = nullptr;
+        std::vector<DomNode*> children;
+    };
+
+    FakePage();
+    void send(std::string message) override;
+
+    // The body's content as HTML (markers left out, properties shown as prop:name="value").
+    [[nodiscard]] std::string body_html() const;
+    [[nodiscard]] std::string head_html() const;
+    // The DOM id of the element in the page whose id attribute is `html_id`; 0 when none.
+    [[nodiscard]] std::uint32_t find(const std::string& html_id) const;
+    [[nodiscard]] const DomNode* node(std::uint32_t id) const;
+    // The DOM ids of the elements in the body whose attribute `name` is `value`, in document order: for elements
+    // a page tells apart by name or class rather than by id (the rows of a list).
+    [[nodiscard]] std::vector<std::uint32_t> find_all(const std::string& name, const std::string& value) const;
+    // The text inside the element `html_id` ("" when there is none).
+    [[nodiscard]] std::string text(const std::string& html_id) const;
+
+    std::vector<std::string> batches;                          // raw batch messages
+    std::vector<std::pair<std::uint64_t, std::string>> evals;  // id and script of each eval, in the order sent
+
+private:
+    void apply(const std::string& message);
+    std::map<std::uint32_t, std::unique_ptr<DomNode>> nodes_;
+};
+
+}  // namespace ui::testing

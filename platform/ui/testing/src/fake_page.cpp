@@ -1,0 +1,179 @@
+#include "ui/testing/fake_page.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace ui::testing {
+
+namespace {
+
+void collect_text(const FakePage::DomNode& node, std::string& out) {
+    if (node.tag.empty())
+        out += node.text;
+    for (const auto* child : node.children)
+        collect_text(*child, out);
+}
+
+void serialize(const FakePage::DomNode& node, std::string& out) {
+    if (node.tag == "#")
+        return;
+    if (node.tag.empty()) {
+        out += node.text;
+        return;
+    }
+    out += "<" + node.tag;
+    for (const auto& [name, value] : node.attrs)
+        out += " " + name + "=\"" + value + "\"";
+    for (const auto& [name, value] : node.props)
+        out += " prop:" + name + "=\"" + value + "\"";
+    out += ">";
+    for (const auto* child : node.children)
+        serialize(*child, out);
+    out += "</" + node.tag + ">";
+}
+
+void detach(FakePage::DomNode& node) {
+    if (!node.parent)
+        return;
+    std::erase(node.parent->children, &node);
+    node.parent = nullptr;
+}
+
+}  // namespace
+
+FakePage::FakePage() {
+    for (std::uint32_t id : {1U, 2U}) {
+        auto root = std::make_unique<DomNode>();
+        root->id = id;
+        root->tag = id == 1 ? "body" : "head";
+        nodes_[id] = std::move(root);
+    }
+}
+
+void FakePage::send(std::string message) {
+    auto parsed = nlohmann::json::parse(message);
+    if (parsed[0] == "b") {
+        batches.push_back(message);
+        apply(message);
+    } else if (parsed[0] == "R") {
+        for (std::uint32_t root : {1U, 2U})
+            nodes_.at(root)->children.clear();
+        std::erase_if(nodes_, [](const auto& entry) { return entry.first > 2; });
+    } else if (parsed[0] == "v") {
+        evals.emplace_back(parsed[1].get<std::uint64_t>(), parsed[2].get<std::string>());
+    }
+}
+
+void FakePage::apply(const std::string& message) {
+    auto parsed = nlohmann::json::parse(message);
+    for (const auto& op : parsed[2]) {
+        const auto kind = op[0].get<std::string>();
+        const auto id = op[1].get<std::uint32_t>();
+        if (kind == "e" || kind == "t" || kind == "c") {
+            auto node = std::make_unique<DomNode>();
+            node->id = id;
+            node->tag = kind == "e" ? op[2].get<std::string>() : kind == "c" ? "#" : "";
+            if (kind == "t")
+                node->text = op[2].get<std::string>();
+            // A parent given with the node: it goes at that parent's end.
+            const std::size_t parent_at = kind == "e" ? 4 : kind == "t" ? 3 : 2;
+            if (op.size() > parent_at) {
+                node->parent = nodes_.at(op[parent_at].get<std::uint32_t>()).get();
+                node->parent->children.push_back(node.get());
+            }
+            nodes_[id] = std::move(node);
+            continue;
+        }
+        DomNode* node = nodes_.at(id).get();
+        if (kind == "a") {
+            auto name = op[2].get<std::string>();
+            auto found = std::find_if(node->attrs.begin(), node->attrs.end(), [&](auto& a) { return a.first == name; });
+            if (found == node->attrs.end()) {
+                node->attrs.emplace_back(name, op[3].get<std::string>());
+            } else {
+                found->second = op[3].get<std::string>();
+            }
+        } else if (kind == "r") {
+            std::erase_if(node->attrs, [&](auto& a) { return a.first == op[2].get<std::string>(); });
+        } else if (kind == "p") {
+            node->props[op[2].get<std::string>()] = op[3].is_string() ? op[3].get<std::string>() : op[3].dump();
+        } else if (kind == "x") {
+            node->text = op[2].get<std::string>();
+        } else if (kind == "i") {
+            DomNode* child = nodes_.at(op[2].get<std::uint32_t>()).get();
+            detach(*child);
+            const auto before_id = op[3].get<std::uint32_t>();
+            auto position = node->children.end();
+            if (before_id != 0)
+                position = std::find(node->children.begin(), node->children.end(), nodes_.at(before_id).get());
+            node->children.insert(position, child);
+            child->parent = node;
+        } else if (kind == "d") {
+            detach(*node);
+        } else if (kind == "l") {
+            node->listeners.push_back(op[2].get<std::string>());
+        } else if (kind == "u") {
+            std::erase(node->listeners, op[2].get<std::string>());
+        }
+    }
+}
+
+std::string FakePage::body_html() const {
+    std::string out;
+    for (const auto* child : nodes_.at(1)->children)
+        serialize(*child, out);
+    return out;
+}
+
+std::string FakePage::head_html() const {
+    std::string out;
+    for (const auto* child : nodes_.at(2)->children)
+        serialize(*child, out);
+    return out;
+}
+
+std::uint32_t FakePage::find(const std::string& html_id) const {
+    const auto in_page = [](const DomNode* node) {
+        while (node->parent)
+            node = node->parent;
+        return node->id <= 2;
+    };
+    for (const auto& [id, node] : nodes_) {
+        if (!in_page(node.get()))
+            continue;
+        for (const auto& [name, value] : node->attrs) {
+            if (name == "id" && value == html_id)
+                return id;
+        }
+    }
+    return 0;
+}
+
+std::vector<std::uint32_t> FakePage::find_all(const std::string& name, const std::string& value) const {
+    std::vector<std::uint32_t> found;
+    const auto visit = [&](const auto& self, const DomNode& node) -> void {
+        for (const auto& [attribute, text] : node.attrs) {
+            if (attribute == name && text == value)
+                found.push_back(node.id);
+        }
+        for (const auto* child : node.children)
+            self(self, *child);
+    };
+    visit(visit, *nodes_.at(1));
+    return found;
+}
+
+std::string FakePage::text(const std::string& html_id) const {
+    std::string out;
+    if (const auto* found = node(find(html_id)))
+        collect_text(*found, out);
+    return out;
+}
+
+const FakePage::DomNode* FakePage::node(std::uint32_t id) const {
+    auto found = nodes_.find(id);
+    return found == nodes_.end() ? nullptr : found->second.get();
+}
+
+}  // namespace ui::testing

@@ -1,0 +1,111 @@
+// The diff alone, behind a host of the test's own: which edits a change of a keyed list costs.
+
+#include "reconciler.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ui/html.hpp"
+
+using namespace ui::html;
+using ui::detail::BatchWriter;
+using ui::detail::Mounted;
+using ui::detail::MountedList;
+using ui::detail::Reconciler;
+
+namespace {
+
+class Host final : public ui::detail::ReconcilerHost {
+public:
+    std::uint32_t new_id() override { return next_id++; }
+    void element_added(Mounted& element) override { elements.insert(element.id); }
+    void element_removed(std::uint32_t id) override { elements.erase(id); }
+    std::shared_ptr<ui::detail::Scope> mount_component(ui::detail::ComponentData, ui::detail::Scope*,
+                                                       std::uint32_t) override {
+        ui::detail::fatal("no components in these trees");
+    }
+    void render_component(ui::detail::Scope&) override {}
+    void end_component(ui::detail::Scope&) override {}
+    void element_created(ui::detail::Scope*, const ui::Handler&) override {}
+
+    std::uint32_t next_id = 10;
+    std::set<std::uint32_t> elements;
+};
+
+std::vector<ui::Node> rows(const std::vector<std::pair<std::string, std::string>>& items) {
+    std::vector<ui::Node> out;
+    for (const auto& [key, label] : items)
+        out.push_back(li().key(key)(label));
+    return out;
+}
+
+std::map<std::string, int> op_counts(BatchWriter& batch) {
+    std::map<std::string, int> counts;
+    const auto message = nlohmann::json::parse(batch.take(0));
+    for (const auto& op : message[2])
+        ++counts[op[0].get<std::string>()];
+    return counts;
+}
+
+TEST(Reconciler, a_keyed_list_change_costs_only_its_edits) {
+    Host host;
+    BatchWriter batch;
+    Reconciler diff(host, batch);
+    MountedList list;
+    for (auto& node : rows({{"a", "A"}, {"b", "B"}, {"c", "C"}, {"d", "D"}})) {
+        list.push_back(diff.build(std::move(node), nullptr, 1));
+        diff.emit_create(*list.back(), 1, 0, true);
+    }
+    // A new subtree's nodes go in as they are made: one insert per top node.
+    EXPECT_EQ(op_counts(batch), (std::map<std::string, int>{{"e", 4}, {"t", 4}, {"i", 4}}));
+    EXPECT_EQ(host.elements.size(), 4U);
+    const auto b_id = list[1]->id;
+
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> next;
+        std::map<std::string, int> ops;
+    };
+    const Case cases[] = {
+        {{{"d", "D"}, {"a", "A!"}, {"c", "C"}}, {{"d", 1}, {"i", 1}, {"x", 1}}},  // b leaves, d moves, a's text
+        {{{"d", "D"}, {"a", "A!"}, {"c", "C"}}, {}},                              // nothing changed
+        {{{"d", "D"}, {"e", "E"}, {"a", "A!"}, {"c", "C"}}, {{"e", 1}, {"t", 1}, {"i", 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.next.size());
+        auto fresh = rows(c.next);
+        diff.reconcile(list, fresh, 1, 0, nullptr);
+        EXPECT_EQ(op_counts(batch), c.ops);
+        ASSERT_EQ(list.size(), c.next.size());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            EXPECT_EQ(list[i]->key, c.next[i].first);
+    }
+    EXPECT_EQ(host.elements.count(b_id), 0U);
+    EXPECT_EQ(host.elements.size(), 4U);
+}
+
+TEST(PageProtocol, posts_decode_into_events_and_eval_answers) {
+    auto decoded = ui::detail::decode_post(
+        R"([["e", 7, 42, "input", "typed", "", ["a.txt"]], ["v", 3, false, "boom"], ["?"], 5])");
+    ASSERT_TRUE(decoded);
+    ASSERT_EQ(decoded->size(), 2U);
+    const auto& event = std::get<ui::detail::PageEvent>((*decoded)[0]);
+    EXPECT_EQ(event.sequence, 7U);
+    EXPECT_EQ(event.element, 42U);
+    EXPECT_EQ(event.event.name, "input");
+    EXPECT_EQ(event.event.value, "typed");
+    EXPECT_EQ(event.event.files, std::vector<std::string>{"a.txt"});
+    const auto& answer = std::get<ui::detail::EvalAnswer>((*decoded)[1]);
+    EXPECT_EQ(answer.id, 3U);
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.text, "boom");
+    EXPECT_FALSE(ui::detail::decode_post("{}"));
+    EXPECT_EQ(ui::detail::eval_message(4, "say(\"hi\")"), R"js(["v",4,"say(\"hi\")"])js");
+}
+
+}  // namespace

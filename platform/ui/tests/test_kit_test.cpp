@@ -1,0 +1,130 @@
+// The page test kit driving a page as the application writes them: a root context, a route with an id, a resource
+// loading on a worker, and a save off the UI thread.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <variant>
+
+#include "ui/hooks.hpp"
+#include "ui/html.hpp"
+#include "ui/resource.hpp"
+#include "ui/router.hpp"
+#include "ui/task.hpp"
+#include "ui/testing/page_harness.hpp"
+
+using namespace ui::html;
+
+namespace {
+
+struct Account {
+    std::string user;
+};
+
+struct Home {
+    bool operator==(const Home&) const = default;
+};
+struct Note {
+    std::string id;
+    bool operator==(const Note&) const = default;
+};
+using Route = std::variant<Home, Note>;
+
+base::Result<Route> parse(std::string_view path) {
+    if (path.starts_with("/note/"))
+        return Route(Note{std::string(path.substr(6))});
+    return Route(Home{});
+}
+
+std::string format(const Route& route) {
+    const auto* note = std::get_if<Note>(&route);
+    return note ? "/note/" + note->id : "/";
+}
+
+// The store the workers read and write (the tests run the workers on their own thread).
+std::map<std::string, std::string> notes;
+
+ui::Task<std::string> load_note(std::string id, std::string user) {
+    auto text = co_await ui::background([](const std::string& key) { return notes[key]; }, id);
+    co_return user + ": " + text;
+}
+
+ui::Task<> save_note(std::string id, std::string text, ui::Signal<std::string> status) {
+    status.set("Saving");
+    co_await ui::background(
+        [](const std::string& key, const std::string& value) {
+            notes[key] = value;
+            return true;
+        },
+        id, text);
+    status.set("Saved");
+}
+
+struct NoteProps {
+    std::string id;
+    bool operator==(const NoteProps&) const = default;
+};
+
+ui::Node note_page(const NoteProps& props) {
+    const auto account = ui::consume_context<Account>();
+    auto note = ui::use_resource<std::string>(load_note, props.id, account.user);
+    auto draft = ui::use_signal(std::string());
+    auto status = ui::use_signal(std::string());
+    return div()(p().id("note")(note.pending() ? std::string("loading") : *note.value()),
+                 input().id("text").on_input([draft](const ui::Event& event) { draft.set(event.value); }),
+                 button().id("save").on_click([id = props.id, draft, status](const ui::Event&) {
+                     ui::spawn(save_note(id, draft.peek(), status));
+                 })("Save"),
+                 p().id("status")(status.get()));
+}
+
+ui::Node render(const Route& route, int depth) {
+    if (depth == 0)
+        return main()(ui::outlet());
+    const auto* note = std::get_if<Note>(&route);
+    return depth == 1 && note ? ui::component(note_page, NoteProps{note->id}) : ui::Node();
+}
+
+ui::Node app() {
+    return ui::router(ui::RouterConfig<Route>{parse, format, render});
+}
+
+TEST(TestKit, drives_a_routed_page_with_its_root_context_resource_and_save) {
+    notes = {{"7", "first draft"}};
+    ui::testing::PageHarness page(app, {.initial_path = "/note/7"});
+    page.runtime.provide_root_context(Account{"ana"});
+    page.connect();
+    EXPECT_EQ(page.text("note"), "loading");
+    EXPECT_EQ(page.workers.pending(), 1U);  // the load waits until the test runs it
+    page.settle();
+    EXPECT_EQ(page.text("note"), "ana: first draft");
+
+    page.input("text", "second draft");
+    page.click("save");
+    EXPECT_EQ(page.text("status"), "Saving");
+    page.settle();
+    EXPECT_EQ(page.text("status"), "Saved");
+    EXPECT_EQ(notes["7"], "second draft");
+}
+
+ui::Node two_rows() {
+    auto picked = ui::use_signal(std::string("none"));
+    auto row = [&](const char* name) {
+        return div().attr("class", "row")(
+            button().attr("name", "pick").on_click([picked, name](const ui::Event&) { picked.set(name); })(name));
+    };
+    return div()(row("first"), row("second"), p().id("picked")(picked.get()));
+}
+
+TEST(TestKit, finds_elements_by_attribute_in_document_order_and_fires_at_them) {
+    ui::testing::PageHarness page(two_rows);
+    page.connect();
+    const auto buttons = page.page.find_all("name", "pick");
+    ASSERT_EQ(buttons.size(), 2U);
+    EXPECT_EQ(page.page.find_all("class", "row").size(), 2U);
+    page.fire_at(buttons[1], "click");
+    EXPECT_EQ(page.text("picked"), "second");
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.hpp"
+#include "qm_logger/logger.hpp"
+#include "qm_toast/toast_state.hpp"
+#include "ui/signal.hpp"
+#include "ui/task.hpp"
+
+// What the two list pages of the profile (web links, work experience) share: rows named by a key of their own,
+// never by their position, so that a save or a delete reaches the row the user meant even after other rows
+// went away.
+//
+// A page describes its rows with a traits struct:
+//     using Row = ...; using Record = ...;                          // what the list holds, what a save stores
+//     static const std::string& key(const Row&);                    // stable for the row's whole life
+//     static Record record(const Row&, const std::string& user_id); // what a save of the row writes
+//     static base::Result<std::uint64_t> save(const Record&);       // blocking, run on the worker pool
+//     static void saved(Row&, const Record&);                       // the row after its record was stored
+//     static base::Result<std::uint64_t> remove(const Row&);        // blocking, run on the worker pool
+//     static constexpr ListTexts kTexts;
+namespace app::parts::profile {
+
+using qm_toast::ToastKind;
+using qm_toast::ToastState;
+
+using RowKeys = std::set<std::string>;
+
+template <typename Row>
+struct EditedList {
+    ui::Signal<std::vector<Row>> rows;
+    ui::Signal<RowKeys> changed;   // rows edited since their last successful save
+    ui::Signal<RowKeys> deleting;  // rows whose delete is running
+    ui::Signal<ToastState> toast;
+
+    bool operator==(const EditedList&) const = default;
+};
+
+// The page's own words for its toasts and log lines.
+struct ListTexts {
+    std::string_view module;
+    std::string_view save_function;
+    std::string_view save_failed_log;  // followed by the error text
+    std::string_view save_failed;      // the toast when any row failed
+    std::string_view saved;            // the toast when all rows saved, followed by their number
+    std::string_view delete_function;
+    std::string_view delete_failed_log;
+    std::string_view deleted;
+};
+
+inline void show_toast(const ui::Signal<ToastState>& toast, std::string message, ToastKind kind) {
+    toast.update([&](ToastState& state) {
+        state.message = std::move(message);
+        state.kind = kind;
+        state.visible = true;
+    });
+}
+
+inline void show_working(const ui::Signal<ToastState>& toast) {
+    toast.update([](ToastState& state) {
+        state.kind = ToastKind::Working;
+        state.visible = true;
+    });
+}
+
+// What a key press in the form does: a shown toast goes away.
+inline void hide_toast(const ui::Signal<ToastState>& toast) {
+    const auto& state = toast.peek();
+    if (state.visible && state.kind != ToastKind::None)
+        toast.update([](ToastState& s) {
+            s.visible = false;
+            s.kind = ToastKind::None;
+        });
+}
+
+template <typename Traits>
+const typename Traits::Row* find_row(const std::vector<typename Traits::Row>& rows, std::string_view key) {
+    for (const auto& row : rows)
+        if (Traits::key(row) == key)
+            return &row;
+    return nullptr;
+}
+
+// An input of the row committed a value: the row changes and is marked for the next save.
+template <typename Traits, typename Change>
+void edit_row(const EditedList<typename Traits::Row>& list, const std::string& key, Change&& change) {
+    bool found = false;
+    list.rows.update([&](std::vector<typename Traits::Row>& rows) {
+        for (auto& row : rows)
+            if (Traits::key(row) == key) {
+                change(row);
+                found = true;
+            }
+    });
+    if (found)
+        list.changed.update([&](RowKeys& keys) { keys.insert(key); });
+}
+
+// Writes every marked row, one after the other, each as it is when the save reaches it. A row stays marked when
+// its save failed, or when it was edited again while its save ran; a row that left the list is not written.
+template <typename Traits>
+ui::Task<> save_changed_rows(EditedList<typename Traits::Row> list, std::string user_id) {
+    if (list.changed.peek().empty())
+        co_return;
+    show_working(list.toast);
+    std::uint64_t saved = 0;
+    std::uint64_t failed = 0;
+    const RowKeys keys = list.changed.peek();
+    for (const auto& key : keys) {
+        const auto* row = find_row<Traits>(list.rows.peek(), key);
+        if (row == nullptr) {
+            list.changed.update([&](RowKeys& marked) { marked.erase(key); });
+            continue;
+        }
+        const auto record = Traits::record(*row, user_id);
+        const auto written = co_await ui::background(&Traits::save, record);
+        if (!written) {
+            ++failed;
+            qm_logger::log(qm_logger::kError, Traits::kTexts.module, Traits::kTexts.save_function,
+                           [&] { return std::string(Traits::kTexts.save_failed_log) + written.error().text(); });
+            continue;
+        }
+        ++saved;
+        bool unchanged = false;
+        list.rows.update([&](std::vector<typename Traits::Row>& rows) {
+            for (auto& current : rows)
+                if (Traits::key(current) == key) {
+                    unchanged = Traits::record(current, user_id) == record;
+                    Traits::saved(current, record);
+                }
+        });
+        if (unchanged)
+            list.changed.update([&](RowKeys& marked) { marked.erase(key); });
+    }
+    if (failed > 0)
+        show_toast(list.toast, std::string(Traits::kTexts.save_failed), ToastKind::Error);
+    else if (saved > 0)
+        show_toast(list.toast, std::string(Traits::kTexts.saved) + std::to_string(saved), ToastKind::Success);
+}
+
+// Whether a delete of the row may start now: not while one for the same row runs. The row is then taken.
+template <typename Row>
+bool claim_delete(const EditedList<Row>& list, const std::string& key) {
+    if (list.deleting.peek().contains(key))
+        return false;
+    list.deleting.update([&](RowKeys& keys) { keys.insert(key); });
+    return true;
+}
+
+// Deletes the row the user clicked, named by its key, and takes it out of the list once its record is gone.
+// The toast of a failure is the traits' `delete_failed(row)`.
+template <typename Traits>
+ui::Task<> delete_row(EditedList<typename Traits::Row> list, std::string key) {
+    const auto* found = find_row<Traits>(list.rows.peek(), key);
+    if (found == nullptr) {
+        list.deleting.update([&](RowKeys& keys) { keys.erase(key); });
+        co_return;
+    }
+    const auto row = *found;
+    const auto removed = co_await ui::background(&Traits::remove, row);
+    list.deleting.update([&](RowKeys& keys) { keys.erase(key); });
+    if (!removed) {
+        qm_logger::log(qm_logger::kError, Traits::kTexts.module, Traits::kTexts.delete_function,
+                       [&] { return std::string(Traits::kTexts.delete_failed_log) + removed.error().text(); });
+        show_toast(list.toast, Traits::delete_failed(row), ToastKind::Error);
+        co_return;
+    }
+    list.rows.update([&](std::vector<typename Traits::Row>& rows) {
+        std::erase_if(rows, [&](const typename Traits::Row& r) { return Traits::key(r) == key; });
+    });
+    list.changed.update([&](RowKeys& keys) { keys.erase(key); });
+    show_toast(list.toast, std::string(Traits::kTexts.deleted), ToastKind::Success);
+}
+
+}  // namespace app::parts::profile

@@ -1,0 +1,138 @@
+#include "app/parts/profile/experience.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "app/parts/profile/tests/profile_page.hpp"
+
+namespace app::parts::profile::experience {
+namespace {
+
+constexpr const char* kForm = "jobCardForm";
+
+struct Stored {
+    std::string job_id;
+    std::string company;
+    std::optional<std::string> ini_date;
+    std::optional<std::string> end_date;
+    bool operator==(const Stored&) const = default;
+};
+
+class ExperiencePage : public ::testing::Test {
+protected:
+    std::vector<Stored> stored() const {
+        std::vector<Stored> out;
+        const auto rows = ProfilePage::db().fetch_all(
+            "SELECT job_id, company, ini_date, end_date FROM job_history WHERE user_id = ? ORDER BY company;", {user});
+        for (const auto& row : rows.value())
+            out.push_back({row.get<std::string>("job_id").value(), row.get<std::string>("company").value(),
+                           row.get<std::optional<std::string>>("ini_date").value(),
+                           row.get<std::optional<std::string>>("end_date").value()});
+        return out;
+    }
+    void store(const std::string& id, const std::string& company, const std::string& ini,
+               std::optional<std::string> end) {
+        ASSERT_TRUE(ProfilePage::db()
+                        .execute("INSERT INTO job_history (job_id, user_id, job_title, company, city, state, "
+                                 "ini_date, end_date) VALUES (?, ?, 'Engineer', ?, 'Austin', 'TX', ?, ?);",
+                                 {id, user, company, ini, end})
+                        .has_value());
+    }
+    ProfilePage& open() { return page.emplace(JobExperienceContent, user); }
+
+    void add_card() { page->press(page->element("name", "add_job"), kForm); }
+    void save() { page->press(page->element("name", "submit"), kForm); }
+    void fill_required(std::size_t card, const std::string& company) {
+        page->change("job_title", card, "Engineer");
+        page->change("company", card, company);
+        page->change("city", card, "Austin");
+        page->change("state", card, "TX");
+    }
+    void remove(std::size_t card) { page->page.fire_at(page->element("name", "delete", card), "click"); }
+    void settle() { page->page.settle(); }
+    std::vector<std::string> card_ids() const {
+        std::vector<std::string> ids;
+        for (const auto id : page->page.page.find_all("class", "job-card"))
+            ids.push_back(page->attribute(id, "id"));
+        return ids;
+    }
+
+    std::string user = test_support::new_profile_user();
+    std::optional<ProfilePage> page;
+};
+
+TEST_F(ExperiencePage, a_new_card_is_saved_with_null_for_what_was_not_touched) {
+    open();
+    EXPECT_EQ(page->count("class", "job-card"), 0U);
+    add_card();
+    EXPECT_EQ(card_ids(), std::vector<std::string>{"0"});
+    fill_required(0, "Acme");
+    save();
+    settle();
+    EXPECT_EQ(page->toast_kind(), "text-bg-success");
+    EXPECT_EQ(page->toast_text(), "Job History successfully saved 1");
+    const auto jobs = stored();
+    ASSERT_EQ(jobs.size(), 1U);
+    EXPECT_EQ(jobs[0].job_id.size(), 36U);
+    EXPECT_EQ(jobs[0].ini_date, std::nullopt);
+    const auto responsibilities = ProfilePage::db().fetch_optional(
+        "SELECT responsibilities FROM job_history WHERE job_id = ?;", {jobs[0].job_id});
+    EXPECT_EQ(responsibilities.value()->get<std::optional<std::string>>("responsibilities").value(), std::nullopt);
+
+    page->change("responsibilities", 0, "Built things\nFixed things");
+    save();
+    settle();
+    const auto text = ProfilePage::db().fetch_optional("SELECT responsibilities FROM job_history WHERE job_id = ?;",
+                                                       {jobs[0].job_id});
+    EXPECT_EQ(text.value()->get<std::string>("responsibilities").value(), "Built things\nFixed things");
+}
+
+TEST_F(ExperiencePage, dates_that_break_the_check_fail_and_stay_marked_and_an_emptied_month_is_null) {
+    store("held", "Acme", "2020-01", "2021-01");
+    open();
+    EXPECT_EQ(page->values("end_date"), std::vector<std::string>{"2021-01"});
+    page->change("end_date", 0, "");
+    add_card();
+    fill_required(1, "Beta");
+    page->change("ini_date", 1, "2022-06");
+    page->change("end_date", 1, "2021-01");
+    save();
+    settle();
+    EXPECT_EQ(page->toast_kind(), "text-bg-danger");
+    EXPECT_EQ(page->toast_text(), "Error saving Job History Link");
+    EXPECT_EQ(stored(), (std::vector<Stored>{{"held", "Acme", "2020-01", std::nullopt}}));
+
+    page->change("end_date", 1, "2023-01");
+    save();
+    EXPECT_EQ(page->page.workers.pending(), 1U);  // only the card that failed
+    settle();
+    EXPECT_EQ(page->toast_text(), "Job History successfully saved 1");
+    EXPECT_EQ(stored().size(), 2U);
+    EXPECT_EQ(stored()[1].end_date, "2023-01");
+}
+
+TEST_F(ExperiencePage, deleting_the_first_of_three_renumbers_the_cards_and_a_later_save_writes_the_edited_one) {
+    store("a", "Alpha", "2022-01", std::nullopt);
+    store("b", "Beta", "2021-01", std::nullopt);
+    store("c", "Gamma", "2020-01", std::nullopt);
+    open();
+    EXPECT_EQ(page->values("company"), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+    page->change("company", 2, "Gamma Corp");
+    remove(0);
+    EXPECT_EQ(page->toast_kind(), "text-bg-primary");
+    remove(0);  // the card is still shown while its delete runs: the second click is ignored
+    EXPECT_EQ(page->page.workers.pending(), 1U);
+    settle();
+    EXPECT_EQ(page->toast_text(), "Job successfuly deleted");
+    EXPECT_EQ(card_ids(), (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(page->values("company"), (std::vector<std::string>{"Beta", "Gamma Corp"}));
+    save();
+    settle();
+    EXPECT_EQ(page->toast_text(), "Job History successfully saved 1");
+    EXPECT_EQ(stored(), (std::vector<Stored>{{"b", "Beta", "2021-01", std::nullopt},
+                                             {"c", "Gamma Corp", "2020-01", std::nullopt}}));
+}
+
+}  // namespace
+}  // namespace app::parts::profile::experience

@@ -1,0 +1,186 @@
+#include "app/parts/profile/links.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "app/parts/profile/tests/profile_page.hpp"
+
+namespace app::parts::profile::links {
+namespace {
+
+constexpr const char* kForm = "websiteLinkForm";
+constexpr const char* kAddClass = "btn btn-outline-primary rounded-pill px-4";
+
+struct Stored {
+    std::string page_id;
+    std::string page_url;
+    bool deleted;
+    bool operator==(const Stored&) const = default;
+};
+
+class LinksPage : public ::testing::Test {
+protected:
+    // The user's links as the table holds them, deleted ones included.
+    std::vector<Stored> stored() const {
+        std::vector<Stored> out;
+        const auto rows = ProfilePage::db().fetch_all(
+            "SELECT page_id, page_url, delete_timestamp IS NOT NULL AS deleted FROM links WHERE user_id = ? "
+            "ORDER BY page_id;",
+            {user});
+        for (const auto& row : rows.value())
+            out.push_back({row.get<std::string>("page_id").value(), row.get<std::string>("page_url").value(),
+                           row.get<std::int64_t>("deleted").value() != 0});
+        return out;
+    }
+    void store(const std::string& kind, const std::string& address, bool deleted = false) {
+        const qm_dbutils::SqlParam stamp = deleted ? qm_dbutils::SqlParam("x") : qm_dbutils::SqlParam(nullptr);
+        ASSERT_TRUE(
+            ProfilePage::db()
+                .execute("INSERT INTO links (user_id, page_id, page_url, delete_timestamp) VALUES (?, ?, ?, ?);",
+                         {user, kind, address, stamp})
+                .has_value());
+    }
+    // Opens the page: the links stored before are what it loads.
+    ProfilePage& open() { return page.emplace(UserWebLinksContent, user); }
+
+    void add_row() { page->press(page->element("class", kAddClass), kForm); }
+    void save() { page->press(page->element("name", "submit"), kForm); }
+    void edit(std::size_t row, const std::string& kind, const std::string& address) {
+        if (!kind.empty())
+            page->change("urlType", row, kind);
+        page->change("suteurl", row, address);
+    }
+    void remove(std::size_t row) { page->page.fire_at(page->element("name", "delete", row), "click"); }
+    // Runs the work the page started and what it posts back.
+    void settle() { page->page.settle(); }
+
+    std::string user = test_support::new_profile_user();
+    std::optional<ProfilePage> page;
+};
+
+TEST_F(LinksPage, stored_links_load_by_kind_an_edit_is_saved_and_an_unchanged_save_does_nothing) {
+    store("linkedin", "https://linkedin.com/in/ada");
+    store("company", "https://ada.example");
+    store("github", "https://github.com/gone", true);
+    open();
+    EXPECT_EQ(page->values("suteurl"),
+              (std::vector<std::string>{"https://ada.example", "https://linkedin.com/in/ada"}));
+    EXPECT_EQ(page->property(page->element("value", "company"), "selected"), "true");
+
+    edit(1, "", "https://linkedin.com/in/lovelace");
+    save();
+    EXPECT_EQ(page->toast_kind(), "text-bg-primary");
+    settle();
+    EXPECT_EQ(page->toast_kind(), "text-bg-success");
+    EXPECT_EQ(page->toast_text(), "Website Link successfuly saved 1");
+    EXPECT_EQ(stored(), (std::vector<Stored>{{"company", "https://ada.example", false},
+                                             {"github", "https://github.com/gone", true},
+                                             {"linkedin", "https://linkedin.com/in/lovelace", false}}));
+
+    // A key press hides the toast; a save with nothing marked runs nothing and shows nothing.
+    page->page.keydown(kForm, "a");
+    EXPECT_EQ(page->toast_kind(), "");
+    save();
+    EXPECT_EQ(page->page.workers.pending(), 0U);
+    EXPECT_EQ(page->toast_kind(), "");
+}
+
+TEST_F(LinksPage, a_deleted_kind_comes_back_and_two_rows_of_one_kind_store_one_link) {
+    store("github", "https://github.com/gone", true);
+    open();
+    EXPECT_EQ(page->count("name", "suteurl"), 0U);
+    add_row();
+    EXPECT_EQ(page->values("suteurl"), std::vector<std::string>{""});
+    edit(0, "github", "https://github.com/one");
+    add_row();
+    edit(1, "github", "https://github.com/two");
+    save();
+    settle();
+    EXPECT_EQ(page->toast_text(), "Website Link successfuly saved 2");
+    const auto links = stored();
+    ASSERT_EQ(links.size(), 1U);
+    EXPECT_EQ(links[0].page_id, "github");
+    EXPECT_FALSE(links[0].deleted);
+    EXPECT_TRUE(links[0].page_url == "https://github.com/one" || links[0].page_url == "https://github.com/two");
+}
+
+TEST_F(LinksPage, a_save_after_a_delete_writes_the_row_that_was_edited) {
+    store("company", "https://ada.example");
+    store("github", "https://github.com/ada");
+    store("linkedin", "https://linkedin.com/in/ada");
+    open();
+    edit(2, "", "https://linkedin.com/in/lovelace");
+    remove(0);
+    settle();
+    EXPECT_EQ(page->toast_text(), "Website Link successfuly deleted");
+    EXPECT_EQ(page->values("suteurl"),
+              (std::vector<std::string>{"https://github.com/ada", "https://linkedin.com/in/lovelace"}));
+    save();
+    settle();
+    EXPECT_EQ(page->toast_text(), "Website Link successfuly saved 1");
+    EXPECT_EQ(stored(), (std::vector<Stored>{{"company", "https://ada.example", true},
+                                             {"github", "https://github.com/ada", false},
+                                             {"linkedin", "https://linkedin.com/in/lovelace", false}}));
+}
+
+TEST_F(LinksPage, a_second_click_on_a_running_delete_is_ignored_and_an_unsaved_row_deletes_nothing_stored) {
+    store("company", "https://ada.example");
+    store("github", "https://github.com/ada");
+    open();
+    remove(0);
+    remove(0);  // the row is still shown while its delete runs
+    EXPECT_EQ(page->page.workers.pending(), 1U);
+    settle();
+    EXPECT_EQ(page->values("suteurl"), std::vector<std::string>{"https://github.com/ada"});
+
+    // A new row of a kind that another row holds, deleted before it was saved: the stored link stays.
+    add_row();
+    edit(1, "github", "https://github.com/someone");
+    remove(1);
+    settle();
+    EXPECT_EQ(page->toast_text(), "Website Link successfuly deleted");
+    EXPECT_EQ(page->values("suteurl"), std::vector<std::string>{"https://github.com/ada"});
+    EXPECT_EQ(stored(), (std::vector<Stored>{{"company", "https://ada.example", true},
+                                             {"github", "https://github.com/ada", false}}));
+}
+
+TEST_F(LinksPage, failed_rows_stay_marked_and_the_toast_says_a_save_failed) {
+    open();
+    ASSERT_TRUE(ProfilePage::db()
+                    .execute("CREATE TRIGGER refuse_other BEFORE INSERT ON links WHEN NEW.user_id = '" + user +
+                             "' AND NEW.page_id = 'other' BEGIN SELECT RAISE(ABORT, 'refused'); END;")
+                    .has_value());
+    add_row();
+    edit(0, "github", "https://github.com/ada");
+    add_row();
+    edit(1, "other", "https://ada.example/blog");
+    save();
+    settle();
+    EXPECT_EQ(page->toast_kind(), "text-bg-danger");
+    EXPECT_EQ(page->toast_text(), "Error saving Website Link.");
+    EXPECT_EQ(stored(), (std::vector<Stored>{{"github", "https://github.com/ada", false}}));
+
+    ASSERT_TRUE(ProfilePage::db().execute("DROP TRIGGER refuse_other;").has_value());
+    save();
+    EXPECT_EQ(page->page.workers.pending(), 1U);  // only the row that failed is written again
+    settle();
+    EXPECT_EQ(page->toast_text(), "Website Link successfuly saved 1");
+    EXPECT_EQ(stored().size(), 2U);
+}
+
+TEST_F(LinksPage, an_edit_made_while_its_row_saves_stays_marked_for_the_next_save) {
+    open();
+    add_row();
+    edit(0, "github", "https://github.com/first");
+    save();
+    edit(0, "", "https://github.com/second");
+    settle();
+    EXPECT_EQ(stored(), (std::vector<Stored>{{"github", "https://github.com/first", false}}));
+    save();
+    settle();
+    EXPECT_EQ(stored(), (std::vector<Stored>{{"github", "https://github.com/second", false}}));
+}
+
+}  // namespace
+}  // namespace app::parts::profile::links

@@ -1,0 +1,81 @@
+#include "dot/orm/job_history.hpp"
+
+#include <qm_dbutils/db_statement_builder.hpp>
+#include <qm_dbutils/rfc3339.hpp>
+
+#include "dot/orm/insert_else_update.hpp"
+
+namespace dot::orm::job_history {
+
+namespace {
+
+using qm_dbutils::Connector;
+using qm_dbutils::StatementKind;
+using qm_dbutils::WhereCondition;
+
+constexpr std::string_view kTable = "job_history";
+
+const std::vector<std::string>& columns() {
+    static const std::vector<std::string> names = {"job_id", "user_id",  "job_title", "company",         "city",
+                                                   "state",  "ini_date", "end_date",  "responsibilities"};
+    return names;
+}
+
+std::vector<WhereCondition> by_id() {
+    return {{"job_id", "=", Connector::None}};
+}
+
+qm_dbutils::SqlParam month(const std::optional<std::string>& value) {
+    if (!value || value->empty())
+        return nullptr;
+    return *value;
+}
+
+}  // namespace
+
+base::Result<JobHistory> from_row(const qm_dbutils::Row& row) {
+    return JobHistory{TRY(row.get<std::string>("job_id")),
+                      TRY(row.get<std::string>("user_id")),
+                      TRY(row.get<std::string>("job_title")),
+                      TRY(row.get<std::string>("company")),
+                      TRY(row.get<std::string>("city")),
+                      TRY(row.get<std::string>("state")),
+                      TRY(row.get<std::optional<std::string>>("ini_date")),
+                      TRY(row.get<std::optional<std::string>>("end_date")),
+                      TRY(row.get<std::optional<std::string>>("responsibilities"))};
+}
+
+base::Result<std::vector<JobHistory>> select_job_history(const qm_dbutils::SqlExecutor& db, std::string_view user_id) {
+    const auto sql = TRY(qm_dbutils::create_statement_string(
+        StatementKind::Select, kTable, columns(),
+        std::vector<WhereCondition>{{"user_id", "=", Connector::None}, {"delete_timestamp", "IS", Connector::And}},
+        "order by ini_date DESC, end_date DESC, company ASC, job_title ASC"));
+    std::vector<JobHistory> entries;
+    for (const auto& row : TRY(db.fetch_all(sql, {user_id, nullptr})))
+        entries.push_back(TRY(from_row(row)));
+    return entries;
+}
+
+base::Result<std::uint64_t> save_job_history(const qm_dbutils::SqlExecutor& db, const JobHistory& entry) {
+    const auto insert_sql = TRY(qm_dbutils::create_statement_string(StatementKind::Insert, kTable, columns(), {}, {}));
+    const auto update_sql = TRY(qm_dbutils::create_statement_string(
+        StatementKind::Update, kTable,
+        std::vector<std::string>{"user_id", "job_title", "company", "city", "state", "ini_date", "end_date",
+                                 "responsibilities", "update_timestamp", "sync_timestamp", "delete_timestamp"},
+        by_id(), {}));
+    return insert_else_update(db,
+                              {insert_sql,
+                               {entry.job_id, entry.user_id, entry.job_title, entry.company, entry.city, entry.state,
+                                month(entry.ini_date), month(entry.end_date), entry.responsibilities}},
+                              {update_sql,
+                               {entry.user_id, entry.job_title, entry.company, entry.city, entry.state,
+                                month(entry.ini_date), month(entry.end_date), entry.responsibilities,
+                                qm_dbutils::rfc3339_utc_now(), nullptr, nullptr, entry.job_id}});
+}
+
+base::Result<std::uint64_t> delete_job_history(const qm_dbutils::SqlExecutor& db, std::string_view job_id) {
+    const auto sql = TRY(qm_dbutils::create_statement_string(StatementKind::Delete, kTable, {}, by_id(), {}));
+    return db.execute(sql, {job_id});
+}
+
+}  // namespace dot::orm::job_history

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <base/result.hpp>
+#include <qm_dbutils/sql_executor.hpp>
+
+// The user's work experience: rows of job_history keyed by job_id, deleted for good.
+namespace dot::orm::job_history {
+
+struct JobHistory {
+    std::string job_id;
+    std::string user_id;
+    std::string job_title;
+    std::string company;
+    std::string city;
+    std::string state;
+    std::optional<std::string> ini_date;  // a month as the month input gives it: "2021-05"
+    std::optional<std::string> end_date;
+    std::optional<std::string> responsibilities;
+
+    bool operator==(const JobHistory&) const = default;
+};
+
+// job_id to state as texts, the last three as optional texts (NULL is no value).
+[[nodiscard]] base::Result<JobHistory> from_row(const qm_dbutils::Row& row);
+
+// The user's entries, newest initial month first (then newest end month, company, job title); entries without an
+// initial month come last.
+[[nodiscard]] base::Result<std::vector<JobHistory>> select_job_history(const qm_dbutils::SqlExecutor& db,
+                                                                       std::string_view user_id);
+
+// Inserts the entry, or rewrites the stored entry of its job_id (stamping update_timestamp, clearing
+// sync_timestamp and delete_timestamp). A month that is absent or empty is stored as NULL: the table's CHECK
+// compares the months as texts, and an empty end month would otherwise fail it for any initial month.
+[[nodiscard]] base::Result<std::uint64_t> save_job_history(const qm_dbutils::SqlExecutor& db, const JobHistory& entry);
+
+// Deletes the stored entry; the number of rows deleted (0 when it was never stored).
+[[nodiscard]] base::Result<std::uint64_t> delete_job_history(const qm_dbutils::SqlExecutor& db,
+                                                             std::string_view job_id);
+
+}  // namespace dot::orm::job_history

@@ -1,0 +1,34 @@
+#include "operations/website_op.hpp"
+
+#include <qm_logger/logger.hpp>
+
+#include "dot/database/init_db.hpp"
+
+namespace operations {
+
+namespace {
+
+namespace orm = dot::orm::website_links;
+
+}  // namespace
+
+base::Result<std::vector<WebsiteLink>> select_website_links(const std::string& user_id) {
+    const auto db = TRY(dot::database::get_db_adapter());
+    qm_logger::log(qm_logger::kVerbose, "zelvora_desktop_free::dot::orm::website_links", "select_website_links", [&] {
+        const auto sql = orm::select_website_links_sql();
+        return "SQL: '" + (sql ? sql.value() : sql.error().text()) + "' id:" + user_id;
+    });
+    return orm::select_website_links(db, user_id);
+}
+
+base::Result<std::uint64_t> save_website_link(const WebsiteLink& link) {
+    const auto db = TRY(dot::database::get_db_adapter());
+    return orm::save_website_link(db, link);
+}
+
+base::Result<std::uint64_t> delete_website_link(const std::string& user_id, const std::string& page_id) {
+    const auto db = TRY(dot::database::get_db_adapter());
+    return orm::delete_website_link(db, user_id, page_id);
+}
+
+}  // namespace operations

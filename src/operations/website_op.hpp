@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <base/result.hpp>
+
+#include "dot/orm/website_links.hpp"
+
+// The web links page's reads and writes on the profile database. They block: pages run them on the worker pool.
+namespace operations {
+
+using dot::orm::website_links::WebsiteLink;
+
+// The user's links that are not deleted, ordered by kind.
+[[nodiscard]] base::Result<std::vector<WebsiteLink>> select_website_links(const std::string& user_id);
+
+[[nodiscard]] base::Result<std::uint64_t> save_website_link(const WebsiteLink& link);
+
+// Marks the user's stored link of the kind deleted.
+[[nodiscard]] base::Result<std::uint64_t> delete_website_link(const std::string& user_id, const std::string& page_id);
+
+}  // namespace operations
