@@ -12,6 +12,7 @@ debian_packages=(
     libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libre2-dev libpng-dev
     libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev
     gnome-keyring dbus-daemon dbus-bin dbus-x11 xvfb xauth openbox xdotool x11-utils imagemagick librsvg2-bin
+    python3-gi gir1.2-atspi-2.0 at-spi2-core
     chromium fonts-dejavu-core fonts-noto-color-emoji nodejs npm
 )
 

@@ -10,12 +10,12 @@ const routes = [
     ['/usr/contact_list', '📇 Contact List', 'contacts', 'EditNameCompanyTitleEmailPhone Number'],
     ['/usr/contact/abc', '📇 Edit Contact', 'newcontact', contactForm],
     ['/usr/contact/', '📇 Add Contact', 'newcontact', contactForm],
-    ['/usr/job/application_list', '🗃\uFE0F Job List', 'jobs', null],
-    ['/usr/job/job_application', '📥 Add Job', 'newjob', null],
-    ['/usr/job/job_application/j1', '📥 Edit Job', 'newjob', null],
-    ['/usr/job/interview_list', '🗣\uFE0F Interview List', 'interviews', ''],
-    ['/usr/job/interview/j1', '🗣\uFE0F Edit Interview', 'interviews', ''],
-    ['/usr/job/interview/edit/i1', '🗣\uFE0F Edit Interview', 'interviews', ''],
+    ['/usr/job/application_list', '🗃\uFE0F Job List', 'jobs', { selector: '#search_status' }],
+    ['/usr/job/job_application', '📥 Add Job', 'newjob', { selector: '#JobApplicationForm' }],
+    ['/usr/job/job_application/j1', '📥 Edit Job', 'newjob', { selector: '#JobApplicationForm' }],
+    ['/usr/job/interview_list', '🗣\uFE0F Interview List', 'interviews', { selector: '#search_stage' }],
+    ['/usr/job/interview/j1', '🗣\uFE0F Edit Interview', 'interviews', { selector: '#interviewForm' }],
+    ['/usr/job/interview/edit/i1', '🗣\uFE0F Edit Interview', 'interviews', { selector: '#InterviewForm' }],
     ['/usr/profile/contacts_info', '🪪 Contact Information', 'contact', null],
     ['/usr/profile/job_experience', '💼 Experience', 'experience', null],
     ['/usr/profile/education', '🎓 Education', 'education', soon],
@@ -62,8 +62,10 @@ test('each of the 22 routes shows its title, pane and body inside the layout', a
                 assert.equal(await pane.getAttribute('id'), paneId, path);
                 assert.equal(await pane.getAttribute('class'), 'tab-pane fade show active', path);
                 assert.equal(await pane.getAttribute('role'), 'tabpanel', path);
-                // A built page (body null) is tested with its area.
-                if (body !== null) assert.equal(await pane.textContent(), body, path);
+                // A page with content is named by one of its elements, an empty pane by its text; the profile
+                // pages show forms of their own, which their tests look at.
+                if (typeof body === 'string') assert.equal(await pane.textContent(), body, path);
+                else if (body !== null) assert.equal(await pane.locator(body.selector).count(), 1, path);
             }
         } finally {
             await page.close();

@@ -10,6 +10,8 @@
 #include "app/parts/home_nav/home_nav.hpp"
 #include "app/parts/job_application/contact_list_page.hpp"
 #include "app/parts/job_application/contact_page.hpp"
+#include "app/parts/job_application/interview_list_page.hpp"
+#include "app/parts/job_application/interview_page.hpp"
 #include "app/parts/job_application/job_applica_list_page.hpp"
 #include "app/parts/job_application/job_applica_page.hpp"
 #include "app/parts/profile/contact_inf.hpp"
@@ -100,9 +102,12 @@ constexpr std::tuple kRouteViews{
                                                shows<job_application::AddEditJobApplicationContent>},
 
     // Interviews (the two edit routes share their title)
-    Container<route::InterviewListHomeContainer>{"🗣️ Interview List", "interviews", nothing_yet},
-    Container<route::JobInterviewsHomeContainer>{"🗣️ Edit Interview", "interviews", nothing_yet},
-    Container<route::InterviewEditHomeContainer>{"🗣️ Edit Interview", "interviews", nothing_yet},
+    Container<route::InterviewListHomeContainer>{"🗣️ Interview List", "interviews",
+                                                 shows<job_application::InterviewListContent>},
+    Container<route::JobInterviewsHomeContainer>{"🗣️ Edit Interview", "interviews",
+                                                 shows<job_application::EditInterviewsContent>},
+    Container<route::InterviewEditHomeContainer>{"🗣️ Edit Interview", "interviews",
+                                                 shows<job_application::EditInterviewContentById>},
 
     // Profile
     Container<route::ContactInfoHomeContainer>{"🪪 Contact Information", "contact",

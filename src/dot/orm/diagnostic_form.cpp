@@ -1,0 +1,60 @@
+#include "dot/orm/diagnostic_form.hpp"
+
+namespace dot::orm::diagnostic {
+
+namespace {
+
+std::string hex(unsigned char byte) {
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    std::string out;
+    if (byte >= 0x10)
+        out += kDigits[byte >> 4];
+    return out + kDigits[byte & 0x0f];
+}
+
+}  // namespace
+
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                    out += "\\u{" + hex(static_cast<unsigned char>(c)) + "}";
+                else
+                    out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string optional_text(const std::optional<std::string>& text) {
+    return text ? "Some(" + quoted(*text) + ")" : "None";
+}
+
+std::string list(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        out += items[i];
+    }
+    return out + "]";
+}
+
+}  // namespace dot::orm::diagnostic

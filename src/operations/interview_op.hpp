@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.hpp"
+#include "dot/orm/interviews.hpp"
+
+// The interview operations of the pages, on the job-search database. Each blocks while SQLite works: pages run
+// them with ui::background.
+namespace operations::interview_op {
+
+using dot::orm::interviews::Interview;
+using dot::orm::interviews::InterviewListRow;
+
+// A new interview of the job, not stored yet: the first stage and location, no date, no interviewers.
+[[nodiscard]] Interview new_interview(std::string user_id, std::string job_id);
+
+[[nodiscard]] base::Result<std::vector<InterviewListRow>> select_interview_list(std::string_view search,
+                                                                                std::string_view user_id);
+[[nodiscard]] base::Result<std::optional<Interview>> select_interview_by_id(std::string_view interview_id);
+[[nodiscard]] base::Result<std::vector<Interview>> select_interviews_by_job(std::string_view job_id,
+                                                                            std::string_view user_id);
+
+// Stores the interview as the signed-in user's, with its interviewers. The rows written; 0 while its job
+// application is not stored.
+[[nodiscard]] base::Result<std::uint64_t> create_update_interview(std::string_view user_id, const Interview& interview);
+
+// Soft-deletes one interviewer of an interview (no row for one never saved is no error).
+[[nodiscard]] base::Result<std::uint64_t> remove_interviewer(std::string_view interview_id,
+                                                             std::string_view interviewer_id);
+
+}  // namespace operations::interview_op
