@@ -47,8 +47,7 @@ endfunction()
 
 # qm_add_folder_target(NAME <target> [SUBFOLDERS <folders...>] LIBS <targets...> TEST_LIBS <targets...>): the folder
 # (with the named sub-folders that are parts of it) is one library made of their *.cpp files, and the *_test.cpp
-# files of their tests/ folders are one test binary, <target>_test. A folder whose first file has not come yet is an
-# interface library, so its users link it already.
+# files of their tests/ folders are one test binary, <target>_test.
 function(qm_add_folder_target)
     cmake_parse_arguments(ARG "" "NAME" "SUBFOLDERS;LIBS;TEST_LIBS" ${ARGN})
     set(sources)
@@ -60,15 +59,9 @@ function(qm_add_folder_target)
         file(GLOB found CONFIGURE_DEPENDS ${folder}/tests/*_test.cpp)
         list(APPEND tests ${found})
     endforeach()
-    if(sources)
-        add_library(${ARG_NAME} STATIC ${sources})
-        set(scope PUBLIC)
-    else()
-        add_library(${ARG_NAME} INTERFACE)
-        set(scope INTERFACE)
-    endif()
-    target_include_directories(${ARG_NAME} ${scope} ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${ARG_NAME} ${scope} ${ARG_LIBS})
+    add_library(${ARG_NAME} STATIC ${sources})
+    target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LIBS})
     if(tests)
         qm_add_test(NAME ${ARG_NAME}_test SOURCES ${tests} LIBS ${ARG_NAME} ${ARG_TEST_LIBS})
     endif()
