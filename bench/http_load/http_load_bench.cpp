@@ -49,9 +49,7 @@ double milliseconds_since(Clock::time_point start) {
 std::unique_ptr<HostileClients> press(const Load& load, std::uint16_t port) {
     if (!load.kind)
         return nullptr;
-    auto hostile = std::make_unique<HostileClients>(*load.kind, port, load.count);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the load is in place
-    return hostile;
+    return std::make_unique<HostileClients>(*load.kind, port, load.count);
 }
 
 // -1 when an answer did not come within the client's time-out of 10 s.

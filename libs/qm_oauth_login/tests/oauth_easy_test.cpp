@@ -1,17 +1,18 @@
 #include <qm_oauth_login/oauth_easy.hpp>
 
-#include <qm_logger/logger.hpp>
+#include "private_app_data.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <test_support/secret_service.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::service_expected;
 using ::testing::HasSubstr;
 
 // Nothing here is contacted: every case ends before a login window would load a page.
@@ -19,26 +20,8 @@ constexpr std::string_view kSettings =
     "prod:\n  redirect_port: '8765'\n  domain: 127.0.0.1\n  client_id: easy-test-client\n";
 constexpr std::string_view kKeys = "prod:\n  oauthtoken: the token key\n";
 
-bool service_expected() {
-    const char* flag = std::getenv("QM_TEST_SECRET_SERVICE");
-    return flag != nullptr && std::string(flag) == "1";
-}
-
-class OAuthEasy : public ::testing::Test {
+class OAuthEasy : public qm_oauth_login::testing::PrivateAppDataTest {
 protected:
-    static void SetUpTestSuite() {
-        std::string pattern = (fs::temp_directory_path() / "oauth_easy_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        ::setenv("LOCALAPPDATA", root_.c_str(), 1);
-        qm_logger::set_logger_config({.company = "TEST",
-                                      .application = "test",
-                                      .log_file = {},
-                                      .output_mode = 3,
-                                      .min_level = qm_logger::kVerbose});
-    }
-    static void TearDownTestSuite() { fs::remove_all(root_); }
-
     // Counts the login windows asked for; none can be made.
     shell::LoginWindowFactory failing_windows(std::string reason) {
         return [this, reason]() -> base::Result<std::unique_ptr<shell::LoginWindow>> {
@@ -47,7 +30,6 @@ protected:
         };
     }
 
-    static inline fs::path root_;
     int windows_asked_ = 0;
 };
 

@@ -1,17 +1,14 @@
 #include <qm_oauth_login/oauth_tokens.hpp>
 
-#include <qm_logger/logger.hpp>
+#include "private_app_data.hpp"
+
 #include <qm_secure_storage/secret_cipher.hpp>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 namespace {
 
-namespace fs = std::filesystem;
 using namespace qm_oauth_login::oauth_tokens;
 using qm_secure_storage::read_secret;
 using qm_secure_storage::save_secret;
@@ -21,20 +18,8 @@ using ::testing::Not;
 
 constexpr std::string_view kKeys = "prod:\n  oauthtoken: the token key\n";
 
-class OAuthTokens : public ::testing::Test {
+class OAuthTokens : public qm_oauth_login::testing::PrivateAppDataTest {
 protected:
-    static void SetUpTestSuite() {
-        std::string pattern = (fs::temp_directory_path() / "oauth_tokens_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        ::setenv("LOCALAPPDATA", root_.c_str(), 1);
-        qm_logger::set_logger_config({.company = "TEST",
-                                      .application = "test",
-                                      .log_file = {},
-                                      .output_mode = 3,
-                                      .min_level = qm_logger::kVerbose});
-    }
-    static void TearDownTestSuite() { fs::remove_all(root_); }
     void TearDown() override { (void)clear_stored_token(handle_); }
 
     // A record as the sign-in makes it: the token encrypted under the store's salt and the key of kKeys.
@@ -49,7 +34,6 @@ protected:
                           {{"sub", "user-1"}, {"email", "a@example.test"}, {"age", 7}, {"picture", nullptr}}};
     }
 
-    static inline fs::path root_;
     SecureStorageHandle handle_ = qm_secure_storage::secure_storage_handle("oauth-tokens-test");
 };
 

@@ -14,7 +14,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 
 namespace qm_oauth_login::oauth {
 namespace {
@@ -37,15 +36,13 @@ std::uint64_t free_port() {
 // A raw loopback connection, for requests no HTTP client would send.
 class RawConnection {
 public:
-    explicit RawConnection(std::uint64_t port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    explicit RawConnection(std::uint64_t port)
+        : fd_(test_support::connect_loopback(static_cast<std::uint16_t>(port))) {}
+    ~RawConnection() {
+        if (fd_ >= 0)
+            close(fd_);
     }
-    ~RawConnection() { close(fd_); }
-    [[nodiscard]] bool connected() const { return connected_; }
+    [[nodiscard]] bool connected() const { return fd_ >= 0; }
     void send_text(const std::string& text) { (void)::send(fd_, text.data(), text.size(), MSG_NOSIGNAL); }
     std::string receive_all() {
         std::string answer;
@@ -58,7 +55,6 @@ public:
 
 private:
     int fd_;
-    bool connected_ = false;
 };
 
 class RedirectServerTest : public ::testing::Test {
@@ -160,16 +156,10 @@ TEST_F(RedirectServerTest, idle_and_oversized_requests_do_not_block_the_redirect
 
 TEST_F(RedirectServerTest, the_redirect_is_received_while_local_clients_press) {
     using test_support::HostileClients;
-    const std::pair<HostileClients::Kind, int> loads[] = {
-        {HostileClients::Kind::Trickle, 8},
-        {HostileClients::Kind::RefusedKeepAlive, 8},
-        {HostileClients::Kind::Idle, 500},
-    };
-    for (const auto& [kind, count] : loads) {
+    for (const auto& [kind, count] : HostileClients::kLoads) {
         SCOPED_TRACE(HostileClients::name(kind));
         RedirectListener listener = listen({free_port()});
         HostileClients hostile(kind, static_cast<std::uint16_t>(listener.port()), count);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the load is in place
         httplib::Client browser("127.0.0.1", static_cast<int>(listener.port()));
         browser.set_connection_timeout(std::chrono::seconds(5));
         browser.set_read_timeout(std::chrono::seconds(5));

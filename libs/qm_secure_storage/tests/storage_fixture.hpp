@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <test_support/secret_service.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,12 +12,7 @@
 
 namespace storage_test {
 
-// The wrapper script sets this when it started a Secret Service; without it the store must be absent, so a broken
-// keyring set-up fails the tests instead of quietly testing the fallback twice.
-inline bool service_expected() {
-    const char* flag = std::getenv("QM_TEST_SECRET_SERVICE");
-    return flag != nullptr && std::string(flag) == "1";
-}
+using test_support::service_expected;
 
 inline unsigned mode_of(const std::filesystem::path& path) {
     struct stat info {};

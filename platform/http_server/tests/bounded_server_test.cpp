@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -84,12 +83,8 @@ httplib::Client client(std::uint16_t port) {
 // A raw connection for what no HTTP client sends.
 class Raw {
 public:
-    explicit Raw(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    explicit Raw(std::uint16_t port) : fd_(test_support::connect_loopback(port)) {
+        EXPECT_GE(fd_, 0) << "cannot connect";
         const timeval limit{5, 0};
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
     }
@@ -185,16 +180,10 @@ TEST(BoundedServer, at_the_connection_cap_a_newcomer_is_still_served) {
 }
 
 TEST(BoundedServer, a_good_request_is_answered_while_hostile_clients_press) {
-    const std::pair<HostileClients::Kind, int> loads[] = {
-        {HostileClients::Kind::Trickle, 8},
-        {HostileClients::Kind::RefusedKeepAlive, 8},
-        {HostileClients::Kind::Idle, 500},
-    };
-    for (const auto& [kind, count] : loads) {
+    for (const auto& [kind, count] : HostileClients::kLoads) {
         SCOPED_TRACE(HostileClients::name(kind));
         RunningServer server;
         HostileClients hostile(kind, server.port(), count);
-        std::this_thread::sleep_for(500ms);  // the load is in place
         for (int i = 0; i < 5; ++i) {
             SCOPED_TRACE(i);
             auto answer = client(server.port()).Get("/ok?t=good");

@@ -1,17 +1,13 @@
 #include <os/credential_store.hpp>
 
 #include <gtest/gtest.h>
+#include <test_support/secret_service.hpp>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
 
-// The wrapper script sets this when it started a Secret Service for the test; without it no store may answer.
-bool service_expected() {
-    const char* flag = std::getenv("QM_TEST_SECRET_SERVICE");
-    return flag != nullptr && std::string(flag) == "1";
-}
+using test_support::service_expected;
 
 os::CredentialAddress address(const std::string& target) {
     return {"tester." + target, "tester"};

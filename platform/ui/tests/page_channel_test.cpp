@@ -54,12 +54,7 @@ TEST(PageChannel, serves_only_requests_with_the_token_the_host_and_the_origin) {
 
 TEST(PageChannel, the_page_is_answered_while_local_clients_without_the_token_press) {
     using test_support::HostileClients;
-    const std::pair<HostileClients::Kind, int> loads[] = {
-        {HostileClients::Kind::Trickle, 8},
-        {HostileClients::Kind::RefusedKeepAlive, 8},
-        {HostileClients::Kind::Idle, 500},
-    };
-    for (const auto& [kind, count] : loads) {
+    for (const auto& [kind, count] : HostileClients::kLoads) {
         SCOPED_TRACE(HostileClients::name(kind));
         std::atomic<int> posts = 0;
         auto channel = ui::PageChannel::start({[] {}, [&](std::string) { ++posts; }});
@@ -77,7 +72,6 @@ TEST(PageChannel, the_page_is_answered_while_local_clients_without_the_token_pre
                      [&](const char*, std::size_t) { return streaming.load(); });
         });
         HostileClients hostile(kind, port, count);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the load is in place
 
         httplib::Client page("127.0.0.1", port);
         page.set_connection_timeout(std::chrono::seconds(5));

@@ -63,12 +63,6 @@ ui::Node shows(const R& route) {
     }
 }
 
-// The page is not built yet: the pane stays empty.
-template <typename R>
-ui::Node nothing_yet(const R&) {
-    return {};
-}
-
 // "Comming" is the page's own spelling; keep it.
 template <typename R>
 ui::Node coming_soon(const R&) {

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -13,6 +14,20 @@
 #include <vector>
 
 namespace test_support {
+
+// A blocking TCP connection to 127.0.0.1:port, for what no HTTP client sends; -1 when it cannot be made.
+inline int connect_loopback(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 // Local clients without the right to use a loopback server that try to wear it down, each as long as the object
 // lives, reconnecting whenever the server closes on them.
@@ -24,13 +39,23 @@ public:
         Idle,              // hold connections open and send nothing
     };
 
+    struct Load {
+        Kind kind;
+        int count;  // clients, or idle connections
+    };
+    // What every loopback server of ours must answer through.
+    static constexpr std::array<Load, 3> kLoads = {
+        {{Kind::Trickle, 8}, {Kind::RefusedKeepAlive, 8}, {Kind::Idle, 500}}};
+
+    // Returns once the load is in place.
     HostileClients(Kind kind, std::uint16_t port, int count) : port_(port) {
         if (kind == Kind::Idle) {
             threads_.emplace_back([this, count] { hold_idle(count); });
-            return;
+        } else {
+            for (int i = 0; i < count; ++i)
+                threads_.emplace_back([this, kind] { kind == Kind::Trickle ? trickle() : refused_keep_alive(); });
         }
-        for (int i = 0; i < count; ++i)
-            threads_.emplace_back([this, kind] { kind == Kind::Trickle ? trickle() : refused_keep_alive(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     ~HostileClients() {
         stop_ = true;
@@ -53,18 +78,7 @@ public:
     }
 
 private:
-    [[nodiscard]] int connect_to_server() const {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port_);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-            ::close(fd);
-            return -1;
-        }
-        return fd;
-    }
+    [[nodiscard]] int connect_to_server() const { return connect_loopback(port_); }
 
     [[nodiscard]] std::string host() const { return "Host: 127.0.0.1:" + std::to_string(port_) + "\r\n"; }
 
