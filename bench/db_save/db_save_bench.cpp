@@ -3,9 +3,7 @@
 // database whose schema is current, as start-up does.
 #include <stdlib.h>
 #include <qm_common/record_id.hpp>
-#include <qm_dbutils/rfc3339.hpp>
 #include <qm_dbutils/sqlite_adapter.hpp>
-#include <qm_dbutils/transaction.hpp>
 #include <qm_logger/logger.hpp>
 
 #include <algorithm>
@@ -17,6 +15,7 @@
 
 #include "dot/database/db_script_collector.hpp"
 #include "dot/database/init_db.hpp"
+#include "dot/orm/job_application.hpp"
 
 namespace {
 
@@ -33,28 +32,19 @@ double median_ms(int rounds, F&& run) {
 }
 
 base::Result<std::string> save_job(const qm_dbutils::SQLiteAdapter& db) {
-    const std::string job_id = qm_common::new_record_id();
-    auto tx = TRY(qm_dbutils::Transaction::begin(db));
-    TRY(tx.execute("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES (?, ?, ?, ?, ?);",
-                   {job_id, "user", "Company", "Developer", "https://jobs.example/1"}));
-    TRY(tx.execute("INSERT INTO job_status (job_id, status, status_timestamp) VALUES (?, ?, ?);",
-                   {job_id, "A", qm_dbutils::rfc3339_utc_now()}));
-    TRY(tx.execute("INSERT INTO raw_job_application (job_id, user_id, raw_job) VALUES (?, ?, ?);",
-                   {job_id, "user", std::string(4000, 'x')}));
-    TRY(tx.commit());
-    return job_id;
+    const dot::orm::job_application::JobApplication job{.job_id = qm_common::new_record_id(),
+                                                        .user_id = "user",
+                                                        .company = "Company",
+                                                        .title = "Developer",
+                                                        .job_link = "https://jobs.example/1",
+                                                        .status = "applied"};
+    TRY(dot::orm::job_application::upsert_job_application(db, job, std::string(4000, 'x')));
+    return job.job_id;
 }
 
 base::Result<void> read_job(const qm_dbutils::SQLiteAdapter& db, const std::string& job_id) {
-    const auto row = TRY(
-        db.fetch_optional("SELECT j.company, j.title, j.job_link, j.requested_salary, s.status FROM job_application j "
-                          "JOIN job_status s ON s.job_id = j.job_id WHERE j.job_id = ? AND j.user_id = ?;",
-                          {job_id, "user"}));
-    if (!row)
+    if (!TRY(dot::orm::job_application::select_job_application_by_id(db, job_id)))
         return base::Error("no job " + job_id);
-    TRY(row->get<std::string>("company"));
-    TRY(row->get<std::string>("title"));
-    TRY(row->get<std::optional<double>>("requested_salary"));
     return {};
 }
 

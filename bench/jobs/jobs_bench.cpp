@@ -66,7 +66,7 @@ base::Result<void> seed(const qm_dbutils::SQLiteAdapter& db) {
     return tx.commit();
 }
 
-// The list statement as the program runs it, its placeholders numbered for the shell.
+// What the shell runs before the program's own list statement: its placeholders numbered, as bound.
 constexpr const char* kShellScript = R"(.dbconfig dqs_dml on
 .parameter set ?1 '%qzr%'
 .parameter set ?2 '%qzr%'
@@ -75,16 +75,6 @@ constexpr const char* kShellScript = R"(.dbconfig dqs_dml on
 .output /dev/null
 .timer on
 )";
-constexpr const char* kListStatement =
-    "WITH JAStatus AS ( SELECT job_id, status,\n"
-    "ROW_NUMBER() OVER (PARTITION BY job_id ORDER BY status_timestamp DESC) AS rn\n"
-    "FROM job_status)\n"
-    "SELECT a.job_id, a.user_id, a.company, a.title, a.application_date, a.contact_id, a.referrer_id, "
-    "a.job_link, a.requested_salary, a.resume_link, IFNULL(s.status,\"pending\") as status\n"
-    "FROM job_application a LEFT JOIN JAStatus s ON a.job_id = s.job_id and s.rn = 1\n"
-    "WHERE (a.company LIKE ? OR a.title LIKE ? OR a.job_link LIKE ?) AND (a.user_id is NULL or a.user_id = ?)\n"
-    "order by a.company, a.title, s.status, a.application_date, a.job_link;\n";
-
 // The shell's own "Run Time: real" of each run, in milliseconds.
 std::vector<double> shell_times(const fs::path& database, const fs::path& folder) {
     const fs::path script = folder / "list_query.sql";
@@ -92,7 +82,7 @@ std::vector<double> shell_times(const fs::path& database, const fs::path& folder
         std::ofstream out(script);
         out << kShellScript;
         for (int round = 0; round <= kRounds; ++round)
-            out << kListStatement;
+            out << dot::orm::job_application::kListStatement << '\n';
     }
     const std::string command = "sqlite3 -batch '" + database.string() + "' < '" + script.string() + "' 2>&1";
     std::vector<double> times;

@@ -111,7 +111,7 @@ base::Error Connection::error(std::string_view context) const {
 
 base::Result<sqlite3_stmt*> Connection::prepare(std::string_view sql) const {
     ++runs_;
-    const auto found = statements_.find(std::string(sql));
+    const auto found = statements_.find(sql);
     if (found != statements_.end()) {
         found->second.last_used = runs_;
         return found->second.statement.get();

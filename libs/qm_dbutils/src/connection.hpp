@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +60,11 @@ private:
         std::unique_ptr<sqlite3_stmt, StatementDeleter> statement;
         std::uint64_t last_used = 0;
     };
+    // Looks a statement up by the text it is run with, without copying the text for every run.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
 
     explicit Connection(sqlite3* db) : db_(db), opened_at_(std::chrono::steady_clock::now()) {}
     [[nodiscard]] base::Error error(std::string_view context) const;
@@ -67,7 +73,7 @@ private:
 
     sqlite3* db_;
     std::chrono::steady_clock::time_point opened_at_;
-    mutable std::unordered_map<std::string, Cached> statements_;
+    mutable std::unordered_map<std::string, Cached, TextHash, std::equal_to<>> statements_;
     mutable std::uint64_t runs_ = 0;
 };
 

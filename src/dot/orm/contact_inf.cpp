@@ -7,6 +7,7 @@
 #include <qm_dbutils/db_statement_builder.hpp>
 #include <qm_dbutils/rfc3339.hpp>
 
+#include "dot/orm/fetch_records.hpp"
 #include "dot/orm/insert_else_update.hpp"
 
 namespace dot::orm::contact_inf {
@@ -65,10 +66,7 @@ base::Result<std::optional<ContactInfo>> select_contact_info(const qm_dbutils::S
                                                              std::string_view user_id) {
     const auto sql =
         TRY(qm_dbutils::create_statement_string(StatementKind::Select, kTable, column_names(0), by_user(), "LIMIT 1"));
-    const auto row = TRY(db.fetch_optional(sql, {user_id}));
-    if (!row)
-        return std::optional<ContactInfo>();
-    return std::optional<ContactInfo>(TRY(from_row(*row)));
+    return fetch_record(db, sql, {user_id}, from_row);
 }
 
 base::Result<std::uint64_t> save_contact_info(const qm_dbutils::SqlExecutor& db, const ContactInfo& record) {

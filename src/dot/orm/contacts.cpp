@@ -3,8 +3,8 @@
 #include <qm_dbutils/db_statement_builder.hpp>
 #include <qm_dbutils/rfc3339.hpp>
 #include <qm_logger/logger.hpp>
-#include <qm_string_utils/string_utils.hpp>
 
+#include "dot/orm/fetch_records.hpp"
 #include "dot/orm/insert_else_update.hpp"
 
 namespace dot::orm::contacts {
@@ -42,15 +42,10 @@ base::Result<Contact> from_row(const qm_dbutils::Row& row) {
 
 base::Result<std::vector<Contact>> select_contacts_by_pattern(const qm_dbutils::SqlExecutor& db,
                                                               std::string_view pattern, std::string_view user_id) {
-    const std::string like = "%" + std::string(qm_string_utils::trim(pattern)) + "%";
+    const std::string like = contains_pattern(pattern);
     qm_logger::log(qm_logger::kVerbose, kModule, "select_contacts_by_pattern",
                    [] { return "SQL Statement: " + std::string(kSelectByPattern); });
-    const std::vector<qm_dbutils::Row> rows = TRY(db.fetch_all(kSelectByPattern, {like, like, like, like, user_id}));
-    std::vector<Contact> contacts;
-    contacts.reserve(rows.size());
-    for (const qm_dbutils::Row& row : rows)
-        contacts.push_back(TRY(from_row(row)));
-    return contacts;
+    return fetch_records(db, kSelectByPattern, {like, like, like, like, user_id}, from_row);
 }
 
 base::Result<std::optional<Contact>> get_contact_by_id(const qm_dbutils::SqlExecutor& db, std::string_view contact_id) {
@@ -59,10 +54,7 @@ base::Result<std::optional<Contact>> get_contact_by_id(const qm_dbutils::SqlExec
         "LIMIT 1"));
     qm_logger::log(qm_logger::kVerbose, kModule, "get_contact_by_id",
                    [&] { return "Contact id " + std::string(contact_id) + ". Query: " + sql; });
-    const std::optional<qm_dbutils::Row> row = TRY(db.fetch_optional(sql, {contact_id}));
-    if (!row)
-        return std::optional<Contact>();
-    return std::optional<Contact>(TRY(from_row(*row)));
+    return fetch_record(db, sql, {contact_id}, from_row);
 }
 
 base::Result<std::uint64_t> upsert_contact(const qm_dbutils::SqlExecutor& db, const Contact& contact) {

@@ -1,6 +1,7 @@
 #include "dot/orm/interviewers.hpp"
 
 #include "dot/orm/diagnostic_form.hpp"
+#include "dot/orm/fetch_records.hpp"
 #include "dot/orm/insert_else_update.hpp"
 #include "qm_dbutils/db_statement_builder.hpp"
 #include "qm_dbutils/rfc3339.hpp"
@@ -44,11 +45,7 @@ base::Result<std::vector<std::string>> select_interviewers_by_interview(const qm
         StatementKind::Select, kTable, std::vector<std::string>{"interview_id", "interviewer_id"},
         std::vector<WhereCondition>{{"interview_id", "=", Connector::None}, {"delete_timestamp", "IS", Connector::And}},
         std::nullopt));
-    const auto rows = TRY(db.fetch_all(sql, {interview_id, nullptr}));
-    std::vector<Interviewer> interviewers;
-    interviewers.reserve(rows.size());
-    for (const auto& row : rows)
-        interviewers.push_back(TRY(from_row(row)));
+    std::vector<Interviewer> interviewers = TRY(fetch_records(db, sql, {interview_id, nullptr}, from_row));
     qm_logger::log(qm_logger::kVerbose, kModule, "select_interviewers_by_interview", [&] {
         std::vector<std::string> forms;
         for (const auto& interviewer : interviewers)

@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "dot/orm/diagnostic_form.hpp"
+#include "dot/orm/fetch_records.hpp"
 #include "dot/orm/insert_else_update.hpp"
 #include "dot/orm/interviewers.hpp"
+#include "dot/orm/job_application.hpp"
 #include "qm_dbutils/db_statement_builder.hpp"
 #include "qm_dbutils/rfc3339.hpp"
 #include "qm_logger/logger.hpp"
-#include "qm_string_utils/string_utils.hpp"
 
 namespace dot::orm::interviews {
 
@@ -24,32 +25,25 @@ constexpr std::string_view kTable = "interview";
 const std::vector<std::string> kColumns = {"interview_id", "user_id", "job_id",        "stage",
                                            "location",     "rate",    "interview_date"};
 
-constexpr std::string_view kInterviewListQuery =
-    "WITH JAStatus AS (SELECT job_id, status,\n"
-    "ROW_NUMBER() OVER (PARTITION BY job_id ORDER BY status_timestamp DESC) AS rn\n"
-    "FROM job_status)\n"
-    "SELECT i.interview_id, i.user_id, i.job_id, i.stage, i.location, i.rate, i.interview_date, j.company, "
-    "j.title, j.application_date, s.status\n"
-    "FROM interview i INNER JOIN job_application j \n"
-    "ON i.job_id = j.job_id\n"
-    "LEFT JOIN JAStatus s ON j.job_id = s.job_id and s.rn = 1\n"
-    "WHERE(j.company LIKE ? OR j.title LIKE ?) \n"
-    "AND (i.user_id is NULL or i.user_id = ?)\n"
-    "order by i.interview_date DESC, j.company, j.title, j.application_date, i.stage, i.location;";
+const std::string& interview_list_query() {
+    static const std::string text =
+        std::string(job_application::kNewestStatusCte) +
+        "\nSELECT i.interview_id, i.user_id, i.job_id, i.stage, i.location, i.rate, i.interview_date, j.company, "
+        "j.title, j.application_date, s.status\n"
+        "FROM interview i INNER JOIN job_application j \n"
+        "ON i.job_id = j.job_id\n"
+        "LEFT JOIN JAStatus s ON j.job_id = s.job_id and s.rn = 1\n"
+        "WHERE(j.company LIKE ? OR j.title LIKE ?) \n"
+        "AND (i.user_id is NULL or i.user_id = ?)\n"
+        "order by i.interview_date DESC, j.company, j.title, j.application_date, i.stage, i.location;";
+    return text;
+}
 
 constexpr std::string_view kJobStoredQuery = "SELECT 1 FROM job_application WHERE job_id = ? LIMIT 1;";
 
 // What the interviewer picker holds while no contact is chosen: a row added on the form, or its blank option.
 bool names_no_contact(std::string_view entry) {
     return entry.empty() || entry == "None";
-}
-
-base::Result<std::vector<Interview>> read_interviews(const std::vector<qm_dbutils::Row>& rows) {
-    std::vector<Interview> interviews;
-    interviews.reserve(rows.size());
-    for (const auto& row : rows)
-        interviews.push_back(TRY(from_row(row)));
-    return interviews;
 }
 
 base::Result<Interview> with_interviewers(const qm_dbutils::SqlExecutor& db, Interview interview) {
@@ -142,13 +136,8 @@ std::string diagnostic_form(const Interview& interview) {
 
 base::Result<std::vector<InterviewListRow>> select_interview_list(const qm_dbutils::SqlExecutor& db,
                                                                   std::string_view search, std::string_view user_id) {
-    const std::string pattern = "%" + std::string(qm_string_utils::trim(search)) + "%";
-    const auto rows = TRY(db.fetch_all(kInterviewListQuery, {pattern, pattern, user_id}));
-    std::vector<InterviewListRow> list;
-    list.reserve(rows.size());
-    for (const auto& row : rows)
-        list.push_back(TRY(list_row_from_row(row)));
-    return list;
+    const std::string pattern = contains_pattern(search);
+    return fetch_records(db, interview_list_query(), {pattern, pattern, user_id}, list_row_from_row);
 }
 
 base::Result<std::optional<Interview>> select_interview_by_id(const qm_dbutils::SqlExecutor& db,
@@ -156,11 +145,10 @@ base::Result<std::optional<Interview>> select_interview_by_id(const qm_dbutils::
     const std::string sql = TRY(qm_dbutils::create_statement_string(
         StatementKind::Select, kTable, kColumns, std::vector<WhereCondition>{{"interview_id", "=", Connector::None}},
         "LIMIT 1"));
-    const auto row = TRY(db.fetch_optional(sql, {interview_id}));
-    if (!row)
-        return std::optional<Interview>();
-    Interview interview = TRY(from_row(*row));
-    return std::optional<Interview>(TRY(with_interviewers(db, std::move(interview))));
+    auto interview = TRY(fetch_record(db, sql, {interview_id}, from_row));
+    if (!interview)
+        return interview;
+    return std::optional<Interview>(TRY(with_interviewers(db, std::move(*interview))));
 }
 
 base::Result<std::vector<Interview>> select_interviews_by_job(const qm_dbutils::SqlExecutor& db,
@@ -169,8 +157,7 @@ base::Result<std::vector<Interview>> select_interviews_by_job(const qm_dbutils::
         StatementKind::Select, kTable, kColumns,
         std::vector<WhereCondition>{{"job_id", "=", Connector::None}, {"user_id", "=", Connector::And}},
         "ORDER BY interview_date DESC, stage, location"));
-    const auto rows = TRY(db.fetch_all(sql, {job_id, user_id}));
-    std::vector<Interview> interviews = TRY(read_interviews(rows));
+    std::vector<Interview> interviews = TRY(fetch_records(db, sql, {job_id, user_id}, from_row));
     for (auto& interview : interviews)
         interview = TRY(with_interviewers(db, std::move(interview)));
     return interviews;

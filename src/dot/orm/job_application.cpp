@@ -5,8 +5,8 @@
 #include <qm_dbutils/sqlite_adapter.hpp>
 #include <qm_dbutils/transaction.hpp>
 #include <qm_logger/logger.hpp>
-#include <qm_string_utils/string_utils.hpp>
 
+#include "dot/orm/fetch_records.hpp"
 #include "dot/orm/insert_else_update.hpp"
 #include "dot/orm/raw_job_application.hpp"
 
@@ -20,18 +20,6 @@ using qm_dbutils::StatementKind;
 constexpr std::string_view kModule = "zelvora_desktop_free::dot::orm::job_application";
 constexpr std::string_view kTable = "job_application";
 
-// The double-quoted "pending" is a string literal only while the connection accepts double-quoted strings in
-// DML, which every connection of ours does.
-constexpr std::string_view kListStatement =
-    "WITH JAStatus AS ( SELECT job_id, status,\n"
-    "ROW_NUMBER() OVER (PARTITION BY job_id ORDER BY status_timestamp DESC) AS rn\n"
-    "FROM job_status)\n"
-    "SELECT a.job_id, a.user_id, a.company, a.title, a.application_date, a.contact_id, a.referrer_id, "
-    "a.job_link, a.requested_salary, a.resume_link, IFNULL(s.status,\"pending\") as status\n"
-    "FROM job_application a LEFT JOIN JAStatus s ON a.job_id = s.job_id and s.rn = 1\n"
-    "WHERE (a.company LIKE ? OR a.title LIKE ? OR a.job_link LIKE ?) AND (a.user_id is NULL or a.user_id = ?)\n"
-    "order by a.company, a.title, s.status, a.application_date, a.job_link;";
-
 const std::string& by_id_statement() {
     static const std::string text =
         std::string(kNewestStatusCte) +
@@ -42,11 +30,8 @@ const std::string& by_id_statement() {
     return text;
 }
 
-const std::string& newest_status_statement() {
-    static const std::string text = std::string("SELECT ") + "status" + " FROM " + "job_status" +
-                                    " where job_id = ? ORDER BY status_timestamp DESC LIMIT 1;";
-    return text;
-}
+constexpr std::string_view kNewestStatus =
+    "SELECT status FROM job_status where job_id = ? ORDER BY status_timestamp DESC LIMIT 1;";
 
 std::string debug_text(const std::optional<std::string>& text) {
     return text ? "Some(\"" + *text + "\")" : "None";
@@ -73,28 +58,20 @@ base::Result<JobApplication> from_row(const qm_dbutils::Row& row) {
 base::Result<std::vector<JobApplication>> select_job_applications_by_pattern(const qm_dbutils::SqlExecutor& db,
                                                                              std::string_view search,
                                                                              std::string_view user_id) {
-    const std::string pattern = "%" + std::string(qm_string_utils::trim(search)) + "%";
-    const auto rows = TRY(db.fetch_all(kListStatement, {pattern, pattern, pattern, user_id}));
-    std::vector<JobApplication> records;
-    records.reserve(rows.size());
-    for (const auto& row : rows)
-        records.push_back(TRY(from_row(row)));
-    return records;
+    const std::string pattern = contains_pattern(search);
+    return fetch_records(db, kListStatement, {pattern, pattern, pattern, user_id}, from_row);
 }
 
 base::Result<std::optional<JobApplication>> select_job_application_by_id(const qm_dbutils::SqlExecutor& db,
                                                                          std::string_view job_id) {
     qm_logger::log(qm_logger::kVerbose, kModule, "select_job_application_by_id",
                    [&] { return "Job id " + std::string(job_id) + ". Query: " + by_id_statement(); });
-    const auto row = TRY(db.fetch_optional(by_id_statement(), {job_id}));
-    if (!row)
-        return std::optional<JobApplication>();
-    return std::optional<JobApplication>(TRY(from_row(*row)));
+    return fetch_record(db, by_id_statement(), {job_id}, from_row);
 }
 
 base::Result<std::uint64_t> change_status(const qm_dbutils::SqlExecutor& db, const JobApplication& record) {
     // 1. The newest stored status, if any.
-    const auto row = TRY(db.fetch_optional(newest_status_statement(), {record.job_id}));
+    const auto row = TRY(db.fetch_optional(kNewestStatus, {record.job_id}));
     std::optional<std::string> stored;
     if (row)
         stored = TRY(row->get<std::string>("status"));

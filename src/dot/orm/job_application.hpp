@@ -42,6 +42,19 @@ inline constexpr std::string_view kNewestStatusCte =
     "ROW_NUMBER() OVER (PARTITION BY job_id ORDER BY status_timestamp DESC) AS rn\n"
     "FROM job_status)";
 
+// The statement of select_job_applications_by_pattern: the pattern three times, then the user id. Its CTE is
+// written with a blank after the parenthesis, unlike kNewestStatusCte. The double-quoted "pending" is a string
+// literal only while the connection accepts double-quoted strings in DML, which every connection of ours does.
+inline constexpr std::string_view kListStatement =
+    "WITH JAStatus AS ( SELECT job_id, status,\n"
+    "ROW_NUMBER() OVER (PARTITION BY job_id ORDER BY status_timestamp DESC) AS rn\n"
+    "FROM job_status)\n"
+    "SELECT a.job_id, a.user_id, a.company, a.title, a.application_date, a.contact_id, a.referrer_id, "
+    "a.job_link, a.requested_salary, a.resume_link, IFNULL(s.status,\"pending\") as status\n"
+    "FROM job_application a LEFT JOIN JAStatus s ON a.job_id = s.job_id and s.rn = 1\n"
+    "WHERE (a.company LIKE ? OR a.title LIKE ? OR a.job_link LIKE ?) AND (a.user_id is NULL or a.user_id = ?)\n"
+    "order by a.company, a.title, s.status, a.application_date, a.job_link;";
+
 // Reads the eleven columns by name; the first missing one, or one of another type, is the error.
 [[nodiscard]] base::Result<JobApplication> from_row(const qm_dbutils::Row& row);
 

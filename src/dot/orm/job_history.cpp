@@ -3,6 +3,7 @@
 #include <qm_dbutils/db_statement_builder.hpp>
 #include <qm_dbutils/rfc3339.hpp>
 
+#include "dot/orm/fetch_records.hpp"
 #include "dot/orm/insert_else_update.hpp"
 
 namespace dot::orm::job_history {
@@ -50,10 +51,7 @@ base::Result<std::vector<JobHistory>> select_job_history(const qm_dbutils::SqlEx
         StatementKind::Select, kTable, columns(),
         std::vector<WhereCondition>{{"user_id", "=", Connector::None}, {"delete_timestamp", "IS", Connector::And}},
         "order by ini_date DESC, end_date DESC, company ASC, job_title ASC"));
-    std::vector<JobHistory> entries;
-    for (const auto& row : TRY(db.fetch_all(sql, {user_id, nullptr})))
-        entries.push_back(TRY(from_row(row)));
-    return entries;
+    return fetch_records(db, sql, {user_id, nullptr}, from_row);
 }
 
 base::Result<std::uint64_t> save_job_history(const qm_dbutils::SqlExecutor& db, const JobHistory& entry) {

@@ -3,6 +3,7 @@
 #include <qm_dbutils/db_statement_builder.hpp>
 #include <qm_dbutils/rfc3339.hpp>
 
+#include "dot/orm/fetch_records.hpp"
 #include "dot/orm/insert_else_update.hpp"
 
 namespace dot::orm::website_links {
@@ -36,10 +37,7 @@ base::Result<std::string> select_website_links_sql() {
 base::Result<std::vector<WebsiteLink>> select_website_links(const qm_dbutils::SqlExecutor& db,
                                                             std::string_view user_id) {
     const auto sql = TRY(select_website_links_sql());
-    std::vector<WebsiteLink> links;
-    for (const auto& row : TRY(db.fetch_all(sql, {user_id, nullptr})))
-        links.push_back(TRY(from_row(row)));
-    return links;
+    return fetch_records(db, sql, {user_id, nullptr}, from_row);
 }
 
 base::Result<std::uint64_t> save_website_link(const qm_dbutils::SqlExecutor& db, const WebsiteLink& link) {

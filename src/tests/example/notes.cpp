@@ -1,5 +1,6 @@
 #include "notes.hpp"
 
+#include "dot/orm/fetch_records.hpp"
 #include "dot/orm/insert_else_update.hpp"
 #include "qm_common/app_data.hpp"
 
@@ -34,10 +35,7 @@ base::Result<Note> from_row(const qm_dbutils::Row& row) {
 }
 
 base::Result<std::vector<Note>> list_notes(const qm_dbutils::SqlExecutor& db, const std::string& user_id) {
-    std::vector<Note> notes;
-    for (const qm_dbutils::Row& row : TRY(db.fetch_all(kList, {user_id})))
-        notes.push_back(TRY(from_row(row)));
-    return notes;
+    return dot::orm::fetch_records(db, kList, {user_id}, from_row);
 }
 
 base::Result<void> save_note(const qm_dbutils::SqlExecutor& db, const Note& note) {

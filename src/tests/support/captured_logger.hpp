@@ -11,6 +11,8 @@
 
 #include <qm_logger/logger.hpp>
 
+#include "log_lines.hpp"
+
 // A logger of its own whose standard-error lines land in a temporary file, read back as "L module::function|>|message"
 // (company, application and time stripped).
 class CapturedLogger {
@@ -40,16 +42,8 @@ public:
             text.append(buffer, static_cast<std::size_t>(got));
             at += got;
         }
-        std::vector<std::string> result;
         std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) {
-            // "QUILLMORE zelvora-desktop-free <time> L module::function|>|message"
-            std::size_t at = 0;
-            for (int field = 0; field < 3 && at != std::string::npos; ++field)
-                at = line.find(' ', at + 1);
-            result.push_back(at == std::string::npos ? line : line.substr(at + 1));
-        }
-        return result;
+        return test_support::log_lines(in);
     }
 
 private:

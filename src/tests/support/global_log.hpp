@@ -7,6 +7,8 @@
 #include <qm_logger/logger.hpp>
 #include <test_support/temporary_folder.hpp>
 
+#include "log_lines.hpp"
+
 namespace test_support {
 
 // The process's own logger at level 0, writing to a file of a temporary folder: for code that logs through
@@ -20,16 +22,8 @@ inline std::vector<std::string> global_log_lines() {
         return path;
     }();
     qm_logger::flush_logger();
-    std::vector<std::string> lines;
     std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        // "QUILLMORE zelvora-desktop-free <time> L module::function|>|message"
-        std::size_t at = 0;
-        for (int field = 0; field < 3 && at != std::string::npos; ++field)
-            at = line.find(' ', at + 1);
-        lines.push_back(at == std::string::npos ? line : line.substr(at + 1));
-    }
-    return lines;
+    return log_lines(in);
 }
 
 }  // namespace test_support

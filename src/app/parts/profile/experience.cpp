@@ -75,9 +75,7 @@ base::Result<std::uint64_t> JobRows::remove(const Row& entry) {
 ui::Node JobExperienceContent() {
     const auto& page = ui::use_hook([] {
         return ExperiencePage{ui::consume_context<app::common::shared::UIState>().user_id,
-                              EditedList<JobHistory>{ui::Signal(std::vector<JobHistory>()), ui::Signal(RowKeys()),
-                                                     ui::Signal(RowKeys()), ui::Signal(ToastState())},
-                              ui::Signal<std::uint8_t>(kNothing)};
+                              new_edited_list<JobHistory>(), ui::Signal<std::uint8_t>(kNothing)};
     });
     (void)ui::use_resource<bool>(select_job_history, page);
 
@@ -87,9 +85,6 @@ ui::Node JobExperienceContent() {
         cards.push_back(
             ui::component(job_card_detail, JobCardProps{page.list, entries[i].job_id, i}).key(entries[i].job_id));
 
-    const auto set_action = [action = page.action](std::uint8_t code) {
-        return [action, code](const ui::Event&) { action.set(code); };
-    };
     return div()
         .cls("form-container body-main")
         .on_keydown([toast = page.list.toast](const ui::Event&) { hide_toast(toast); })(
@@ -102,15 +97,16 @@ ui::Node JobExperienceContent() {
                     ui::spawn(save_job_history(page, action));
                 })(div().cls("container")(std::move(cards)),
                    div().cls("text-center mb-4")(
-                       div().cls("text-left mb-4")(button()
-                                                       .cls("btn btn-primary")
-                                                       .attr("name", "add_job")
-                                                       .on_click(set_action(kAddJob))("➕ Add Work Experience")),
+                       div().cls("text-left mb-4")(
+                           button()
+                               .cls("btn btn-primary")
+                               .attr("name", "add_job")
+                               .on_click(set_action(page.action, kAddJob))("➕ Add Work Experience")),
                        button()
                            .cls("btn btn-primary w-100")
                            .attr("name", "submit")
                            .attr("type", "submit")
-                           .on_click(set_action(kSave))("Save")),
+                           .on_click(set_action(page.action, kSave))("Save")),
                    ui::component(qm_toast::Toast, qm_toast::ToastProps{page.list.toast})));
 }
 

@@ -147,9 +147,7 @@ std::string LinkRows::delete_failed(const Row& row) {
 
 ui::Node UserWebLinksContent() {
     const auto& page = ui::use_hook([] {
-        return LinksPage{ui::consume_context<app::common::shared::UIState>().user_id,
-                         EditedList<LinkRow>{ui::Signal(std::vector<LinkRow>()), ui::Signal(RowKeys()),
-                                             ui::Signal(RowKeys()), ui::Signal(ToastState())},
+        return LinksPage{ui::consume_context<app::common::shared::UIState>().user_id, new_edited_list<LinkRow>(),
                          ui::Signal<std::uint8_t>(kNothing), ui::Signal<std::uint64_t>(0)};
     });
     (void)ui::use_resource<bool>(select_website_links, page);
@@ -158,29 +156,27 @@ ui::Node UserWebLinksContent() {
     for (const auto& row : page.list.rows.get())
         rows.push_back(ui::component(UserWebLinksRow, RowProps{page, row.key}).key(row.key));
 
-    const auto set_action = [action = page.action](std::uint8_t code) {
-        return [action, code](const ui::Event&) { action.set(code); };
-    };
     return div()
         .cls("form-container body-main")
-        .on_keydown([toast = page.list.toast](const ui::Event&) { hide_toast(toast); })(
-            form()
-                .id("websiteLinkForm")
-                .on_submit([page](const ui::Event&) {
-                    hide_toast(page.list.toast);
-                    const auto action = page.action.peek();
-                    page.action.set(kNothing);
-                    ui::spawn(save_website_links(page, action));
-                })(std::move(rows),
-                   div().cls("text-center mb-4")(button()
-                                                     .cls("btn btn-outline-primary rounded-pill px-4")
-                                                     .on_click(set_action(kAddLink))("➕ Add Website Link")),
-                   button()
-                       .cls("btn btn-primary w-100")
-                       .attr("name", "submit")
-                       .attr("type", "submit")
-                       .on_click(set_action(kSave))("Save")),
-            ui::component(qm_toast::Toast, qm_toast::ToastProps{page.list.toast}));
+        .on_keydown([toast = page.list.toast](const ui::Event&) {
+            hide_toast(toast);
+        })(form()
+               .id("websiteLinkForm")
+               .on_submit([page](const ui::Event&) {
+                   hide_toast(page.list.toast);
+                   const auto action = page.action.peek();
+                   page.action.set(kNothing);
+                   ui::spawn(save_website_links(page, action));
+               })(std::move(rows),
+                  div().cls("text-center mb-4")(button()
+                                                    .cls("btn btn-outline-primary rounded-pill px-4")
+                                                    .on_click(set_action(page.action, kAddLink))("➕ Add Website Link")),
+                  button()
+                      .cls("btn btn-primary w-100")
+                      .attr("name", "submit")
+                      .attr("type", "submit")
+                      .on_click(set_action(page.action, kSave))("Save")),
+           ui::component(qm_toast::Toast, qm_toast::ToastProps{page.list.toast}));
 }
 
 }  // namespace app::parts::profile::links

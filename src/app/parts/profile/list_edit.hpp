@@ -9,6 +9,7 @@
 #include "base/result.hpp"
 #include "qm_logger/logger.hpp"
 #include "qm_toast/toast_state.hpp"
+#include "ui/node.hpp"
 #include "ui/signal.hpp"
 #include "ui/task.hpp"
 
@@ -40,6 +41,17 @@ struct EditedList {
 
     bool operator==(const EditedList&) const = default;
 };
+
+// A list with no rows, nothing marked and no toast shown; made in the page's use_hook.
+template <typename Row>
+EditedList<Row> new_edited_list() {
+    return {ui::Signal(std::vector<Row>()), ui::Signal(RowKeys()), ui::Signal(RowKeys()), ui::Signal(ToastState())};
+}
+
+// The click handler of a button that tells the form's next submit what to do.
+inline ui::Handler set_action(const ui::Signal<std::uint8_t>& action, std::uint8_t code) {
+    return [action, code](const ui::Event&) { action.set(code); };
+}
 
 // The page's own words for its toasts and log lines.
 struct ListTexts {
