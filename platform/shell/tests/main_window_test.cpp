@@ -233,9 +233,10 @@ TEST_F(MainWindowTest, a_clicked_link_to_a_new_window_opens_in_the_default_brows
         "data:text/html,<a href='https://tile.example/' target='_blank' "
         "style='position:fixed;left:0;top:0;width:100%;height:100%'>tile</a>";
     auto window = MainWindow::open(test_config(), page).release_value();
-    // A person's click; the page may still be loading at the first one.
+    // A person's click; the page may still be loading at the first one. A loaded machine may take seconds to act on
+    // a click, and a second click sent meanwhile would open the link twice: each click gets 5 s.
     bool opened_once = false;
-    for (int attempt = 0; attempt < 10 && !opened_once; ++attempt) {
+    for (int attempt = 0; attempt < 6 && !opened_once; ++attempt) {
         gchar* argv[] = {const_cast<gchar*>("xdotool"),
                          const_cast<gchar*>("search"),
                          const_cast<gchar*>("--name"),
@@ -251,7 +252,7 @@ TEST_F(MainWindowTest, a_clicked_link_to_a_new_window_opens_in_the_default_brows
                          const_cast<gchar*>("1"),
                          nullptr};
         ASSERT_TRUE(g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr));
-        opened_once = wait_until([] { return !opened().empty(); }, std::chrono::seconds(1));
+        opened_once = wait_until([] { return !opened().empty(); }, std::chrono::seconds(5));
     }
     EXPECT_EQ(opened(), "https://tile.example/\n");
     EXPECT_EQ(window->page_uri().rfind("data:", 0), 0U) << window->page_uri();
