@@ -7,6 +7,7 @@
 #include <qm_logger/logger.hpp>
 #include <qm_string_utils/string_utils.hpp>
 
+#include "dot/orm/diagnostic_form.hpp"
 #include "dot/orm/insert_else_update.hpp"
 #include "dot/orm/raw_job_application.hpp"
 
@@ -46,10 +47,6 @@ const std::string& newest_status_statement() {
     static const std::string text = std::string("SELECT ") + "status" + " FROM " + "job_status" +
                                     " where job_id = ? ORDER BY status_timestamp DESC LIMIT 1;";
     return text;
-}
-
-std::string debug_text(const std::optional<std::string>& text) {
-    return text ? "Some(\"" + *text + "\")" : "None";
 }
 
 }  // namespace
@@ -101,8 +98,9 @@ base::Result<std::uint64_t> change_status(const qm_dbutils::SqlExecutor& db, con
 
     // 2. What was asked and what is stored.
     constexpr std::string_view kFunction = "change_status";
-    qm_logger::log(qm_logger::kVerbose, kModule, kFunction,
-                   [&] { return "Parameter status " + record.status + ". In DB status: " + debug_text(stored); });
+    qm_logger::log(qm_logger::kVerbose, kModule, kFunction, [&] {
+        return "Parameter status " + record.status + ". In DB status: " + diagnostic::optional_text(stored);
+    });
     if (stored) {
         qm_logger::log(qm_logger::kVerbose, kModule, kFunction, [&] {
             return "Parameter status " + record.status + "/" + std::to_string(record.status.size()) +
