@@ -6,6 +6,7 @@
 #include <qm_dbutils/transaction.hpp>
 #include <qm_logger/logger.hpp>
 
+#include "dot/orm/diagnostic_form.hpp"
 #include "dot/orm/fetch_records.hpp"
 #include "dot/orm/insert_else_update.hpp"
 #include "dot/orm/raw_job_application.hpp"
@@ -32,10 +33,6 @@ const std::string& by_id_statement() {
 
 constexpr std::string_view kNewestStatus =
     "SELECT status FROM job_status where job_id = ? ORDER BY status_timestamp DESC LIMIT 1;";
-
-std::string debug_text(const std::optional<std::string>& text) {
-    return text ? "Some(\"" + *text + "\")" : "None";
-}
 
 }  // namespace
 
@@ -78,8 +75,9 @@ base::Result<std::uint64_t> change_status(const qm_dbutils::SqlExecutor& db, con
 
     // 2. What was asked and what is stored.
     constexpr std::string_view kFunction = "change_status";
-    qm_logger::log(qm_logger::kVerbose, kModule, kFunction,
-                   [&] { return "Parameter status " + record.status + ". In DB status: " + debug_text(stored); });
+    qm_logger::log(qm_logger::kVerbose, kModule, kFunction, [&] {
+        return "Parameter status " + record.status + ". In DB status: " + diagnostic::optional_text(stored);
+    });
     if (stored) {
         qm_logger::log(qm_logger::kVerbose, kModule, kFunction, [&] {
             return "Parameter status " + record.status + "/" + std::to_string(record.status.size()) +

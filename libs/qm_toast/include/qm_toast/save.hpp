@@ -13,6 +13,7 @@
 #include <string>
 #include <type_traits>
 
+#include "qm_toast/show.hpp"
 #include "qm_toast/toast_state.hpp"
 #include "ui/signal.hpp"
 #include "ui/task.hpp"
@@ -25,16 +26,12 @@ namespace qm_toast {
 template <typename F, typename... Args>
 ui::Task<std::invoke_result_t<F&, Args&...>> save_with_toast(ui::Signal<ToastState> toast, std::string success,
                                                              std::string error_prefix, F work, Args... args) {
-    toast.update([](ToastState& state) {
-        state.kind = ToastKind::Working;
-        state.visible = true;
-    });
+    show_working(toast);
     auto result = co_await ui::background(work, args...);
-    toast.update([&](ToastState& state) {
-        state.visible = true;
-        state.kind = result ? ToastKind::Success : ToastKind::Error;
-        state.message = result ? success : error_prefix + result.error().text();
-    });
+    if (result)
+        show_toast(toast, std::move(success), ToastKind::Success);
+    else
+        show_toast(toast, error_prefix + result.error().text(), ToastKind::Error);
     co_return result;
 }
 

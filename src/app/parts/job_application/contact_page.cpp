@@ -5,6 +5,7 @@
 #include "qm_logger/logger.hpp"
 #include "qm_string_utils/string_utils.hpp"
 #include "qm_toast/save.hpp"
+#include "qm_toast/show.hpp"
 #include "qm_toast/toast.hpp"
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr std::string_view kModule = "zelvora_desktop_free::app::parts::job_application::contact_page";
 
-using qm_toast::ToastKind;
 using qm_toast::ToastState;
 
 struct Field {
@@ -93,12 +93,7 @@ ui::Node AddEditContactContent(const AddEditContactProps& props) {
     contact_form(button().cls("btn btn-primary mb-3")("Save Contact"));
 
     return div().cls("form-container mt-4").on_keydown([toast](const ui::Event&) {
-        const ToastState& shown = toast.peek();
-        if (shown.visible && shown.kind != ToastKind::None)
-            toast.update([](ToastState& t) {
-                t.visible = false;
-                t.kind = ToastKind::None;
-            });
+        qm_toast::hide_toast(toast);
     })(std::move(contact_form), ui::component(qm_toast::Toast, qm_toast::ToastProps{toast}));
 }
 

@@ -5,29 +5,20 @@
 #include "app/common/shared/route.hpp"
 #include "app/common/shared/ui_state.hpp"
 #include "app/parts/job_application/application_status.hpp"
+#include "app/parts/job_application/list_page.hpp"
 #include "operations/interview_op.hpp"
 #include "operations/interview_stages.hpp"
-#include "qm_logger/logger.hpp"
-#include "qm_string_utils/lower_case.hpp"
-#include "qm_string_utils/string_utils.hpp"
-#include "ui/hooks.hpp"
 #include "ui/html.hpp"
-#include "ui/resource.hpp"
 #include "ui/router.hpp"
 
 namespace app::parts::job_application {
 namespace {
 
-constexpr std::string_view kModule = "zelvora_desktop_free::app::parts::job_application::interview_list_page";
-constexpr std::string_view kFunction = "InterviewListContent";
-
 namespace stages = operations::interview_stages;
 
 enum class Control : std::uint8_t { DateInput, TextInput, StageSelect, StatusSelect };
 
-// How a column's filter is compared: both sides in lower case, or the stored text as it is with the filter in
-// lower case (the status id and the application date).
-enum class Compare : std::uint8_t { BothLowered, StoredAsIs };
+using list_page::Compare;
 
 struct Column {
     const char* caption;
@@ -35,7 +26,7 @@ struct Column {
     const char* id;
     const char* placeholder;  // nullptr: none
     std::string InterviewListRow::*field;
-    Compare compare;
+    Compare compare;  // the status id and the application date are compared as stored
 };
 
 constexpr std::array<Column, 6> kColumns = {{
@@ -49,20 +40,15 @@ constexpr std::array<Column, 6> kColumns = {{
      Compare::StoredAsIs},
 }};
 
-using Filters = std::array<ui::Signal<std::string>, kColumns.size()>;
-
-bool passes(const InterviewListRow& row, const Filters& filters) {
-    for (std::size_t i = 0; i < kColumns.size(); ++i) {
-        const std::string& stored = row.*kColumns[i].field;
-        const std::string& filter = filters[i].get();
-        const bool found = kColumns[i].compare == Compare::BothLowered
-                               ? qm_string_utils::contains_ignoring_case(stored, filter)
-                               : stored.find(qm_string_utils::to_lowercase(filter)) != std::string::npos;
-        if (!found)
-            return false;
-    }
-    return true;
-}
+// The list's load, for the shared search.
+struct InterviewRows {
+    using Row = InterviewListRow;
+    static constexpr auto kQuery = &operations::interview_op::select_interview_list;
+    static constexpr std::string_view kModule =
+        "zelvora_desktop_free::app::parts::job_application::interview_list_page";
+    static constexpr std::string_view kFunction = "InterviewListContent";
+    static constexpr std::string_view kRows = "Interviews";
+};
 
 // An unknown stage shows as stored, after from_id has logged it.
 std::string stage_text(const std::string& stored) {
@@ -95,26 +81,20 @@ std::vector<ui::Node> status_options() {
 
 ui::Node filter_control(const Column& column, const ui::Signal<std::string>& filter) {
     using namespace ui::html;
-    const auto store = [filter](const ui::Event& e) { filter.set(e.value); };
     switch (column.control) {
         case Control::StageSelect:
         case Control::StatusSelect:
             // The select keeps the user's choice; its value is not bound to the filter.
-            return select()
-                .cls("form-select")
-                .id(column.id)
-                .on_change(store)(column.control == Control::StageSelect ? stage_options() : status_options());
+            return th()(column.caption,
+                        select().cls("form-select").id(column.id).on_change([filter](const ui::Event& e) {
+                            filter.set(e.value);
+                        })(column.control == Control::StageSelect ? stage_options() : status_options()));
         case Control::DateInput:
         case Control::TextInput:
             break;
     }
-    return input()
-        .cls("form-control")
-        .id(column.id)
-        .attr("type", column.control == Control::DateInput ? "date" : "text")
-        .attr("placeholder", column.placeholder)
-        .value(filter.get())
-        .on_input(store);
+    return list_page::filter_input(column.caption, column.control == Control::DateInput ? "date" : "text", column.id,
+                                   column.placeholder, filter);
 }
 
 struct RowProps {
@@ -135,51 +115,22 @@ ui::Node interview_row(const RowProps& props) {
 
 }  // namespace
 
-ui::Task<bool> load_interview_list(std::string search, std::string user_id,
-                                   ui::Signal<std::vector<InterviewListRow>> rows) {
-    if (qm_string_utils::trim(search).empty())
-        co_return false;
-    auto found = co_await ui::background(&operations::interview_op::select_interview_list, search, user_id);
-    if (found.is_error()) {
-        qm_logger::log(qm_logger::kError, kModule, kFunction,
-                       [&] { return "Error retriving Interviews. Error: " + found.error().text(); });  // sic
-        co_return false;
-    }
-    rows.set(std::move(found).value());
-    co_return true;
-}
-
 ui::Node InterviewListContent() {
     using namespace ui::html;
     const auto user_id = ui::consume_context<app::common::shared::UIState>().user_id;
     const auto search = ui::use_signal(std::string());
-    const auto rows = ui::use_signal(std::vector<InterviewListRow>());
-    const auto& filters = ui::use_hook([] {
-        return Filters{ui::Signal(std::string()), ui::Signal(std::string()), ui::Signal(std::string()),
-                       ui::Signal(std::string()), ui::Signal(std::string()), ui::Signal(std::string())};
-    });
-    ui::use_resource<bool>(
-        [](ui::Signal<std::string> text, std::string user, ui::Signal<std::vector<InterviewListRow>> found) {
-            return load_interview_list(text.get(), std::move(user), found);
-        },
-        search, user_id, rows);
+    const auto rows = list_page::use_searched_rows<InterviewRows>(search, user_id);
+    const auto& filters = list_page::use_filters<kColumns.size()>();
 
     auto header = tr()(th()("Edit"));
     for (std::size_t i = 0; i < kColumns.size(); ++i)
-        header(th()(kColumns[i].caption, filter_control(kColumns[i], filters[i])));
+        header(filter_control(kColumns[i], filters[i]));
+    const auto lowered = list_page::read_filters(filters);
     std::vector<ui::Node> shown;
     for (const InterviewListRow& row : rows.get())
-        if (passes(row, filters))
+        if (list_page::passes(row, kColumns, lowered))
             shown.push_back(ui::component(interview_row, RowProps{row}).key(row.interview_id));
-
-    return div().cls("container mt-4")(
-        div().cls("row mb-5")(div().cls("col-md-6")(
-            input()
-                .cls("form-control")
-                .attr("placeholder", "Start typing to search ...")
-                .on_input([search](const ui::Event& e) { search.set(std::string(qm_string_utils::trim(e.value))); }))),
-        div().cls("table-responsive-sm")(
-            table().cls("table table-bordered")(thead()(std::move(header)), tbody()(std::move(shown)))));
+    return list_page::list_layout(search, std::move(header), std::move(shown));
 }
 
 }  // namespace app::parts::job_application

@@ -5,6 +5,7 @@
 #include "operations/interview_op.hpp"
 #include "qm_logger/logger.hpp"
 #include "qm_string_utils/string_utils.hpp"
+#include "qm_toast/show.hpp"
 #include "qm_toast/toast.hpp"
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
@@ -17,24 +18,11 @@ constexpr std::string_view kModule = "zelvora_desktop_free::app::parts::job_appl
 constexpr std::string_view kJobFunction = "EditInterviewsContent";
 constexpr std::string_view kByIdFunction = "EditInterviewContentById";
 
+using qm_toast::show_toast;
+using qm_toast::show_working;
 using qm_toast::ToastKind;
 using qm_toast::ToastState;
 using Toast = ui::Signal<ToastState>;
-
-void show(const Toast& toast, ToastKind kind, std::string message) {
-    toast.update([&](ToastState& t) {
-        t.message = std::move(message);
-        t.kind = kind;
-        t.visible = true;
-    });
-}
-
-void show_working(const Toast& toast) {
-    toast.update([](ToastState& t) {
-        t.kind = ToastKind::Working;
-        t.visible = true;
-    });
-}
 
 ui::Task<> save_interviews(std::string user_id, InterviewList interviews, ChangedInterviews changed_interviews,
                            Toast toast) {
@@ -78,11 +66,12 @@ ui::Task<> save_interviews(std::string user_id, InterviewList interviews, Change
     changed_interviews.update(
         [&](interview_edits::ChangedSet& changed) { interview_edits::unmark_saved(interviews.peek(), changed, done); });
     if (errors > 0)
-        show(toast, ToastKind::Error, "Error saving Interview");
+        show_toast(toast, "Error saving Interview", ToastKind::Error);
     else if (rows > 0)
-        show(toast, ToastKind::Success, "Interview successfuly saved (Code: " + std::to_string(rows) + ")");  // sic
+        show_toast(toast, "Interview successfuly saved (Code: " + std::to_string(rows) + ")",
+                   ToastKind::Success);  // sic
     else
-        show(toast, ToastKind::Caution, "Nothing was updated. You may need to save the Job first.");
+        show_toast(toast, "Nothing was updated. You may need to save the Job first.", ToastKind::Caution);
 }
 
 // The submit handler of both pages: the action of the pressed button, a visible toast hidden, one task.
@@ -91,12 +80,7 @@ ui::Handler submit_handler(InterviewPage page, std::string user_id, std::string 
                            ChangedInterviews changed_interviews, Toast toast) {
     return [=](const ui::Event&) {
         const InterviewFormAction pressed = action.peek();
-        const ToastState& shown = toast.peek();
-        if (shown.visible && shown.kind != ToastKind::None)
-            toast.update([](ToastState& t) {
-                t.visible = false;
-                t.kind = ToastKind::None;
-            });
+        qm_toast::hide_toast(toast);
         action.set(InterviewFormAction::Handled);
         ui::spawn(save_changed_interviews(page, user_id, job_id, pressed, interviews, changed_interviews, toast));
     };

@@ -7,24 +7,16 @@
 #include "app/common/shared/ui_state.hpp"
 #include "app/parts/job_application/application_status.hpp"
 #include "app/parts/job_application/job_applica_page.hpp"
+#include "app/parts/job_application/list_page.hpp"
 #include "operations/job_apps_op.hpp"
-#include "qm_logger/logger.hpp"
-#include "qm_string_utils/lower_case.hpp"
-#include "qm_string_utils/string_utils.hpp"
-#include "ui/hooks.hpp"
 #include "ui/html.hpp"
-#include "ui/resource.hpp"
 #include "ui/router.hpp"
 
 namespace app::parts::job_application {
 
 namespace {
 
-constexpr std::string_view kModule = "zelvora_desktop_free::app::parts::job_application::job_applica_list_page";
-constexpr std::string_view kFunction = "JobApplicationList";
-
 using app::common::shared::Route;
-using Filter = ui::Signal<std::string>;
 
 // The shortest text that reads back to the same number: 85000, 1234.5.
 std::string shortest_text(double number) {
@@ -33,13 +25,15 @@ std::string shortest_text(double number) {
     return std::string(text, end);
 }
 
-bool contains(std::string_view haystack, const std::string& lower_needle) {
-    return haystack.find(lower_needle) != std::string_view::npos;
-}
-
-bool contains_lowered(std::string_view haystack, const std::string& lower_needle) {
-    return lower_needle.empty() || contains(qm_string_utils::to_lowercase(haystack), lower_needle);
-}
+// The list's load, for the shared search.
+struct JobRows {
+    using Row = JobApplication;
+    static constexpr auto kQuery = &operations::job_apps_op::get_job_applications;
+    static constexpr std::string_view kModule =
+        "zelvora_desktop_free::app::parts::job_application::job_applica_list_page";
+    static constexpr std::string_view kFunction = "JobApplicationList";
+    static constexpr std::string_view kRows = "Job Applications";
+};
 
 struct RowProps {
     JobApplication job;
@@ -57,25 +51,7 @@ ui::Node job_row(const RowProps& props) {
                 td().style("text-align: right;")(span().cls("currSign")(salary_text(job.requested_salary))));
 }
 
-struct FilterInput {
-    const char* header;
-    const char* type;
-    const char* id;
-    const char* placeholder;
-};
-
-ui::Node filter_input(const FilterInput& column, const Filter& filter) {
-    using namespace ui::html;
-    return th()(column.header, input()
-                                   .attr("type", column.type)
-                                   .cls("form-control")
-                                   .id(column.id)
-                                   .attr("placeholder", column.placeholder)
-                                   .value(filter.get())
-                                   .on_input([filter](const ui::Event& e) { filter.set(e.value); }));
-}
-
-ui::Node status_filter(const Filter& filter) {
+ui::Node status_filter(const ui::Signal<std::string>& filter) {
     using namespace ui::html;
     std::vector<ui::Node> options;
     options.push_back(option().attr("value", ""));
@@ -91,58 +67,37 @@ ui::Node status_filter(const Filter& filter) {
 
 }  // namespace
 
-JobRowFilter::JobRowFilter(const JobListFilters& filters) {
-    const auto lower = [](const std::string& filter) { return qm_string_utils::to_lowercase(filter); };
-    lower_ = {lower(filters.company),          lower(filters.title),    lower(filters.status),
-              lower(filters.application_date), lower(filters.job_link), lower(filters.requested_salary)};
-}
+JobRowFilter::JobRowFilter(const JobListFilters& filters)
+    : company_(filters.company),
+      title_(filters.title),
+      status_(filters.status),
+      application_date_(filters.application_date),
+      job_link_(filters.job_link),
+      requested_salary_(filters.requested_salary) {}
 
 bool JobRowFilter::passes(const JobApplication& job) const {
-    return contains_lowered(job.company, lower_.company) && contains_lowered(job.title, lower_.title) &&
-           contains_lowered(job.job_link, lower_.job_link) && contains(job.status, lower_.status) &&
-           contains(job.application_date.value_or(""), lower_.application_date) &&
-           (lower_.requested_salary.empty() ||
-            contains(shortest_text(job.requested_salary.value_or(0.0)), lower_.requested_salary));
-}
-
-ui::Task<bool> load_job_list(std::string search, std::string user_id, ui::Signal<std::vector<JobApplication>> jobs) {
-    if (qm_string_utils::trim(search).empty())
-        co_return false;
-    auto found =
-        co_await ui::background(&operations::job_apps_op::get_job_applications, std::move(search), std::move(user_id));
-    if (found.is_error()) {
-        qm_logger::log(qm_logger::kError, kModule, kFunction,
-                       [&] { return "Error retriving Job Applications. Error: " + found.error().text(); });  // sic
-        co_return false;
-    }
-    jobs.set(found.release_value());
-    co_return true;
+    using list_page::Compare;
+    return company_.passes(job.company, Compare::BothLowered) && title_.passes(job.title, Compare::BothLowered) &&
+           job_link_.passes(job.job_link, Compare::BothLowered) && status_.passes(job.status, Compare::StoredAsIs) &&
+           application_date_.passes(job.application_date.value_or(""), Compare::StoredAsIs) &&
+           (requested_salary_.blank() ||
+            requested_salary_.passes(shortest_text(job.requested_salary.value_or(0.0)), Compare::StoredAsIs));
 }
 
 ui::Node JobApplicationListContent() {
     using namespace ui::html;
     const auto user_id = ui::consume_context<app::common::shared::UIState>().user_id;
     const auto search = ui::use_signal(std::string());
-    const auto jobs = ui::use_signal(std::vector<JobApplication>());
-    const auto company = ui::use_signal(std::string());
-    const auto title = ui::use_signal(std::string());
-    const auto status = ui::use_signal(std::string());
-    const auto application_date = ui::use_signal(std::string());
-    const auto job_link = ui::use_signal(std::string());
-    const auto requested_salary = ui::use_signal(std::string());
-    // Reads the search signal, so every write of the search box runs it again, also of the same text.
-    ui::use_resource<bool>(
-        [](ui::Signal<std::string> text, std::string user, ui::Signal<std::vector<JobApplication>> list) {
-            return load_job_list(text.get(), std::move(user), list);
-        },
-        search, user_id, jobs);
+    const auto jobs = list_page::use_searched_rows<JobRows>(search, user_id);
+    const auto& filters = list_page::use_filters<6>();
+    const auto& [company, title, status, application_date, job_link, requested_salary] = filters;
 
-    auto header =
-        tr()(th()("Edit"), filter_input({"Company", "text", "searchCompany", "Company"}, company),
-             filter_input({"Title", "text", "searchTitle", "Title"}, title), status_filter(status),
-             filter_input({"Application Date", "date", "search_app_date", "Application Date"}, application_date),
-             filter_input({"Job Link", "text", "search_job_link", "Job Link"}, job_link),
-             filter_input({"Requested Salary", "number", "search_salary", "Requested Salary"}, requested_salary));
+    auto header = tr()(
+        th()("Edit"), list_page::filter_input("Company", "text", "searchCompany", "Company", company),
+        list_page::filter_input("Title", "text", "searchTitle", "Title", title), status_filter(status),
+        list_page::filter_input("Application Date", "date", "search_app_date", "Application Date", application_date),
+        list_page::filter_input("Job Link", "text", "search_job_link", "Job Link", job_link),
+        list_page::filter_input("Requested Salary", "number", "search_salary", "Requested Salary", requested_salary));
 
     const JobRowFilter filter(
         {company.get(), title.get(), status.get(), application_date.get(), job_link.get(), requested_salary.get()});
@@ -150,15 +105,7 @@ ui::Node JobApplicationListContent() {
     for (const JobApplication& job : jobs.get())
         if (filter.passes(job))
             rows.push_back(ui::component(job_row, RowProps{job}).key(job.job_id));
-
-    return div().cls("container mt-4")(
-        div().cls("row mb-5")(div().cls("col-md-6")(
-            input()
-                .cls("form-control")
-                .attr("placeholder", "Start typing to search ...")
-                .on_input([search](const ui::Event& e) { search.set(std::string(qm_string_utils::trim(e.value))); }))),
-        div().cls("table-responsive-sm")(
-            table().cls("table table-bordered")(thead()(std::move(header)), tbody()(std::move(rows)))));
+    return list_page::list_layout(search, std::move(header), std::move(rows));
 }
 
 }  // namespace app::parts::job_application

@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "app/parts/job_application/list_page.hpp"
 #include "dot/orm/job_application.hpp"
 #include "ui/node.hpp"
-#include "ui/signal.hpp"
-#include "ui/task.hpp"
 
 // The job list: a search that loads the user's applications, then column filters that narrow what was loaded.
 namespace app::parts::job_application {
@@ -32,11 +31,13 @@ public:
     [[nodiscard]] bool passes(const JobApplication& job) const;
 
 private:
-    JobListFilters lower_;
+    list_page::CellFilter company_;
+    list_page::CellFilter title_;
+    list_page::CellFilter status_;
+    list_page::CellFilter application_date_;
+    list_page::CellFilter job_link_;
+    list_page::CellFilter requested_salary_;
 };
-
-// The list load: a blank search runs no query and keeps the list; a failure is logged and keeps it too.
-ui::Task<bool> load_job_list(std::string search, std::string user_id, ui::Signal<std::vector<JobApplication>> jobs);
 
 ui::Node JobApplicationListContent();
 

@@ -13,6 +13,7 @@
 #include "qm_logger/logger.hpp"
 #include "qm_string_utils/string_utils.hpp"
 #include "qm_toast/save.hpp"
+#include "qm_toast/show.hpp"
 #include "qm_toast/toast.hpp"
 #include "ui/form.hpp"
 #include "ui/hooks.hpp"
@@ -34,7 +35,6 @@ constexpr std::string_view kJobLinkPattern =
     R"(^(https?|ftp|file):\/\/([\w\-]+(\.[\w\-]+)+)(\/[\w\-._~:\/?#\[\]@!$&'\(\)*+,;=]*)?$)";
 constexpr std::string_view kSalaryPattern = R"(^(?:0|[1-9]\d*)(?:\.\d{1,2})?$)";
 
-using qm_toast::ToastKind;
 using qm_toast::ToastState;
 using Record = ui::Form<JobApplication>;
 
@@ -51,15 +51,6 @@ std::optional<std::string> picked_contact(const std::string& value) {
     if (value == "None")
         return std::nullopt;
     return value;
-}
-
-void close_toast(const ui::Signal<ToastState>& toast) {
-    const ToastState& shown = toast.peek();
-    if (shown.visible && shown.kind != ToastKind::None)
-        toast.update([](ToastState& t) {
-            t.visible = false;
-            t.kind = ToastKind::None;
-        });
 }
 
 ui::Task<bool> load_picker_contacts(std::string user_id, ui::Signal<std::vector<Contact>> contacts) {
@@ -255,7 +246,7 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
         // A submit no save button started (none should remain) has nothing to do: no working toast.
         if (action != JobFormAction::Interviews && action != JobFormAction::SaveJob)
             return;
-        close_toast(toast);
+        qm_toast::hide_toast(toast);
         submit_action.set(JobFormAction::None);
         ui::spawn(job_form_action(user_id, toast, record, raw_job, adding_job, action));
     });
@@ -310,7 +301,7 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
         submit_buttons(submit_action));
 
     return div().cls("form-container").on_keydown([toast](const ui::Event&) {
-        close_toast(toast);
+        qm_toast::hide_toast(toast);
     })(std::move(job_form), ui::component(qm_toast::Toast, qm_toast::ToastProps{toast}));
 }
 

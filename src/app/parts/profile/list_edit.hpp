@@ -8,6 +8,7 @@
 
 #include "base/result.hpp"
 #include "qm_logger/logger.hpp"
+#include "qm_toast/show.hpp"
 #include "qm_toast/toast_state.hpp"
 #include "ui/node.hpp"
 #include "ui/signal.hpp"
@@ -65,30 +66,9 @@ struct ListTexts {
     std::string_view deleted;
 };
 
-inline void show_toast(const ui::Signal<ToastState>& toast, std::string message, ToastKind kind) {
-    toast.update([&](ToastState& state) {
-        state.message = std::move(message);
-        state.kind = kind;
-        state.visible = true;
-    });
-}
-
-inline void show_working(const ui::Signal<ToastState>& toast) {
-    toast.update([](ToastState& state) {
-        state.kind = ToastKind::Working;
-        state.visible = true;
-    });
-}
-
-// What a key press in the form does: a shown toast goes away.
-inline void hide_toast(const ui::Signal<ToastState>& toast) {
-    const auto& state = toast.peek();
-    if (state.visible && state.kind != ToastKind::None)
-        toast.update([](ToastState& s) {
-            s.visible = false;
-            s.kind = ToastKind::None;
-        });
-}
+using qm_toast::hide_toast;
+using qm_toast::show_toast;
+using qm_toast::show_working;
 
 template <typename Traits>
 const typename Traits::Row* find_row(const std::vector<typename Traits::Row>& rows, std::string_view key) {

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "app/common/shared/route.hpp"
-#include "app/common/shared/ui_state.hpp"
 #include "app/parts/job_application/contact_list_page.hpp"
 #include "app/parts/job_application/contact_page.hpp"
 #include "app_databases.hpp"
 #include "operations/contacts_op.hpp"
 #include "page_queries.hpp"
+#include "routed_page.hpp"
 #include "ui/html.hpp"
 #include "ui/router.hpp"
 
@@ -18,7 +18,6 @@ namespace app::parts::job_application {
 namespace {
 
 using app::common::shared::Route;
-using app::common::shared::UIState;
 using testing::all;
 using testing::attr_of;
 using testing::DomNode;
@@ -39,18 +38,6 @@ ui::Node render(const Route& at, int depth) {
     return ui::component(AddEditContactContent, AddEditContactProps{});
 }
 
-ui::Node root() {
-    return ui::router(
-        ui::RouterConfig<Route>{app::common::shared::parse_route, app::common::shared::route_to_path, render});
-}
-
-UIState signed_in(std::string user_id) {
-    UIState state;
-    state.app_name = "zelvora-desktop-free";
-    state.user_id = std::move(user_id);
-    return state;
-}
-
 std::string store(std::string user_id, std::string name, std::string company = {}, std::string title = {},
                   std::string email = {}, std::string phone = {}) {
     auto contact = operations::contacts_op::new_contact(user_id);
@@ -64,13 +51,7 @@ std::string store(std::string user_id, std::string name, std::string company = {
 }
 
 // A page of the router above, opened at `path` by a signed-in user, its first loads done.
-std::unique_ptr<PageHarness> open(std::string path, std::string user_id) {
-    auto page = std::make_unique<PageHarness>(root, ui::testing::HarnessOptions{.initial_path = std::move(path)});
-    page->runtime.provide_root_context(signed_in(std::move(user_id)));
-    page->connect();
-    page->settle();
-    return page;
-}
+constexpr auto open = testing::open_routed<render>;
 
 // The list page: its search box, five filters and the rows, each cell's text.
 struct ListPage {

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "app/common/shared/ui_state.hpp"
-#include "global_log.hpp"
 #include "app_databases.hpp"
+#include "global_log.hpp"
 #include "page_queries.hpp"
+#include "routed_page.hpp"
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
 
@@ -53,18 +54,12 @@ void collect(const DomNode& node, const std::function<bool(const DomNode&)>& wan
         collect(*child, wanted, out);
 }
 
-common::shared::UIState signed_in() {
-    common::shared::UIState state;
-    state.user_id = std::string(kUser);
-    return state;
-}
-
 // A page under test on the process's job-search database, with the signed-in user u1.
 class InterviewPage {
 public:
     // The page after its loads, showing `forms` interview forms with their contacts.
     explicit InterviewPage(ui::Node (*root)(), std::size_t forms) : harness_(root) {
-        harness_.runtime.provide_root_context(signed_in());
+        harness_.runtime.provide_root_context(testing::signed_in(std::string(kUser)));
         harness_.connect();
         harness_.settle();
         EXPECT_TRUE(loaded(forms));

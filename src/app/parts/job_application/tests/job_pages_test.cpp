@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "app/common/shared/route.hpp"
-#include "app/common/shared/ui_state.hpp"
 #include "app/parts/job_application/job_applica_list_page.hpp"
 #include "app/parts/job_application/job_applica_page.hpp"
 #include "app_databases.hpp"
 #include "page_queries.hpp"
+#include "routed_page.hpp"
 #include "ui/html.hpp"
 #include "ui/router.hpp"
 
@@ -17,7 +17,6 @@ namespace app::parts::job_application {
 namespace {
 
 using app::common::shared::Route;
-using app::common::shared::UIState;
 using testing::all;
 using testing::attr_of;
 using testing::DomNode;
@@ -44,17 +43,6 @@ ui::Node render(const Route& at, int depth) {
     return ui::component(AddEditJobApplicationContent, AddEditJobApplicationProps{});
 }
 
-ui::Node root() {
-    return ui::router(
-        ui::RouterConfig<Route>{app::common::shared::parse_route, app::common::shared::route_to_path, render});
-}
-
-UIState signed_in(std::string user_id) {
-    UIState state;
-    state.user_id = std::move(user_id);
-    return state;
-}
-
 const qm_dbutils::SQLiteAdapter& db() {
     return test_support::job_search_database();
 }
@@ -68,13 +56,7 @@ void run(const std::string& sql) {
 }
 
 // A page of the router above, opened at `path` by a signed-in user, its first loads done.
-std::unique_ptr<PageHarness> open(std::string path, std::string user_id) {
-    auto page = std::make_unique<PageHarness>(root, ui::testing::HarnessOptions{.initial_path = std::move(path)});
-    page->runtime.provide_root_context(signed_in(std::move(user_id)));
-    page->connect();
-    page->settle();
-    return page;
-}
+constexpr auto open = testing::open_routed<render>;
 
 // The form: its controls by label, its buttons and its toast.
 struct FormPage {

@@ -1,0 +1,38 @@
+#pragma once
+
+// The writes a page makes to its toast signal.
+
+#include <string>
+
+#include "qm_toast/toast_state.hpp"
+#include "ui/signal.hpp"
+
+namespace qm_toast {
+
+inline void show_toast(const ui::Signal<ToastState>& toast, std::string message, ToastKind kind) {
+    toast.update([&](ToastState& state) {
+        state.message = std::move(message);
+        state.kind = kind;
+        state.visible = true;
+    });
+}
+
+// The working toast: its wait text and a spinner.
+inline void show_working(const ui::Signal<ToastState>& toast) {
+    toast.update([](ToastState& state) {
+        state.kind = ToastKind::Working;
+        state.visible = true;
+    });
+}
+
+// What a key press in a form or a new submit does: a shown toast goes away.
+inline void hide_toast(const ui::Signal<ToastState>& toast) {
+    const auto& state = toast.peek();
+    if (state.visible && state.kind != ToastKind::None)
+        toast.update([](ToastState& s) {
+            s.visible = false;
+            s.kind = ToastKind::None;
+        });
+}
+
+}  // namespace qm_toast
