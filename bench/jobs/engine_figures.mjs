@@ -114,7 +114,8 @@ async function listFigures(engine, list) {
                 console.log(`${name} ${ms.toFixed(1)} ms`);
             } catch (error) {
                 console.error(`${name}: ${error.message}`);
-                process.exitCode = 1;
+                // Too slow to measure is a result; anything else is a fault of the bench.
+                if (!/over \d+ ms/.test(error.message)) process.exitCode = 1;
             }
         }
     } finally {

@@ -52,7 +52,8 @@ template <typename Fill>
 base::Result<void> prepare(const fs::path& local_app_data, Fill fill) {
     const auto db = TRY(open_database(local_app_data));
     TRY(fill(db));
-    return db.sqlite_checkpoint();
+    TRY(db.sqlite_checkpoint());
+    return {};
 }
 
 // What the shell runs before the program's own list statement: its placeholders numbered, as bound.
@@ -88,8 +89,6 @@ std::vector<double> shell_times(const fs::path& database, const fs::path& folder
         times.erase(times.begin());  // the first run warms the cache, as ours does
     return times;
 }
-
-}  // namespace
 
 // The list query's figures on the seeded database; false when the query or the shell failed.
 bool print_query_figures(const fs::path& local_app_data, const fs::path& folder) {
