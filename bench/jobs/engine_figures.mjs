@@ -15,6 +15,7 @@ const timing = readFileSync(new URL('./list_timing.js', import.meta.url), 'utf8'
 const pageRunner = join(process.env.QM_BUILD_DIR, 'bench', 'tools', 'webkit_page_run');
 const maxRounds = 7;
 const roundsBudgetMs = 20000; // fewer rounds where one takes seconds
+const roundLimitMs = 60000; // a round this slow is reported, not waited for, and its page is given up
 
 const lists = [
     { name: 'jobs', folder: jobs, path: '/usr/job/application_list', openForm: true, size: '' },
@@ -59,18 +60,23 @@ async function webkit() {
             let stderr = '';
             child.stderr.on('data', (chunk) => (stderr += chunk));
             const exited = new Promise((resolve) => child.once('exit', resolve));
+            let busy = false;
             const answers = createInterface({ input: child.stdout })[Symbol.asyncIterator]();
             return {
                 async evaluate(expression) {
+                    busy = true;
                     child.stdin.write(`${JSON.stringify(expression)}\n`);
                     const { value, done } = await answers.next();
+                    busy = false;
                     if (done) throw new Error(`webkit_page_run ended: ${stderr}`);
                     const answer = JSON.parse(value);
                     if ('error' in answer) throw new Error(answer.error);
                     return answer.value;
                 },
                 async close() {
-                    child.stdin.end();
+                    // A page still busy with a round given up is not waited for.
+                    if (child.exitCode === null && !child.stdin.writableEnded && !busy) child.stdin.end();
+                    else child.kill();
                     await exited;
                 },
             };
@@ -82,13 +88,29 @@ async function webkit() {
     };
 }
 
+class TooSlow extends Error {}
+
+// What `promise` gives, unless it takes longer than a round may.
+async function withinLimit(promise) {
+    promise.catch(() => {}); // given up, it may still fail when its page closes
+    let timer;
+    const limit = new Promise((_, reject) => {
+        timer = setTimeout(() => reject(new TooSlow(`a round took over ${roundLimitMs} ms`)), roundLimitMs);
+    });
+    try {
+        return await Promise.race([promise, limit]);
+    } finally {
+        clearTimeout(timer);
+    }
+}
+
 // The median of `run(round)` over the rounds after the warm-up one.
 async function measure(run) {
-    await run(0);
+    await withinLimit(run(0));
     const times = [];
     const started = Date.now();
     while (times.length < maxRounds && (times.length === 0 || Date.now() - started < roundsBudgetMs))
-        times.push(await run(times.length + 1));
+        times.push(await withinLimit(run(times.length + 1)));
     return median(times);
 }
 
@@ -102,20 +124,27 @@ async function listFigures(engine, list) {
     try {
         await page.evaluate(`${timing}\nnull;`);
         await page.evaluate('listTiming.ready()');
+        // The slowest last: a page that gives up a round is given up with the figures left.
         const figures = [
             ['search_keystroke', () => 'listTiming.searchKeystroke()'],
-            ['all_rows_keystroke', () => 'listTiming.allRowsKeystroke()'],
             ...(list.openForm ? [['open_form', (round) => `listTiming.openForm(${round})`]] : []),
+            ['all_rows_keystroke', () => 'listTiming.allRowsKeystroke()'],
         ];
+        let givenUp = false;
         for (const [figure, call] of figures) {
             const name = `${list.name}.${figure}_${engine.name}${list.size}_ms`;
+            if (givenUp) {
+                console.error(`${name}: not measured, its page was given up`);
+                continue;
+            }
             try {
                 const ms = await measure((round) => page.evaluate(call(round)));
                 console.log(`${name} ${ms.toFixed(1)} ms`);
             } catch (error) {
-                console.error(`${name}: ${error.message}`);
+                console.error(`${name}: not measured, ${error.message}`);
                 // Too slow to measure is a result; anything else is a fault of the bench.
-                if (!/over \d+ ms/.test(error.message)) process.exitCode = 1;
+                givenUp = error instanceof TooSlow;
+                if (!givenUp) process.exitCode = 1;
             }
         }
     } finally {

@@ -6,7 +6,6 @@
 // "The rows shown" are the record rows (more than one cell: a spacer row of a windowed list has one) that reach
 // into the viewport; they "fill the screen" when a record row starts below its bottom edge.
 window.listTiming ??= (() => {
-    const waitLimitMs = 60000; // a figure this slow is reported missing, not measured
     const searchBox = () => document.querySelector('input[placeholder="Start typing to search ..."]');
 
     const screen = () => {
@@ -34,30 +33,20 @@ window.listTiming ??= (() => {
         });
     // The milliseconds from `act` until the frame in which `done` first holds after a batch.
     const timed = (act, done) =>
-        new Promise((resolve, reject) => {
+        new Promise((resolve) => {
             const check = () => {
                 if (!done()) return;
-                clearTimeout(limit);
                 document.removeEventListener('ui-batch', check);
                 afterFrame(start, resolve);
             };
-            const limit = setTimeout(() => {
-                document.removeEventListener('ui-batch', check);
-                reject(new Error(`over ${waitLimitMs} ms without the result on screen`));
-            }, waitLimitMs);
             document.addEventListener('ui-batch', check);
             const start = performance.now();
             act();
         });
     // Waits, a frame at a time, until `done` holds.
     const settled = (done) =>
-        new Promise((resolve, reject) => {
-            const limit = Date.now() + waitLimitMs;
-            const poll = () => {
-                if (done()) resolve();
-                else if (Date.now() > limit) reject(new Error(`over ${waitLimitMs} ms before the page settled`));
-                else requestAnimationFrame(poll);
-            };
+        new Promise((resolve) => {
+            const poll = () => (done() ? resolve() : requestAnimationFrame(poll));
             poll();
         });
     const type = (text) => () => {
