@@ -26,7 +26,7 @@ base::Result<std::string> cached_picture(const vo_redi_zivir::FileCache& cache, 
 
 }  // namespace
 
-std::string picture_data_url(const vo_redi_zivir::FileCache& cache, const PictureSource& source) {
+std::string cached_picture_data_url(const vo_redi_zivir::FileCache& cache, const PictureSource& source) {
     auto picture = cached_picture(cache, source);
     if (picture)
         return std::string(kDataUrlPrefix) + qm_common::base64_encode(picture.value());
@@ -38,10 +38,10 @@ std::string picture_data_url(const vo_redi_zivir::FileCache& cache, const Pictur
 
 std::string user_picture_data_url(const app::common::shared::UIState& user) {
     // The bar reads the stored sign-in only here, once: each read derives its key anew, which is slow.
-    return picture_data_url(ini_config::FILE_CACHE.get(),
-                            {.url = user.user_picture,
-                             .cache_name = picture_cache_name(user.app_name, user.user_email),
-                             .token = picture_bearer_token(stored_access_token(user.app_name))});
+    return cached_picture_data_url(ini_config::FILE_CACHE.get(),
+                                   {.url = user.user_picture,
+                                    .cache_name = picture_cache_name(user.app_name, user.user_email),
+                                    .token = picture_bearer_token(stored_access_token(user.app_name))});
 }
 
 }  // namespace app::parts::home_nav

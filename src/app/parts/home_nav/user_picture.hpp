@@ -17,7 +17,7 @@ struct PictureSource {
 
 // The picture as a data URL: the cached file (downloaded once), or the built-in default picture, with an error
 // line, when it cannot be had. Blocks: runs on the worker pool.
-std::string picture_data_url(const vo_redi_zivir::FileCache& cache, const PictureSource& source);
+std::string cached_picture_data_url(const vo_redi_zivir::FileCache& cache, const PictureSource& source);
 
 // The header's picture: the signed-in user's, through the program's file cache and with the stored access token
 // where that is safe.

@@ -20,7 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using app::parts::home_nav::picture_data_url;
+using app::parts::home_nav::cached_picture_data_url;
 
 constexpr std::size_t kHugeBytes = 50 * 1024 * 1024;
 const std::string kPicture(300, '\x07');
@@ -122,7 +122,7 @@ TEST_F(UserPicture, a_download_past_the_limit_is_refused_early_and_leaves_no_fil
         const std::size_t sent_before = server_.sent();
         reset_peak_memory();
         const std::size_t before = memory_figure("VmRSS:");
-        EXPECT_EQ(picture_data_url(cache_, {.url = server_.url(path), .cache_name = path, .token = {}}),
+        EXPECT_EQ(cached_picture_data_url(cache_, {.url = server_.url(path), .cache_name = path, .token = {}}),
                   default_picture_);
         // Neither the file nor the memory takes the 50 MB in: the client stops reading soon after the limit.
         EXPECT_LT(memory_figure("VmHWM:") - before, 32U * 1024 * 1024);
@@ -152,10 +152,12 @@ TEST_F(UserPicture, an_odd_file_in_the_cache_neither_hangs_nor_aborts) {
         const test_support::NoPermissionOverride as_a_user;
         // The alarm ends a run that waits on the pipe.
         ::alarm(20);
-        EXPECT_EQ(picture_data_url(cache_, {.url = server_.url("/me.png"), .cache_name = name, .token = {}}), c.shown);
+        EXPECT_EQ(cached_picture_data_url(cache_, {.url = server_.url("/me.png"), .cache_name = name, .token = {}}),
+                  c.shown);
         ::alarm(0);
-        if (c.shown == default_picture_)
+        if (c.shown == default_picture_) {
             EXPECT_TRUE(logged("Error retrieving file " + server_.url("/me.png") + " from cache. Error: '"));
+        }
     }
 }
 
