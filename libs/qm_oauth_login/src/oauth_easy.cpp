@@ -60,6 +60,10 @@ base::Result<oauth_tokens::OAuthToken> oauth_auto(std::string_view oauth_yaml, s
     // 3. and 4. The stored sign-in.
     const qm_secure_storage::SecureStorageHandle handle = qm_secure_storage::secure_storage_handle(app_name);
     auto stored = oauth_tokens::load_oauth_token("prod", keys_yaml, handle, oauth::kProductName);
+    // Something other than a file where the stored sign-in or its key belongs (a pipe, a folder) was put there by
+    // someone else: the sign-in ends, naming the path, rather than log in over it.
+    if (stored.is_error() && stored.error().code() == qm_secure_storage::kNotAFile)
+        return line_error(qm_logger::kFatal, "Cannot read the stored sign-in. Error: " + stored.error().text());
 
     // Without a token key or a store that keeps the sign-in no login can be kept: that is found before the user is
     // asked to log in, not after. Those failures, and a login window that cannot be made at all, end the sign-in:

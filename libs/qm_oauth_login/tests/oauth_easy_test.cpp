@@ -4,6 +4,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <qm_common/digest.hpp>
 #include <test_support/secret_service.hpp>
 
 #include <filesystem>
@@ -55,6 +58,44 @@ TEST_F(OAuthEasy, a_store_that_refuses_the_sign_in_ends_it_before_any_login_wind
                                                 "keyring, or the protected files where no keyring answers) refused "
                                                 "to keep the sign-in."));
     EXPECT_EQ(windows_asked_, 0);
+}
+
+TEST_F(OAuthEasy, something_else_where_a_protected_file_belongs_ends_the_sign_in_naming_it) {
+    const fs::path token_file =
+        root_ / "qm_secure_storage" / ".ces" / qm_common::sha3_base64_digest("oauth-easy-testoauthtokenaccesstoken");
+    const fs::path key_file = root_ / "user_data_protection" / "user.key";
+    struct Case {
+        const char* name;
+        fs::path path;
+        bool pipe;
+        bool files_only;  // the key file is used only where the protected files hold the values
+    };
+    const Case cases[] = {
+        {"a pipe at the stored token", token_file, true, false},
+        {"a folder at the stored token", token_file, false, false},
+        {"a pipe at the key", key_file, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.files_only && service_expected())
+            continue;
+        fs::create_directories(c.path.parent_path());
+        fs::remove_all(c.path);
+        if (c.pipe)
+            ASSERT_EQ(::mkfifo(c.path.c_str(), 0600), 0);
+        else
+            fs::create_directory(c.path);
+        windows_asked_ = 0;
+        // A pipe must not be waited on: the alarm ends a run that hangs.
+        ::alarm(10);
+        auto token = qm_oauth_login::oauth_easy::oauth_auto(kSettings, "oauth-easy-test", kKeys,
+                                                            failing_windows("the user would be asked in vain"));
+        ::alarm(0);
+        fs::remove_all(c.path);
+        ASSERT_TRUE(token.is_error());
+        EXPECT_THAT(token.error().text(), HasSubstr("'" + c.path.string() + "' is not a regular file"));
+        EXPECT_EQ(windows_asked_, 0);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <qm_secure_storage/secure_storage.hpp>
 #include <qm_string_utils/string_utils.hpp>
 
-#include <fcntl.h>
 #include <openssl/crypto.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,9 +21,9 @@ base::Error file_error(const std::string& what, const std::string& path) {
     return base::Error(what + " " + path + ": " + std::strerror(errno), errno);
 }
 
-// The last call found no file: none at the path, or no folder on the way to it.
-bool no_such_file() {
-    return errno == ENOENT || errno == ENOTDIR;
+// No file: none at the path, or no folder on the way to it.
+bool no_such_file(int error_number) {
+    return error_number == ENOENT || error_number == ENOTDIR;
 }
 
 constexpr std::string_view kAppFolder = "qm_secure_storage";
@@ -49,25 +48,13 @@ base::Result<void> write_fallback_file(const std::string& path, std::string_view
 }
 
 base::Result<std::string> read_fallback_file(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        if (no_such_file())
-            return base::Error(std::string(os::kCredentialNoEntryText), kNoEntry);
-        return file_error("Cannot open", path);
-    }
-    std::string bytes;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
-        if (got > 0)
-            bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    int read_errno = errno;
-    ::close(fd);
-    if (got < 0) {
-        errno = read_errno;
-        return file_error("Cannot read", path);
-    }
+    // A pipe, a folder or a link in place of the file is refused unread, never waited on or followed.
+    base::Result<os::RegularFile> file = os::read_regular_file(path, {.refuse_symbolic_link = true});
+    if (file.is_error() && no_such_file(file.error().code()))
+        return base::Error(std::string(os::kCredentialNoEntryText), kNoEntry);
+    if (file.is_error())
+        return file.release_error();
+    const std::string& bytes = file.value().bytes;
     auto value = os::user_data_protection().unprotect(bytes);
     if (value.is_error())
         return value.error().with_prefix("CryptUnprotectData failed: ");
@@ -81,7 +68,7 @@ base::Result<std::string> read_fallback_file(const std::string& path) {
 base::Result<bool> remove_fallback_file(const std::string& path) {
     if (::unlink(path.c_str()) == 0)
         return true;
-    if (no_such_file())
+    if (no_such_file(errno))
         return false;
     return file_error("Cannot delete", path);
 }

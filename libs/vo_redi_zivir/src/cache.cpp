@@ -1,5 +1,6 @@
 #include <vo_redi_zivir/cache.hpp>
 
+#include <os/private_files.hpp>
 #include <qm_common/digest.hpp>
 #include <qm_logger/logger.hpp>
 #include <qm_string_utils/string_utils.hpp>
@@ -56,16 +57,23 @@ base::Result<std::string> get_local_file_path(const FileCache& cache, std::strin
                                               std::optional<std::string_view> token) {
     const fs::path path = cache_file_path(cache.folder, name);
     std::error_code code;
-    const bool cached = fs::exists(path, code);
-    if (code) {
+    const fs::file_status status = fs::status(path, code);
+    if (code && status.type() != fs::file_type::not_found) {
         qm_logger::log(kError, kModule, "get_local_file_path",
                        [&] { return "Issue finding file '" + quoted(path) + "' trying downloading again"; });
     }
-    if (!cached)
+    if (!fs::is_regular_file(status))
         TRY(download_file_async(path, url, token));
     if (!qm_string_utils::is_valid_utf8(path.string()))
         return error("get_local_file_path", "Unable to retrieve cached file path. Invalid Unicode Path");
     return path.string();
+}
+
+base::Result<std::string> read_cached_file(const std::string& path) {
+    base::Result<os::RegularFile> file = os::read_regular_file(path, {.max_bytes = kMaxFileBytes});
+    if (file.is_error())
+        return file.release_error();
+    return std::move(file.value().bytes);
 }
 
 base::Result<void> download_file_async(const fs::path& local_path, std::string_view url,

@@ -113,15 +113,24 @@ private:
 struct Exchange {
     CURL* handle = nullptr;
     std::FILE* body = nullptr;
+    std::size_t received = 0;  // of the current answer, kept or dropped
+    bool too_large = false;
 };
 
 std::size_t write_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto* exchange = static_cast<Exchange*>(user);
+    // An answer without a Content-Length passes the client's own size limit: it is counted here, and stopped.
+    const std::size_t bytes = size * count;
+    if (bytes > kMaxFileBytes - exchange->received) {
+        exchange->too_large = true;
+        return 0;
+    }
+    exchange->received += bytes;
     long status = 0;
     curl_easy_getinfo(exchange->handle, CURLINFO_RESPONSE_CODE, &status);
     // Only a successful answer's body is kept; redirect and error pages are read and dropped.
     if (status < 200 || status > 299)
-        return size * count;
+        return bytes;
     return std::fwrite(data, size, count, exchange->body) * size;
 }
 
@@ -231,6 +240,7 @@ base::Result<void> download(const fs::path& local_path, std::string_view url, st
     curl_easy_setopt(handle.get(), CURLOPT_ERRORBUFFER, detail);
     curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, &write_body);
     curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &exchange);
+    curl_easy_setopt(handle.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxFileBytes));
 
     // 2. Redirects are followed here rather than by the client, so each hop decides on the token itself.
     const auto deadline = std::chrono::steady_clock::now() + settings.total_timeout;
@@ -246,9 +256,17 @@ base::Result<void> download(const fs::path& local_path, std::string_view url, st
         curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, send_token ? authorization.get() : nullptr);
         curl_easy_setopt(handle.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
         detail[0] = '\0';
+        exchange.received = 0;
         const CURLcode performed = perform(handle.get());
         if (performed == CURLE_ABORTED_BY_CALLBACK && downloads_stopped())
             return curl_error(performed, "downloads were stopped");
+        if (performed == CURLE_FILESIZE_EXCEEDED || exchange.too_large) {
+            const std::string message =
+                "Refused a download larger than " + std::to_string(kMaxFileBytes) + " bytes from '" + current + "'";
+            return base::Error(
+                qm_logger::error_line(qm_logger::kError, kModule, "download_file_async", [&] { return message; }),
+                CURLE_FILESIZE_EXCEEDED);
+        }
         if (performed != CURLE_OK)
             return curl_error(performed, detail);
 

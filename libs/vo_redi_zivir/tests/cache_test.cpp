@@ -10,7 +10,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -24,13 +23,6 @@ using vo_redi_zivir::FileCache;
 // Error texts are the logger's lines, so the logger is configured (writing nowhere) for every test.
 const bool kLoggerConfigured = qm_logger::set_logger_config(
     {.company = "qm", .application = "test", .log_file = std::nullopt, .output_mode = 3, .min_level = 0});
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::size_t files_in(const fs::path& folder) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
@@ -50,14 +42,14 @@ TEST(FileCache, downloads_once_then_serves_the_file) {
     auto path = vo_redi_zivir::get_local_file_path(cache, server.url("/first"), "example.org", std::nullopt);
     ASSERT_TRUE(path.has_value()) << path.error().text();
     EXPECT_EQ(*path, vo_redi_zivir::cache_file_path(cache.folder, "example.org").string());
-    EXPECT_EQ(read_file(*path), "first body");
+    EXPECT_EQ(vo_redi_zivir::read_cached_file(*path).value(), "first body");
 
     // The name, not the URL, is the key; a cached file needs no network at all.
     for (const std::string& url : {server.url("/second"), std::string("http://127.0.0.1:9/unreachable")}) {
         SCOPED_TRACE(url);
         auto again = vo_redi_zivir::get_local_file_path(cache, url, "example.org", std::nullopt);
         ASSERT_TRUE(again.has_value()) << again.error().text();
-        EXPECT_EQ(read_file(*again), "first body");
+        EXPECT_EQ(vo_redi_zivir::read_cached_file(*again).value(), "first body");
     }
     ASSERT_EQ(server.seen().size(), 1U);
     EXPECT_THAT(server.seen()[0].user_agent, StartsWith("Mozilla/5.0 (unix; linux; "));
@@ -82,7 +74,7 @@ TEST(FileCache, invalidated_file_is_downloaded_again) {
 
     auto path = vo_redi_zivir::get_local_file_path(cache, server.url("/icon"), "site", std::nullopt);
     ASSERT_TRUE(path.has_value());
-    EXPECT_EQ(read_file(*path), "version 2");
+    EXPECT_EQ(vo_redi_zivir::read_cached_file(*path).value(), "version 2");
 }
 
 TEST(FileCache, only_a_complete_2xx_answer_becomes_a_file) {
@@ -181,6 +173,27 @@ TEST(FileCache, token_with_a_line_break_sends_nothing) {
     ASSERT_TRUE(path.is_error());
     EXPECT_TRUE(server.seen().empty());
     EXPECT_EQ(files_in(temp.path()), 0U);
+}
+
+TEST(FileCache, a_cached_file_is_read_only_up_to_the_limit) {
+    TemporaryFolder temp;
+    struct Case {
+        std::size_t size;
+        bool read;
+    };
+    const Case cases[] = {{vo_redi_zivir::kMaxFileBytes, true}, {vo_redi_zivir::kMaxFileBytes + 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const fs::path file = temp.path() / std::to_string(c.size);
+        std::ofstream(file, std::ios::binary) << std::string(c.size, 'x');
+        const auto bytes = vo_redi_zivir::read_cached_file(file.string());
+        EXPECT_EQ(bytes.has_value(), c.read);
+        if (bytes.has_value()) {
+            EXPECT_EQ(bytes->size(), c.size);
+        } else {
+            EXPECT_THAT(bytes.error().text(), HasSubstr(file.string()));
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "http_download.hpp"
 
 #include <test_support/temporary_folder.hpp>
+#include <vo_redi_zivir/cache.hpp>
 
 #include "test_server.hpp"
 
@@ -53,6 +54,29 @@ TEST(HttpDownload, slow_download_times_out_and_leaves_no_file) {
     ASSERT_TRUE(result.is_error());
     EXPECT_EQ(result.error().code(), 28);  // the client's timeout
     EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+}
+
+TEST(HttpDownload, an_answer_past_the_limit_is_refused_and_leaves_no_file) {
+    struct Case {
+        const char* name;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"announced by its length", "HTTP/1.1 200 OK\r\nContent-Length: 52428800\r\n\r\nxxxx"},
+        {"found while reading",
+         "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(vo_redi_zivir::kMaxFileBytes + 1, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::TemporaryFolder temp;
+        test_support::RawAnswerServer server(c.answer);
+        auto result = vo_redi_zivir::download(temp.path() / "file", server.url("/big"), std::nullopt, {});
+        ASSERT_TRUE(result.is_error());
+        EXPECT_EQ(result.error().code(), 63);  // the client's "file too large"
+        EXPECT_THAT(result.error().text(), testing::HasSubstr("Refused a download larger than 4194304 bytes from '" +
+                                                              server.url("/big") + "'"));
+        EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+    }
 }
 
 TEST(HttpDownload, error_text_names_the_standard_reason_of_the_status) {

@@ -1,6 +1,7 @@
 #include <os/data_protection.hpp>
 
 #include <os/folders.hpp>
+#include <os/private_files.hpp>
 #include <os/random.hpp>
 
 #include <fcntl.h>
@@ -28,23 +29,20 @@ base::Error system_error(const std::string& what) {
     return base::Error(what + ": " + std::strerror(errno), errno);
 }
 
-// Reads the key file; none when it does not exist yet.
+// Reads the key file; none when it does not exist yet. Whatever else is at its path (a pipe, a folder, a link)
+// is refused unread.
 base::Result<std::optional<std::string>> read_key_file(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return std::optional<std::string>();
-        return system_error("Cannot open the data protection key");
-    }
-    std::string key(kKeySize + 1, '\0');
-    ssize_t got = ::read(fd, key.data(), key.size());
-    ::close(fd);
-    if (got != static_cast<ssize_t>(kKeySize)) {
-        OPENSSL_cleanse(key.data(), key.size());
+    base::Result<RegularFile> file = read_regular_file(path, {.max_bytes = kKeySize, .refuse_symbolic_link = true});
+    if (file.is_error() && file.error().code() == ENOENT)
+        return std::optional<std::string>();
+    if (file.is_error() && file.error().code() != EFBIG)
+        return file.error().with_prefix("Cannot read the data protection key: ");
+    if (file.is_error() || file.value().bytes.size() != kKeySize) {
+        if (file.has_value())
+            OPENSSL_cleanse(file.value().bytes.data(), file.value().bytes.size());
         return base::Error("The data protection key file " + path.string() + " is damaged");
     }
-    key.resize(kKeySize);
-    return std::optional<std::string>(std::move(key));
+    return std::optional<std::string>(std::move(file.value().bytes));
 }
 
 // Writes a new key beside the final name and links it into place, so two first users agree on one key.

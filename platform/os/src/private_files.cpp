@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace os {
@@ -47,6 +49,27 @@ base::Result<void> write_all(int fd, std::string_view bytes, const std::filesyst
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return {};
+}
+
+// Appends what is left to read to `bytes`; EFBIG once `bytes` would pass `max_bytes`. The buffer is wiped after
+// use: the file may hold a secret.
+base::Result<void> read_all(int fd, std::string& bytes, std::size_t max_bytes) {
+    char buffer[4096];
+    base::Result<void> outcome;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            outcome = base::Error("", errno);
+        else if (static_cast<std::size_t>(got) > max_bytes - bytes.size())
+            outcome = base::Error("", EFBIG);
+        if (got <= 0 || outcome.is_error())
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::explicit_bzero(buffer, sizeof buffer);
+    return outcome;
 }
 
 }  // namespace
@@ -118,27 +141,33 @@ base::Result<void> replace_private_file(const std::filesystem::path& target, std
     return sync_folder(target.parent_path());
 }
 
-base::Result<RegularFile> read_regular_file(const std::filesystem::path& path) {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+base::Result<RegularFile> read_regular_file(const std::filesystem::path& path, const ReadLimits& limits) {
+    const int no_follow = limits.refuse_symbolic_link ? O_NOFOLLOW : 0;
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | no_follow));
+    const auto not_a_file = [&] {
+        return base::Error("'" + path.string() + "' is not a regular file", kNotRegularFile);
+    };
+    if (fd.get() < 0 && errno == ELOOP && limits.refuse_symbolic_link)
+        return not_a_file();
     if (fd.get() < 0)
         return system_error("Cannot open", path, errno);
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
         return system_error("Cannot read", path, errno);
     if (!S_ISREG(info.st_mode))
-        return base::Error("'" + path.string() + "' is not a regular file", EINVAL);
+        return not_a_file();
+    const auto too_large = [&] {
+        return base::Error("'" + path.string() + "' is larger than " + std::to_string(limits.max_bytes) + " bytes",
+                           EFBIG);
+    };
+    if (static_cast<std::uintmax_t>(info.st_size) > limits.max_bytes)
+        return too_large();
     RegularFile file{.bytes = {}, .owner = info.st_uid, .mode = info.st_mode & 07777};
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return system_error("Cannot read", path, errno);
-        if (got == 0)
-            break;
-        file.bytes.append(buffer, static_cast<std::size_t>(got));
-    }
+    // Sized up front, the text is not moved (leaving copies behind) while it grows.
+    file.bytes.reserve(static_cast<std::size_t>(info.st_size));
+    base::Result<void> read = read_all(fd.get(), file.bytes, limits.max_bytes);
+    if (read.is_error())
+        return read.error().code() == EFBIG ? too_large() : system_error("Cannot read", path, read.error().code());
     return file;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -84,6 +85,33 @@ TEST_F(DataProtectionTest, key_is_owner_only_and_kept) {
     fs::resize_file(folder / "user.key", 31);
     EXPECT_TRUE(protection.unprotect(sealed).is_error());
     EXPECT_TRUE(protection.protect("y").is_error());
+}
+
+TEST_F(DataProtectionTest, anything_but_a_key_file_at_its_path_is_an_error_naming_it) {
+    const fs::path folder = root_ / "keys";
+    const fs::path key = folder / "user.key";
+    const std::string sealed = os::DataProtection(folder).protect("x").value();
+    fs::rename(key, root_ / "real.key");
+    enum class Kind { Pipe, Folder, Link };
+    for (const Kind kind : {Kind::Pipe, Kind::Folder, Kind::Link}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        fs::remove_all(key);
+        if (kind == Kind::Pipe)
+            ASSERT_EQ(::mkfifo(key.c_str(), 0600), 0);
+        else if (kind == Kind::Folder)
+            fs::create_directory(key);
+        else
+            fs::create_symlink(root_ / "real.key", key);
+        // A pipe must not be waited on: the alarm ends a test that hangs.
+        ::alarm(10);
+        const auto opened = os::DataProtection(folder).unprotect(sealed);
+        const auto sealed_again = os::DataProtection(folder).protect("y");
+        ::alarm(0);
+        ASSERT_TRUE(opened.is_error());
+        EXPECT_NE(opened.error().text().find(key.string()), std::string::npos) << opened.error().text();
+        EXPECT_TRUE(sealed_again.is_error());
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(key))) << "left as it was";
+    }
 }
 
 }  // namespace

@@ -131,4 +131,34 @@ TEST(PrivateFiles, only_regular_files_are_read_and_nothing_hangs) {
     }
 }
 
+TEST(PrivateFiles, limits_refuse_a_larger_file_and_a_link_unread) {
+    TemporaryFolder base;
+    std::ofstream(base.path() / "file") << "12345";
+    fs::create_symlink(base.path() / "file", base.path() / "link");
+
+    struct Case {
+        const char* name;
+        os::ReadLimits limits;
+        int code;  // 0: read
+    };
+    const Case cases[] = {
+        {"file", {.max_bytes = 5}, 0},
+        {"file", {.max_bytes = 4}, EFBIG},
+        {"link", {}, 0},
+        {"link", {.refuse_symbolic_link = true}, os::kNotRegularFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.code));
+        auto read = os::read_regular_file(base.path() / c.name, c.limits);
+        if (c.code == 0) {
+            ASSERT_TRUE(read.has_value()) << read.error().text();
+            EXPECT_EQ(read->bytes, "12345");
+            continue;
+        }
+        ASSERT_TRUE(read.is_error());
+        EXPECT_EQ(read.error().code(), c.code);
+        EXPECT_NE(read.error().text().find((base.path() / c.name).string()), std::string::npos) << read.error().text();
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <base/result.hpp>
 #include <os/credential_store.hpp>
+#include <os/private_files.hpp>
 
 #include <set>
 #include <string>
@@ -15,6 +16,10 @@ namespace qm_secure_storage {
 // base::Error::code() of a read or delete of an entry that is not stored; its text is
 // "No matching entry found in secure storage".
 inline constexpr int kNoEntry = os::kCredentialNoEntry;
+// base::Error::code() of a read that found something other than a regular file where the entry's protected file,
+// or the user's data protection key, should be (a pipe, a folder, a link); the text names the path. Nothing the
+// program does mends that, so it is not taken for an entry that is not stored.
+inline constexpr int kNotAFile = os::kNotRegularFile;
 
 struct SecureStorageHandle {
     std::string service;

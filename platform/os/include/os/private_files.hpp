@@ -4,7 +4,10 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -35,9 +38,20 @@ struct RegularFile {
     mode_t mode = 0;  // the permission bits
 };
 
+// The error code of a read that found something other than a regular file at the path.
+inline constexpr int kNotRegularFile = EINVAL;
+
+struct ReadLimits {
+    // A larger file is refused (EFBIG) before its bytes are read, and one that grows past it while being read too.
+    std::size_t max_bytes = std::numeric_limits<std::size_t>::max();
+    // A symbolic link at the path itself is refused, as not a regular file, instead of followed.
+    bool refuse_symbolic_link = false;
+};
+
 // The whole content of a regular file with its owner and mode. The file is opened without blocking, so a FIFO
-// at the path is refused rather than waited on. Errors carry errno as their code (ENOENT: nothing there;
-// EINVAL: something that is not a regular file).
-[[nodiscard]] base::Result<RegularFile> read_regular_file(const std::filesystem::path& path);
+// at the path is refused rather than waited on. Errors name the path and carry errno as their code (ENOENT:
+// nothing there; kNotRegularFile: something that is not a regular file).
+[[nodiscard]] base::Result<RegularFile> read_regular_file(const std::filesystem::path& path,
+                                                          const ReadLimits& limits = {});
 
 }  // namespace os

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <qm_common/digest.hpp>
 #include <qm_dbutils/sqlite_adapter.hpp>
 
 // The real program, run without a display: every start-up that fails before the window ends with a non-zero
@@ -45,6 +47,8 @@ ProgramRun run_program(const std::filesystem::path& folder, const std::vector<st
         arguments = {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f " + std::to_string(*file_size_limit) + "; exec \"$0\"",
                      program};
     }
+    // A start-up that hangs ends after a minute, with status 124.
+    arguments.insert(arguments.begin(), {"/usr/bin/timeout", "--kill-after=5", "60"});
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
@@ -152,6 +156,38 @@ TEST_F(ProgramTest, a_profile_database_that_cannot_be_opened_is_named_in_a_fatal
         } else if (std::filesystem::exists(file)) {
             EXPECT_EQ(std::filesystem::last_write_time(file), before);
         }
+    }
+}
+
+TEST_F(ProgramTest, something_else_where_a_protected_file_belongs_is_named_and_ends_the_start) {
+    const std::filesystem::path data = home_ / "data";
+    const std::filesystem::path token_file = data / "qm_secure_storage" / ".ces" /
+                                             qm_common::sha3_base64_digest("zelvora-desktop-freeoauthtokenaccesstoken");
+    const std::filesystem::path key_file = data / "user_data_protection" / "user.key";
+    // Settings that reach the stored sign-in without any request.
+    std::vector<std::string> variables = environment(data);
+    variables.push_back("ZELVORA_OAUTH_SETTINGS=prod:\n  redirect_port: '8765'\n  domain: 127.0.0.1\n  client_id: c\n");
+    variables.push_back("ZELVORA_TOKEN_KEYS=prod:\n  oauthtoken: the token key\n");
+    struct Case {
+        const char* name;
+        std::filesystem::path path;
+        bool pipe;
+    };
+    const Case cases[] = {{"a pipe at the stored token", token_file, true},
+                          {"a folder at the stored token", token_file, false},
+                          {"a pipe at the key", key_file, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(c.path.parent_path());
+        if (c.pipe)
+            ASSERT_EQ(::mkfifo(c.path.c_str(), 0600), 0);
+        else
+            std::filesystem::create_directory(c.path);
+        const ProgramRun run = run_program(home_, variables);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.standard_error.find("'" + c.path.string() + "' is not a regular file"), std::string::npos)
+            << run.standard_error;
     }
 }
 

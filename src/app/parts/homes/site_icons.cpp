@@ -1,7 +1,6 @@
 #include "app/parts/homes/site_icons.hpp"
 
 #include <qm_common/base64.hpp>
-#include "app/common/read_file.hpp"
 #include "qm_logger/logger.hpp"
 #include "qm_string_utils/string_utils.hpp"
 
@@ -37,7 +36,7 @@ base::Result<std::string> retrieve_file(const vo_redi_zivir::FileCache& cache, c
                                         std::string_view domain, IconKind kind) {
     const auto url = icon_url(sources, domain, kind);
     const auto path = TRY(vo_redi_zivir::get_local_file_path(cache, url, domain, std::nullopt));
-    const auto bytes = TRY(app::common::read_whole_file(path));
+    const auto bytes = TRY(vo_redi_zivir::read_cached_file(path));
     auto encoded = qm_common::base64_encode(bytes);
 
     const auto reject = [&](const std::string& message) {

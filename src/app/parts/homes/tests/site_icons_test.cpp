@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include <qm_common/base64.hpp>
+#include <test_support/odd_files.hpp>
 #include "qm_logger/logger.hpp"
 
 namespace {
@@ -171,6 +173,31 @@ TEST_F(SiteIcons, a_domain_of_three_bytes_or_less_is_its_own_source) {
     for (const char* domain : {"a.b", " x.y ", ""}) {
         SCOPED_TRACE(domain);
         EXPECT_EQ(get_icon(cache_, sources, domain), domain);
+    }
+}
+
+TEST_F(SiteIcons, an_odd_file_in_the_cache_neither_hangs_nor_aborts) {
+    using test_support::OddFile;
+    const auto sources = server_.sources();
+    struct Case {
+        OddFile kind;
+        const char* domain;
+        std::string shown;
+    };
+    // A pipe is no cached file: the icon is downloaded over it. The others cannot be replaced or read, so every
+    // source fails and the web view is left the favicon service.
+    const Case cases[] = {{OddFile::Folder, "folder.test", sources.favicon_service + "folder.test"},
+                          {OddFile::Pipe, "pipe.test", data_url(kIcon76)},
+                          {OddFile::Unreadable, "unreadable.test", sources.favicon_service + "unreadable.test"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(test_support::odd_file_name(c.kind));
+        server_.serve("/" + std::string(c.domain) + "/favicon.ico", kIcon76);
+        test_support::place_odd_file(vo_redi_zivir::cache_file_path(cache_.folder, c.domain), c.kind);
+        const test_support::NoPermissionOverride as_a_user;
+        // The alarm ends a run that waits on the pipe.
+        ::alarm(20);
+        EXPECT_EQ(get_icon(cache_, sources, c.domain), c.shown);
+        ::alarm(0);
     }
 }
 
