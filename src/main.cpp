@@ -6,6 +6,7 @@
 
 #include "app/desktop/desktop_services.hpp"
 #include "app/desktop/init_ui.hpp"
+#include "app/desktop/user_folder_lock.hpp"
 #include "global_sec_const.hpp"
 
 int main() {
@@ -14,6 +15,13 @@ int main() {
     // Whatever the program and the helpers of its web views write is the user's alone.
     ::umask(S_IRWXG | S_IRWXO);
     qm_logger::set_logger_config({"QUILLMORE", "zelvora-desktop-free", std::nullopt, 0, qm_logger::kWarning});
+    // One program per user folder, before any database opens.
+    auto lock = app::desktop::lock_user_folder();
+    if (lock.is_error()) {
+        qm_logger::log(qm_logger::kFatal, "zelvora_desktop_free::main", "main", [&] { return lock.error().text(); });
+        qm_logger::flush_logger();
+        return 1;
+    }
     const app::desktop::PackageMetadata package = app::desktop::package_metadata();
     const app::desktop::StartupOutcome outcome = app::desktop::initiate(package, app::desktop::desktop_services());
     // The window is gone: downloads still under way for its page must not hold up the exit, and no worker may

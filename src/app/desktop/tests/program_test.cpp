@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <os/instance_lock.hpp>
 #include <qm_dbutils/sqlite_adapter.hpp>
 
 // The real program, run without a display: every start-up that fails before the window ends with a non-zero
@@ -153,6 +154,23 @@ TEST_F(ProgramTest, a_profile_database_that_cannot_be_opened_is_named_in_a_fatal
             EXPECT_EQ(std::filesystem::last_write_time(file), before);
         }
     }
+}
+
+// Another program (of this session or another one on the same home) holds the per-user folder: this one ends at
+// once, touching no database.
+TEST_F(ProgramTest, a_second_program_on_the_same_user_folder_says_it_is_already_running) {
+    const std::filesystem::path folder = home_ / "data" / "zelvora-desktop-free";
+    std::filesystem::create_directories(folder);
+    auto first = os::InstanceLock::take(folder / "instance.lock");
+    ASSERT_TRUE(first.has_value()) << first.error().text();
+
+    const ProgramRun run = run_program(home_, environment(home_ / "data"));
+    EXPECT_EQ(run.status, 1);
+    const std::string expected = " F zelvora_desktop_free::main::main|>|already running";
+    const auto at = run.standard_error.find(expected);
+    ASSERT_NE(at, std::string::npos) << run.standard_error;
+    EXPECT_EQ(run.standard_error.find('\n', at), run.standard_error.size() - 1) << "one line, and the last";
+    EXPECT_FALSE(std::filesystem::exists(folder / "db")) << "no database was opened";
 }
 
 }  // namespace
