@@ -1,4 +1,5 @@
 #include <qm_logger/logger.hpp>
+#include <shell/single_instance.hpp>
 #include <ui/task.hpp>
 #include <vo_redi_zivir/cache.hpp>
 
@@ -6,7 +7,15 @@
 
 #include "app/desktop/desktop_services.hpp"
 #include "app/desktop/init_ui.hpp"
+#include "app/desktop/user_folder_lock.hpp"
 #include "global_sec_const.hpp"
+
+namespace {
+
+// The program's name on the session bus.
+constexpr std::string_view kApplicationId = "com.quillmore.ZelvoraDesktopFree";
+
+}  // namespace
 
 int main() {
     // First, while the process has one thread: the settings leave the environment before anything is started.
@@ -14,6 +23,16 @@ int main() {
     // Whatever the program and the helpers of its web views write is the user's alone.
     ::umask(S_IRWXG | S_IRWXO);
     qm_logger::set_logger_config({"QUILLMORE", "zelvora-desktop-free", std::nullopt, 0, qm_logger::kWarning});
+    // A second start on this session shows the running program's window instead of a second one.
+    if (shell::claim_single_instance(kApplicationId) == shell::InstanceRole::HandedOver)
+        return 0;
+    // One program per user folder (also across sessions on one home), before any database opens.
+    auto lock = app::desktop::lock_user_folder();
+    if (lock.is_error()) {
+        qm_logger::log(qm_logger::kFatal, "zelvora_desktop_free::main", "main", [&] { return lock.error().text(); });
+        qm_logger::flush_logger();
+        return 1;
+    }
     const app::desktop::PackageMetadata package = app::desktop::package_metadata();
     const app::desktop::StartupOutcome outcome = app::desktop::initiate(package, app::desktop::desktop_services());
     // The window is gone: downloads still under way for its page must not hold up the exit, and no worker may

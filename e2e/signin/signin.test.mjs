@@ -188,4 +188,31 @@ describe('sign-in against the test provider', () => {
       for (const [key, value] of Object.entries(out.result.entries)) assert.equal(value, null, key);
     });
   });
+  test('ports held by other programs: named once without 0 configured; with 0 a free loopback port serves', async () => {
+    const held = [net.createServer(), net.createServer()];
+    for (const [i, server] of held.entries()) await new Promise((resolve) => server.listen(ports[i], '127.0.0.1', resolve));
+    try {
+      await withHome(async (home) => {
+        const fixed = writeSettings(home, { provider, clientId: PUBLIC_CLIENT_ID, ports });
+        const refused = await signIn(home, fixed);
+        assert.equal(refused.code, 1, refused.stderr);
+        assert.equal(refused.opens.length, 0);
+        assert.ok(refused.result.error.endsWith(`Another program holds 127.0.0.1:${ports[0]}, 127.0.0.1:${ports[1]}.`),
+          refused.result.error);
+        // One attempt: the ports stay held, so asking again would only repeat it.
+        assert.equal(refused.stderr.split('Unable to start local server').length - 1, 1, refused.stderr);
+
+        // The provider takes a loopback redirect on any port for a native client.
+        const any = writeSettings(home, { provider, clientId: PUBLIC_CLIENT_ID, ports: [...ports, 0] });
+        const signedIn = await signIn(home, any, { login: 'Grace Hopper' });
+        assert.equal(signedIn.code, 0, signedIn.stderr);
+        const redirect = new URL(new URL(signedIn.opens[0].open).searchParams.get('redirect_uri'));
+        assert.equal(redirect.hostname, '127.0.0.1');
+        assert.ok(!ports.includes(Number(redirect.port)), redirect.href);
+        assert.match(signedIn.result.claims.sub, /^user-/);
+      });
+    } finally {
+      for (const server of held) server.close();
+    }
+  });
 });

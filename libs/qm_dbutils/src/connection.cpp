@@ -4,7 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
 #include <type_traits>
 
 namespace qm_dbutils {
@@ -63,15 +66,45 @@ SqlValue column_value(sqlite3_stmt* statement, int index) {
     }
 }
 
+// The file as a "file:" URI that SQLite reads without locking or its log; every byte but the unreserved ones and
+// "/" escaped, so "?", "#" and "%" in folder names stay part of the path.
+std::string immutable_uri(const std::string& path) {
+    static constexpr std::string_view kHex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0x0f];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 }  // namespace
 
 base::Result<std::unique_ptr<Connection>> Connection::open(const std::string& path, OpenMode mode) {
-    // No SQLITE_OPEN_URI: the path is a file path, whatever characters it holds.
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == OpenMode::Create)
-        flags |= SQLITE_OPEN_CREATE;
+        return open_as(path, path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, mode);
+    // A file this process may not write (a read-only disk, a write-protected file) opens read-only, so what it
+    // holds can still be read.
+    if (::access(path.c_str(), W_OK) == 0)
+        return open_as(path, path, SQLITE_OPEN_READWRITE, mode);
+    auto reader = open_as(path, path, SQLITE_OPEN_READONLY, mode);
+    // On a read-only disk the log's index file cannot be made; read the file as it stands, which nobody can
+    // change while the disk refuses writes.
+    if (reader.is_error() && (reader.error().code() & 0xff) == SQLITE_CANTOPEN)
+        return open_as(path, immutable_uri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, mode);
+    return reader;
+}
+
+base::Result<std::unique_ptr<Connection>> Connection::open_as(const std::string& path, const std::string& target,
+                                                              int flags, OpenMode mode) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(target.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<Connection> connection(new Connection(db));
     if (rc != SQLITE_OK) {
         if (db == nullptr)
@@ -197,6 +230,10 @@ base::Result<std::uint64_t> Connection::checkpoint(CheckpointMode mode) const {
     if (rc != SQLITE_OK && rc != SQLITE_BUSY)
         return error("checkpoint");
     return static_cast<std::uint64_t>(checkpointed < 0 ? 0 : checkpointed);
+}
+
+bool Connection::read_only() const {
+    return sqlite3_db_readonly(db_, "main") == 1;
 }
 
 bool Connection::idle() const {

@@ -23,11 +23,11 @@ enum class OpenMode : std::uint8_t {
     Create,    // a missing file is created, in write-ahead-log mode
 };
 
-// One SQLite connection, opened by file path (never as a URI, so "?", "#" and "%" in folder names are plain
-// characters), with foreign keys enforced and a busy timeout so writers wait for each other instead of failing.
-// Used by one thread at a time.
-// Statements stay prepared, keyed by their text (the kStatementCacheSize last used), so a statement that a page
-// runs again skips parsing and planning; each is reset and cleared of its values after every run.
+// One SQLite connection, opened by file path (as a URI only with every special byte escaped, so "?", "#" and "%"
+// in folder names are plain characters), with foreign keys enforced and a busy timeout so writers wait for each other
+// instead of failing. Used by one thread at a time. Statements stay prepared, keyed by their text (the
+// kStatementCacheSize last used), so a statement that a page runs again skips parsing and planning; each is reset and
+// cleared of its values after every run.
 class Connection {
 public:
     static base::Result<std::unique_ptr<Connection>> open(const std::string& path, OpenMode mode);
@@ -44,6 +44,9 @@ public:
     // is no error (it finishes at a later one).
     enum class CheckpointMode : std::uint8_t { Full, Truncate };
     [[nodiscard]] base::Result<std::uint64_t> checkpoint(CheckpointMode mode) const;
+
+    // Whether the file was opened read-only, because this process may not write it.
+    [[nodiscard]] bool read_only() const;
 
     // Whether no transaction is open, so the connection can go back to the pool as it is.
     [[nodiscard]] bool idle() const;
@@ -66,6 +69,9 @@ private:
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
 
+    // Opens `target` (the path, or a URI for it) with `flags`; errors name `path`.
+    static base::Result<std::unique_ptr<Connection>> open_as(const std::string& path, const std::string& target,
+                                                             int flags, OpenMode mode);
     explicit Connection(sqlite3* db) : db_(db), opened_at_(std::chrono::steady_clock::now()) {}
     [[nodiscard]] base::Error error(std::string_view context) const;
     // The prepared statement of `sql`, from the cache or prepared now and kept.

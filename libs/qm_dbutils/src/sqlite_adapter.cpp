@@ -124,6 +124,28 @@ base::Result<bool> run_pending_scripts(const SQLiteAdapter& db, std::string_view
     return runs;
 }
 
+// Steps 5 to 10: the version table, the stored version, the checkpoint and the pending scripts. The version now.
+base::Result<std::int64_t> bring_up_to_date(const SQLiteAdapter& db, std::string_view db_name,
+                                            const std::vector<DbScriptEntry>& providers) {
+    // 5. and 6. The version table and the stored version; a missing table is made with the scripts.
+    std::int64_t version = 0;
+    VersionTable version_table = VersionTable::Exists;
+    if (TRY(sqlite_table_exists(db, kVersionTable))) {
+        version = TRY(sqlite_current_version(db));
+    } else {
+        qm_logger::log(kVerbose, kModule, "open", [] { return "Brand New Database....initializing database"; });
+        version_table = VersionTable::Missing;
+    }
+
+    // 7. to 10. Checkpoint, scripts, and after a run checkpoint again and read the version it recorded.
+    TRY(db.sqlite_checkpoint());
+    if (TRY(run_pending_scripts(db, db_name, version, providers, version_table))) {
+        TRY(db.sqlite_checkpoint());
+        version = TRY(sqlite_current_version(db));
+    }
+    return version;
+}
+
 }  // namespace
 
 std::string database_file_name(std::string_view db_name) {
@@ -146,32 +168,23 @@ base::Result<SQLiteAdapter> SQLiteAdapter::open(std::string_view db_name, std::s
     // 4. The pool; its first connection proves that the file opens.
     SQLiteAdapter db(TRY(ConnectionPool::create(file.string())));
 
-    // 5. and 6. The version table and the stored version; a missing table is made with the scripts.
-    std::int64_t version = 0;
-    VersionTable version_table = VersionTable::Exists;
-    if (TRY(sqlite_table_exists(db, kVersionTable))) {
-        version = TRY(sqlite_current_version(db));
-    } else {
-        qm_logger::log(kVerbose, kModule, "open", [] { return "Brand New Database....initializing database"; });
-        version_table = VersionTable::Missing;
-    }
-
-    // 7. to 10. Checkpoint, scripts, and after a run checkpoint again and read the version it recorded.
-    TRY(db.sqlite_checkpoint());
-    if (TRY(run_pending_scripts(db, db_name, version, providers, version_table))) {
-        TRY(db.sqlite_checkpoint());
-        version = TRY(sqlite_current_version(db));
-    }
+    // 5. to 10. SQLite's own texts ("database or disk is full") name no file; the error says which one it is.
+    auto version = bring_up_to_date(db, db_name, providers);
+    if (version.is_error())
+        return base::Error("cannot open '" + file.string() + "': " + version.error().text(), version.error().code());
 
     // 11.
     qm_logger::log(kInfo, kModule, "open", [&] {
-        return "DB '" + std::string(db_name) + "' Version '" + std::to_string(version) + "' is open";
+        return "DB '" + std::string(db_name) + "' Version '" + std::to_string(*version) + "' is open";
     });
     return db;
 }
 
 base::Result<std::uint64_t> SQLiteAdapter::sqlite_checkpoint() const {
     const PooledConnection connection = TRY(db_pool_->acquire());
+    // A file opened read-only is only read: no checkpoint writes it, and nothing new is in its log.
+    if (connection->read_only())
+        return std::uint64_t{0};
     const std::uint64_t full = TRY(connection->checkpoint(Connection::CheckpointMode::Full));
     qm_logger::log(kVerbose, kModule, "sqlite_checkpoint", [&] { return "FULL Rows " + std::to_string(full); });
     const std::uint64_t truncated = TRY(connection->checkpoint(Connection::CheckpointMode::Truncate));

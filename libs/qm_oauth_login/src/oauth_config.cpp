@@ -69,7 +69,12 @@ base::Result<OAuthConfig> get_oauth_config(std::string_view settings_yaml, const
 }
 
 std::string redirect_uri_for_port(const OAuthConfig& config, std::uint64_t port) {
-    if (std::find(config.redirect_ports.begin(), config.redirect_ports.end(), port) == config.redirect_ports.end())
+    const auto configured = [&](std::uint64_t value) {
+        return std::find(config.redirect_ports.begin(), config.redirect_ports.end(), value) !=
+               config.redirect_ports.end();
+    };
+    // A configured 0 lets the redirect server take any free port: every port of the loopback is then allowed.
+    if (port == 0 || (!configured(port) && !configured(0)))
         return "Invalid Port " + std::to_string(port);
     return config.redirect_server + ":" + std::to_string(port) + config.redirect_path;
 }

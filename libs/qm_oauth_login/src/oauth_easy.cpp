@@ -10,6 +10,8 @@
 #include <qm_secure_storage/secret_cipher.hpp>
 #include <qm_secure_storage/secure_storage.hpp>
 
+#include <cerrno>
+
 namespace qm_oauth_login::oauth_easy {
 
 namespace {
@@ -70,6 +72,7 @@ base::Result<oauth_tokens::OAuthToken> oauth_auto(std::string_view oauth_yaml, s
     // another attempt cannot mend them.
     bool prepared = false;
     bool no_window = false;
+    bool ports_held = false;
     const shell::LoginWindowFactory noted_windows = [&]() {
         auto window = windows();
         no_window = window.is_error();
@@ -81,9 +84,12 @@ base::Result<oauth_tokens::OAuthToken> oauth_auto(std::string_view oauth_yaml, s
             TRY(require_working_store());
             prepared = true;
         }
-        return oauth::launch_auth_flow(noted_windows, *config, keys_yaml);
+        auto token = oauth::launch_auth_flow(noted_windows, *config, keys_yaml);
+        ports_held = token.is_error() && token.error().code() == EADDRINUSE;
+        return token;
     };
-    const auto worth_retrying = [&] { return prepared && !no_window; };
+    // Redirect ports that another program holds stay held: asking again only repeats the same failure.
+    const auto worth_retrying = [&] { return prepared && !no_window && !ports_held; };
 
     // 5. No stored sign-in: up to 11 attempts.
     std::optional<oauth_tokens::OAuthToken> token;

@@ -5,6 +5,8 @@
 #include <http_server/bounded_server.hpp>
 #include <qm_logger/logger.hpp>
 
+#include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -124,38 +126,56 @@ base::Result<std::string> RedirectListener::receive_code() {
 base::Result<RedirectListener> listen_for_auth_code(const std::vector<std::uint64_t>& ports, std::string redirect_path,
                                                     WakeUp wake, std::string expected_state) {
     auto state = std::make_unique<RedirectListener::State>();
-    const auto try_bind = [&](std::uint64_t port) {
-        return port >= 1 && port <= 65535 && state->server.bind(static_cast<std::uint16_t>(port)).has_value();
+    // Ports another program listens on, each named once when none could be had.
+    std::vector<std::uint64_t> held;
+    const auto try_bind = [&](std::uint64_t port) -> std::optional<std::uint64_t> {
+        if (port > 65535)
+            return std::nullopt;
+        // Port 0: any free loopback port, for a provider that accepts a loopback redirect on every port.
+        auto bound = state->server.bind(static_cast<std::uint16_t>(port));
+        if (bound)
+            return *bound;
+        if (bound.error().code() == EADDRINUSE && std::find(held.begin(), held.end(), port) == held.end())
+            held.push_back(port);
+        return std::nullopt;
     };
     const auto address = [](std::uint64_t port) { return "127.0.0.1:" + std::to_string(port); };
 
     // 1. The first port, quietly; 2. every port in order; 3. the first port once more.
     std::optional<std::uint64_t> bound;
-    if (!ports.empty() && try_bind(ports.front()))
-        bound = ports.front();
+    if (!ports.empty())
+        bound = try_bind(ports.front());
     for (std::size_t i = 0; !bound && !ports.empty() && i < ports.size(); ++i) {
-        if (try_bind(ports[i])) {
-            bound = ports[i];
-            log_verbose("Starting Local Server " + address(ports[i]));
-        } else {
+        bound = try_bind(ports[i]);
+        if (bound)
+            log_verbose("Starting Local Server " + address(*bound));
+        else
             log_verbose("Cannot start server at '" + address(ports[i]) + "'");
-        }
     }
     if (!bound && !ports.empty()) {
         qm_logger::log(qm_logger::kError, kModule, kFunction, [&] {
             return "Could not initialize localserver to redirect requests. Last try with default port 0 '" +
                    std::to_string(ports.front()) + "'";
         });
-        if (try_bind(ports.front()))
-            bound = ports.front();
+        bound = try_bind(ports.front());
     }
     if (!bound) {
         qm_logger::log(qm_logger::kError, kModule, kFunction, [] {
             return std::string("Unable to start local server to receive redirections. Must exits now!");
         });
-        return base::Error(qm_logger::error_line(qm_logger::kError, kModule, kFunction, [] {
-            return std::string("Unable to start local server to receive redirections.");
-        }));
+        // Ports held by another program stay held: the error names them, and says so once.
+        std::string holders;
+        for (const std::uint64_t port : held)
+            holders += (holders.empty() ? "" : ", ") + address(port);
+        return base::Error(qm_logger::error_line(qm_logger::kError, kModule, kFunction,
+                                                 [&] {
+                                                     std::string line =
+                                                         "Unable to start local server to receive redirections.";
+                                                     if (!held.empty())
+                                                         line += " Another program holds " + holders + ".";
+                                                     return line;
+                                                 }),
+                           held.empty() ? 0 : EADDRINUSE);
     }
 
     state->port = *bound;

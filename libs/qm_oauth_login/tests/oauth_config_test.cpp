@@ -35,6 +35,10 @@ TEST_F(OAuthConfigTest, reads_keys_with_their_defaults) {
     EXPECT_EQ(config->metadata.userinfo_endpoint, "https://login.test/userinfo");
     EXPECT_EQ(redirect_uri_for_port(*config, 8081), "http://127.0.0.1:8081/callback");
     EXPECT_EQ(redirect_uri_for_port(*config, 9000), "Invalid Port 9000");
+    // 0 configured: the redirect server took any free port, and every port above 0 is allowed.
+    config->redirect_ports = {8080, 0};
+    EXPECT_EQ(redirect_uri_for_port(*config, 41234), "http://127.0.0.1:41234/callback");
+    EXPECT_EQ(redirect_uri_for_port(*config, 0), "Invalid Port 0");
 }
 
 TEST_F(OAuthConfigTest, version_selects_the_fallback_suffixes) {

@@ -9,8 +9,13 @@
 #include <qm_common/digest.hpp>
 #include <test_support/secret_service.hpp>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -33,8 +38,60 @@ protected:
         };
     }
 
+    // Counts the login windows asked for; a window is made, and the test fails should it ever be shown.
+    shell::LoginWindowFactory unshown_windows() {
+        class Unshown : public shell::LoginWindow {
+        public:
+            void wake() override {}
+            base::Result<shell::LoginWindowEnd> show(const shell::LoginWindowOptions&) override {
+                ADD_FAILURE() << "the login window was shown";
+                return base::Error("not shown in this test");
+            }
+        };
+        return [this]() -> base::Result<std::unique_ptr<shell::LoginWindow>> {
+            ++windows_asked_;
+            return std::unique_ptr<shell::LoginWindow>(std::make_unique<Unshown>());
+        };
+    }
+
     int windows_asked_ = 0;
 };
+
+// A loopback port that another program listens on while the value lives.
+class HeldPort {
+public:
+    HeldPort() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size);
+        ::listen(fd_, 1);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+    }
+    HeldPort(const HeldPort&) = delete;
+    HeldPort& operator=(const HeldPort&) = delete;
+    ~HeldPort() { ::close(fd_); }
+    [[nodiscard]] std::string port() const { return std::to_string(port_); }
+
+private:
+    int fd_;
+    std::uint16_t port_ = 0;
+};
+
+TEST_F(OAuthEasy, redirect_ports_held_by_another_program_are_named_once_and_not_asked_for_again) {
+    const HeldPort first;
+    const HeldPort second;
+    const std::string settings = "prod:\n  redirect_port: '" + first.port() + "," + second.port() +
+                                 "'\n  domain: 127.0.0.1\n  client_id: easy-test-client\n";
+    auto token = qm_oauth_login::oauth_easy::oauth_auto(settings, "oauth-easy-test", kKeys, unshown_windows());
+    ASSERT_TRUE(token.is_error());
+    EXPECT_THAT(token.error().text(), HasSubstr("Unable to start local server to receive redirections. Another "
+                                                "program holds 127.0.0.1:" +
+                                                first.port() + ", 127.0.0.1:" + second.port() + "."));
+    EXPECT_EQ(windows_asked_, 1);
+}
 
 TEST_F(OAuthEasy, a_login_window_that_cannot_be_made_is_asked_for_once) {
     auto token = qm_oauth_login::oauth_easy::oauth_auto(kSettings, "oauth-easy-test", kKeys,

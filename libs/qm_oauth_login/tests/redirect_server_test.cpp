@@ -180,8 +180,37 @@ TEST_F(RedirectServerTest, binds_the_next_port_when_the_first_is_taken) {
     EXPECT_EQ(listener.port(), open);
 }
 
+TEST_F(RedirectServerTest, port_zero_binds_a_free_port_and_receives_the_redirect_there) {
+    httplib::Server other;
+    const auto taken = static_cast<std::uint64_t>(other.bind_to_any_port("127.0.0.1"));
+    RedirectListener listener = listen({taken, 0});
+    ASSERT_NE(listener.port(), 0U);
+    ASSERT_NE(listener.port(), taken);
+    httplib::Client browser("127.0.0.1", static_cast<int>(listener.port()));
+    auto answer = browser.Get("/callback?code=any-port&state=expected-state");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    auto code = listener.receive_code();
+    ASSERT_TRUE(code) << code.error().text();
+    EXPECT_EQ(*code, "any-port");
+}
+
+TEST_F(RedirectServerTest, ports_held_by_other_programs_are_named_in_the_error) {
+    httplib::Server first;
+    httplib::Server second;
+    const auto one = static_cast<std::uint64_t>(first.bind_to_any_port("127.0.0.1"));
+    const auto two = static_cast<std::uint64_t>(second.bind_to_any_port("127.0.0.1"));
+    auto listener = listen_for_auth_code({one, two, one, 70000}, "/callback", {}, "s");
+    ASSERT_FALSE(listener);
+    EXPECT_THAT(
+        listener.error().text(),
+        ::testing::EndsWith("Unable to start local server to receive redirections. Another program holds 127.0.0.1:" +
+                            std::to_string(one) + ", 127.0.0.1:" + std::to_string(two) + "."));
+    EXPECT_EQ(listener.error().code(), EADDRINUSE);
+}
+
 TEST_F(RedirectServerTest, fails_when_no_port_can_be_bound) {
-    const std::vector<std::vector<std::uint64_t>> lists{{}, {0}, {65536}, {99999, 0}};
+    const std::vector<std::vector<std::uint64_t>> lists{{}, {65536}, {99999, 70000}};
     for (const auto& ports : lists) {
         SCOPED_TRACE(ports.size());
         auto listener = listen_for_auth_code(ports, "/callback", {}, "s");

@@ -300,4 +300,9 @@ void close_main_window() {
         nullptr);
 }
 
+void present_main_window() {
+    if (g_open_window != nullptr && g_open_window->window != nullptr)
+        gtk_window_present(GTK_WINDOW(g_open_window->window));
+}
+
 }  // namespace shell

@@ -42,7 +42,8 @@ base::Result<OAuthConfig> get_oauth_config(std::string_view settings_yaml, const
 // Endpoints built from the provider host: "https://" + domain + the suffixes that `version` selects.
 OAuth2Metadata fallback_metadata(std::string_view domain, std::string_view version);
 
-// redirect_server + ":" + port + redirect_path for a configured port, else "Invalid Port " + port.
+// redirect_server + ":" + port + redirect_path for a configured port (any port above 0 when 0, "any free port",
+// is configured), else "Invalid Port " + port.
 std::string redirect_uri_for_port(const OAuthConfig& config, std::uint64_t port);
 
 }  // namespace qm_oauth_login::oauth_config

@@ -45,9 +45,10 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// Binds "127.0.0.1:" + the first port of `ports` that can be bound (ports outside 1..65535 never can) and starts
-// the server's thread. Fails with the level-50 line "Unable to start local server to receive redirections."
-// (empty when it would not be logged) when none can.
+// Binds "127.0.0.1:" + the first port of `ports` that can be bound (port 0: any free one; ports above 65535 never
+// can) and starts the server's thread; port() is the port bound. Fails with the level-50 line "Unable to start
+// local server to receive redirections." (empty when it would not be logged) when none can; when other programs
+// hold ports of the list, the line names them and the error's code is EADDRINUSE.
 base::Result<RedirectListener> listen_for_auth_code(const std::vector<std::uint64_t>& ports, std::string redirect_path,
                                                     WakeUp wake, std::string expected_state);
 

@@ -66,4 +66,7 @@ base::Result<void> run_main_window(const DesktopConfig& config, std::string_view
 // Asks the main window to close, which ends the main loop; callable from any thread, nothing without a window.
 void close_main_window();
 
+// Brings the main window to the front; main thread only, nothing without a window.
+void present_main_window();
+
 }  // namespace shell

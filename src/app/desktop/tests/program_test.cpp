@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <os/instance_lock.hpp>
 #include <qm_common/digest.hpp>
 #include <qm_dbutils/sqlite_adapter.hpp>
 
@@ -189,6 +190,23 @@ TEST_F(ProgramTest, something_else_where_a_protected_file_belongs_is_named_and_e
         EXPECT_NE(run.standard_error.find("'" + c.path.string() + "' is not a regular file"), std::string::npos)
             << run.standard_error;
     }
+}
+
+// Another program (of this session or another one on the same home) holds the per-user folder: this one ends at
+// once, touching no database.
+TEST_F(ProgramTest, a_second_program_on_the_same_user_folder_says_it_is_already_running) {
+    const std::filesystem::path folder = home_ / "data" / "zelvora-desktop-free";
+    std::filesystem::create_directories(folder);
+    auto first = os::InstanceLock::take(folder / "instance.lock");
+    ASSERT_TRUE(first.has_value()) << first.error().text();
+
+    const ProgramRun run = run_program(home_, environment(home_ / "data"));
+    EXPECT_EQ(run.status, 1);
+    const std::string expected = " F zelvora_desktop_free::main::main|>|already running";
+    const auto at = run.standard_error.find(expected);
+    ASSERT_NE(at, std::string::npos) << run.standard_error;
+    EXPECT_EQ(run.standard_error.find('\n', at), run.standard_error.size() - 1) << "one line, and the last";
+    EXPECT_FALSE(std::filesystem::exists(folder / "db")) << "no database was opened";
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+
+#include <base/result.hpp>
+#include <os/instance_lock.hpp>
+
+namespace app::desktop {
+
+// Takes the lock file of the per-user folder, held for the whole run: two programs on one folder would each
+// overwrite what the other saved. An error when another program holds it. A folder that cannot hold a lock file
+// (a read-only disk, where nothing can be saved anyway) gives no lock, after a warning line.
+base::Result<std::optional<os::InstanceLock>> lock_user_folder();
+
+}  // namespace app::desktop
