@@ -100,10 +100,10 @@ void search(PageHarness& page, const std::string& text) {
     page.settle();
 }
 
-// A trigger that refuses writes to the table for the user's rows.
-void refuse(const std::string& what, const std::string& table, const std::string& condition) {
-    static int made = 0;
-    run("CREATE TRIGGER refuse_" + std::to_string(++made) + " BEFORE " + what + " ON " + table + " WHEN " + condition +
+// A trigger that refuses writes to the table for the user's rows; named after the user, as the database outlives
+// the test.
+void refuse(const std::string& what, const std::string& table, const std::string& condition, const std::string& user) {
+    run("CREATE TRIGGER \"refuse " + table + " " + user + "\" BEFORE " + what + " ON " + table + " WHEN " + condition +
         " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
 }
 
@@ -146,7 +146,7 @@ TEST(JobPagesLogLines, each_action_writes_the_lines_of_its_page) {
         {"an interview saved, the database refusing it",
          [](const std::string& user) {
              store_interview(user);
-             refuse("UPDATE", "interview", "OLD.user_id = '" + user + "'");
+             refuse("UPDATE", "interview", "OLD.user_id = '" + user + "'", user);
              auto page = open("/usr/job/interview/" + user + "-j", user);
              fire(*page, element(*page, [](const DomNode& n) { return attr_of(n, "type") == "date"; }), "change",
                   "2024-05-01");
@@ -156,7 +156,7 @@ TEST(JobPagesLogLines, each_action_writes_the_lines_of_its_page) {
         {"an interviewer removed, the database refusing it",
          [](const std::string& user) {
              store_interview(user);
-             refuse("UPDATE", "interviewer", "OLD.interview_id = '" + user + "-i'");
+             refuse("UPDATE", "interviewer", "OLD.interview_id = '" + user + "-i'", user);
              auto page = open("/usr/job/interview/" + user + "-j", user);
              fire(*page, element(*page, [](const DomNode& n) { return attr_of(n, "name") == "delete"; }), "click");
              page->settle();

@@ -28,11 +28,11 @@ void run(const std::string& sql, const std::string& user = {}) {
     ASSERT_TRUE(done.has_value()) << sql << ": " << done.error().text();
 }
 
-// A trigger that refuses `what` ("UPDATE", "INSERT", "DELETE") on the table for the user's rows.
+// A trigger that refuses `what` ("UPDATE", "INSERT", "DELETE") on the table for the user's rows; named after the
+// user, as the database outlives the test.
 void refuse(const std::string& what, const std::string& table, const std::string& user) {
-    static int made = 0;
     const std::string row = what == "INSERT" ? "NEW" : "OLD";
-    run("CREATE TRIGGER refuse_" + std::to_string(++made) + " BEFORE " + what + " ON " + table + " WHEN " + row +
+    run("CREATE TRIGGER \"refuse " + what + " " + user + "\" BEFORE " + what + " ON " + table + " WHEN " + row +
         ".user_id = '" + user + "' BEGIN SELECT RAISE(ABORT, 'refused'); END;");
 }
 
