@@ -84,7 +84,7 @@ test('the form: its markup, a required name, adding contacts and closing the toa
             input: Object.fromEntries([...div.querySelector('input').attributes].map((a) => [a.name, a.value])),
         })),
     );
-    const pattern = '^[a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\\.[a-zA-Z]{2,}$';
+    const pattern = '^[a-zA-Z0-9._%+\\-]+@[a-zA-Z0-9.\\-]+\\.[a-zA-Z]{2,}$';
     assert.deepEqual(groups, [
         {
             cls: 'mb-3',
@@ -103,8 +103,19 @@ test('the form: its markup, a required name, adding contacts and closing the toa
     const focused = () => document.activeElement === document.querySelector('#ContactForm input');
     assert.equal(await page.evaluate(focused), true);
 
+    // The e-mail pattern is in force: the browser compiles it (with the "v" flag) and refuses what it refuses.
+    const email = formInputs().nth(4);
+    const addresses = ['a@b', 'ann@zeta', 'ann@zeta.i', 'ann@zeta_corp.io', 'ann@zeta.io', 'a-b_c%d+e@x-y.co.uk'];
+    const verdicts = await email.evaluate((input, list) => {
+        const mismatched = list.map((address) => ((input.value = address), input.validity.patternMismatch));
+        input.value = '';
+        return mismatched;
+    }, addresses);
+    assert.deepEqual(verdicts, [true, true, true, true, false, false]);
+
     // The browser keeps an empty name, or a malformed e-mail, from reaching the page.
-    for (const values of [{ ...contacts[0], name: '' }, { ...contacts[0], email: 'ann at zeta.io' }]) {
+    const malformed = ['ann at zeta.io', 'ann@zeta'];
+    for (const values of [{ ...contacts[0], name: '' }, ...malformed.map((email) => ({ ...contacts[0], email }))]) {
         await fillForm(values);
         await page.click('#ContactForm button');
         await page.click('#ContactForm button'); // a second round trip: a toast would be there by now

@@ -169,6 +169,22 @@ test('dates that break the check fail the save and stay marked; an emptied end m
     ]);
 });
 
+test('Enter in the second card deletes nothing: it submits as "➕ Add Work Experience", the first submit button', async () => {
+    await seed([
+        ['a', 'Alpha', '2022-01', null],
+        ['b', 'Beta', '2021-01', null],
+    ]);
+    const before = storedJobs();
+    await withPage(browser, folder, path, async (page) => {
+        await card(page, 1).block.waitFor();
+        await card(page, 1).field('city').press('Enter');
+        await card(page, 2).block.waitFor();
+        assert.deepEqual(await shownCompanies(page), ['Alpha', 'Beta', '']);
+        assert.equal(await page.locator('[role=alert]').count(), 0);
+    });
+    assert.deepEqual(storedJobs(), before);
+});
+
 test('deleting the first of three cards renumbers the rest, and a later save writes the card that was edited', async () => {
     await seed([
         ['a', 'Alpha', '2022-01', null],

@@ -191,6 +191,22 @@ test('a save after a delete writes the row that was edited, never the one that m
     ]);
 });
 
+test('Enter in the second row deletes nothing: it submits as "➕ Add Website Link", the first submit button', async () => {
+    const links = [
+        ['company', 'https://ada.example'],
+        ['github', 'https://github.com/ada'],
+    ];
+    await seed(links);
+    await withPage(browser, folder, path, async (page) => {
+        await page.locator('.url-entry').nth(1).waitFor();
+        await row(page, 1).address.press('Enter');
+        await page.locator('.url-entry').nth(2).waitFor();
+        assert.deepEqual(await shownAddresses(page), ['https://ada.example', 'https://github.com/ada', '']);
+        assert.equal(await page.locator('[role=alert]').count(), 0);
+    });
+    assert.deepEqual(storedLinks(), links.map(([page_id, page_url]) => ({ page_id, page_url, deleted: 0 })));
+});
+
 test('a double click deletes only the clicked row; a row never saved deletes no stored link of its kind', async () => {
     await seed([
         ['company', 'https://ada.example'],

@@ -2,14 +2,18 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <shell/main_window.hpp>
 #include <ui/hooks.hpp>
 #include <ui/html.hpp>
+#include <ui/js.hpp>
 
 #include "app/common/shared/close_window.hpp"
+#include "app/parts/job_application/contact_page.hpp"
 #include "virtual_display.hpp"
 
 namespace app::desktop {
@@ -25,6 +29,25 @@ ui::Node probe_page() {
         g_mounted_with = name;
         window.close();
     })("probe");
+}
+
+// Whether the web view lets each address stand in the contact form's e-mail field, once asked.
+std::optional<base::Result<std::vector<bool>>> g_email_verdicts;
+
+ui::Task<> judge_emails(common::shared::CloseWindow window) {
+    g_email_verdicts = co_await ui::eval_as<std::vector<bool>>(
+        "(() => { const input = document.querySelector('#ContactForm input[type=email]');"
+        " return ['a@b', 'ann@zeta', 'ann@zeta.io'].map((a) => { input.value = a; return input.checkValidity(); });"
+        " })()");
+    window.close();
+}
+
+// The contact form, and a probe that asks the web view about its e-mail field.
+ui::Node contact_form_probe() {
+    const auto window = ui::consume_context<common::shared::CloseWindow>();
+    return ui::html::div()(
+        ui::component(parts::job_application::AddEditContactContent, parts::job_application::AddEditContactProps{}),
+        ui::html::p().on_mounted([window](const ui::Event&) { ui::spawn(judge_emails(window)); })("probe"));
 }
 
 // Closes the window after a while, so a page that never mounts fails the test instead of hanging it.
@@ -63,6 +86,21 @@ TEST(DesktopLaunch, shows_the_page_in_the_web_view_and_returns_when_the_window_c
         ASSERT_TRUE(launch_desktop(probe_page, state, config).has_value());
     }
     EXPECT_EQ(g_mounted_with, "Ann");
+}
+
+// WebKit compiles a pattern with the "v" flag too: the contact form's e-mail pattern must compile there, or it checks
+// nothing.
+TEST(DesktopLaunch, the_web_view_holds_the_contact_forms_email_field_to_its_pattern) {
+    shell::testing::use_virtual_display();
+    shell::DesktopConfig config;
+    config.window.title = "Pattern test";
+    {
+        CloseGuard guard;
+        ASSERT_TRUE(launch_desktop(contact_form_probe, common::shared::UIState{}, config).has_value());
+    }
+    ASSERT_TRUE(g_email_verdicts.has_value()) << "the page never answered";
+    ASSERT_TRUE(g_email_verdicts->has_value()) << g_email_verdicts->error().text();
+    EXPECT_EQ(g_email_verdicts->value(), (std::vector<bool>{false, false, true}));
 }
 
 }  // namespace

@@ -27,12 +27,17 @@ struct Field {
     std::string Contact::*field;
 };
 
+// The e-mail pattern of old, ^[a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\.[a-zA-Z]{2,}$, with the "-" of both classes escaped:
+// web views compile patterns with the "v" flag, which refuses it unescaped and then checks no pattern at all. Both
+// forms accept the same addresses.
+constexpr const char* kEmailPattern = R"(^[a-zA-Z0-9._%+\-]+@[a-zA-Z0-9.\-]+\.[a-zA-Z]{2,}$)";
+
 constexpr Field kFields[] = {
     {"Name", "form-label required-label", "text", true, nullptr, &Contact::contact_name},
     {"Company", nullptr, nullptr, false, nullptr, &Contact::contact_company},
     {"Title", nullptr, nullptr, false, nullptr, &Contact::contact_title},
     {"Phone Number", nullptr, "tel", false, nullptr, &Contact::contact_phone},
-    {"Email", nullptr, "email", false, R"(^[a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\.[a-zA-Z]{2,}$)", &Contact::contact_email},
+    {"Email", nullptr, "email", false, kEmailPattern, &Contact::contact_email},
 };
 
 ui::Node field_group(const Field& field, const ui::Form<Contact>& form) {

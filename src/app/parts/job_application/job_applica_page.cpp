@@ -185,8 +185,12 @@ ui::Task<bool> load_job_application(std::string job_id, Record record, ui::Signa
         log_error("Error retrieving job applications. Error: " + stored.error().text());
         co_return false;
     }
-    if (stored->record)
+    if (stored->record) {
+        // A job without status rows is "pending", as the list shows it; an empty status would be saved as newest.
+        if (stored->record->status.empty())
+            stored->record->status = std::string(status_id(ApplicationStatus::Pending));
         record.reset(std::move(*stored->record));
+    }
     if (stored->raw_job)
         raw_job.set(trimmed(*stored->raw_job));
     co_return stored->record.has_value() || stored->raw_job.has_value();

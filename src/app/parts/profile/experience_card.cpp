@@ -86,7 +86,8 @@ ui::Node job_card_detail(const JobCardProps& props) {
                     .cls("btn btn-secundary float-end")
                     .attr("title", "Delete Job")
                     .attr("name", "delete")
-                    .prevent_click_default()
+                    // A plain button: as the form's first submit button, Enter in any field would "click" it.
+                    .attr("type", "button")
                     .on_click([list = props.list, key = props.job_id](const ui::Event&) {
                         show_working(list.toast);
                         if (claim_delete(list, key))

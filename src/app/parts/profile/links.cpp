@@ -116,7 +116,9 @@ ui::Node UserWebLinksRow(const RowProps& props) {
                                           .cls("btn btn-secundary float-end")
                                           .attr("title", "Delete Link")
                                           .attr("name", "delete")
-                                          .prevent_click_default()
+                                          // A plain button: as the form's first submit button, Enter in any field
+                                          // would "click" it.
+                                          .attr("type", "button")
                                           .on_click([page = props.page, key = props.key](const ui::Event&) {
                                               hide_toast(page.list.toast);
                                               if (claim_delete(page.list, key))

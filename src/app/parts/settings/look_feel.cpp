@@ -134,7 +134,7 @@ ui::Node LookAndFeel() {
                      ui::spawn(dark_mode_switch(file, theme, event.value == "true"));
                  }),
              label().cls("form-check-label").attr("for", "darkModeSwitch")("Enable Dark Mode")),
-         button().cls("mt-3 btn btn-primary mb-3").on_click([file, theme](const ui::Event&) {
+         button().cls("mt-3 btn btn-primary mb-3").attr("type", "button").on_click([file, theme](const ui::Event&) {
              ui::spawn(reset_theme(file, theme));
          })("Reset Theme"));
     return div()

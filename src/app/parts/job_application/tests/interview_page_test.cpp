@@ -375,6 +375,13 @@ TEST_F(InterviewPages, a_reload_forgets_the_changes_and_removals_of_the_other_jo
     page.set_date(0, "2030-01-01");
     page.click(page.remove_button(0, 0));
     page.click(*page.all([](const DomNode& n) { return attr_of(n, "id") == "switch-job"; }).at(0));
+    // The reload runs to its end first; the removal's answer comes after it, to a list of the other job.
+    auto& harness = page.harness();
+    ASSERT_EQ(harness.workers.pending(), 2U);
+    while (harness.workers.pending() > 1) {
+        harness.workers.run_newest();
+        harness.dispatcher.run_all();
+    }
     page.settle();
     ASSERT_EQ(page.date_value(0), "2024-03-02");
     ASSERT_EQ(page.forms().size(), 1U);

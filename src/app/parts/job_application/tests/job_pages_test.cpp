@@ -81,6 +81,13 @@ struct FormPage {
         const DomNode* node = control(caption);
         return node->props.contains("value") ? node->props.at("value") : "";
     }
+    // The value of the option a select shows as chosen; "" when none is.
+    std::string chosen(std::string_view caption) const {
+        for (const DomNode* option : control(caption)->children)
+            if (option->props.contains("selected") && option->props.at("selected") == "true")
+                return attr_of(*option, "value");
+        return "";
+    }
     void change(std::string_view caption, std::string value) const {
         fire(page, control(caption), "change", std::move(value));
     }
@@ -207,6 +214,19 @@ TEST_F(JobForm, editing_loads_the_trimmed_posting_and_keeps_the_form_after_savin
     EXPECT_EQ(form.value("Company"), "Acme");
     EXPECT_EQ(stored("SELECT 1 FROM job_status WHERE job_id = 'edit-j1';"), 1U);
     EXPECT_EQ(stored("SELECT 1 FROM raw_job_application WHERE job_id = 'edit-j1' AND raw_job = 'The posting.';"), 1U);
+}
+
+TEST_F(JobForm, a_job_without_status_rows_loads_and_saves_as_pending) {
+    run("INSERT INTO job_application (job_id, user_id, company, title, job_link) "
+        "VALUES ('np-j1', 'np-user', 'Acme', 'Engineer', '');");
+    auto page = open("/usr/job/job_application/np-j1", "np-user");
+    const FormPage form{*page};
+    ASSERT_EQ(form.value("Company"), "Acme");
+    EXPECT_EQ(form.chosen("Status"), "pending");
+    form.press("Save Job");
+    EXPECT_EQ(form.toast(), "Job Application successfuly saved (Code:3)");
+    EXPECT_EQ(stored("SELECT 1 FROM job_status WHERE job_id = 'np-j1';"), 1U);
+    EXPECT_EQ(stored("SELECT 1 FROM job_status WHERE job_id = 'np-j1' AND status = 'pending';"), 1U);
 }
 
 TEST_F(JobForm, another_job_in_the_mounted_form_shows_nothing_of_the_previous_one) {

@@ -1,0 +1,196 @@
+// What the job, contact and interview pages log: each action, on a user of its own, and the lines it writes, with
+// their levels.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/common/shared/route.hpp"
+#include "app/parts/job_application/contact_list_page.hpp"
+#include "app/parts/job_application/contact_page.hpp"
+#include "app/parts/job_application/interview_list_page.hpp"
+#include "app/parts/job_application/interview_page.hpp"
+#include "app_databases.hpp"
+#include "global_log.hpp"
+#include "log_line_table.hpp"
+#include "page_queries.hpp"
+#include "qm_common/record_id.hpp"
+#include "routed_page.hpp"
+
+namespace app::parts::job_application {
+namespace {
+
+using app::common::shared::Route;
+using test_support::ExpectedLine;
+using testing::all;
+using testing::attr_of;
+using testing::DomNode;
+using testing::fire;
+using testing::text_of;
+using ui::testing::PageHarness;
+namespace route = app::common::shared::route;
+
+constexpr const char* kInterviewPage = "zelvora_desktop_free::app::parts::job_application::interview_page::";
+const std::string kJobInterviews = std::string(kInterviewPage) + "EditInterviewsContent|>|";
+const std::string kInterviewById = std::string(kInterviewPage) + "EditInterviewContentById|>|";
+
+ui::Node render(const Route& at, int depth) {
+    if (depth == 0)
+        return ui::outlet();
+    if (depth > 1)
+        return {};
+    if (std::holds_alternative<route::ContactsListHomeContainer>(at))
+        return ui::component(ContactListContent);
+    if (const auto* contact = std::get_if<route::ContactEditHomeContainer>(&at))
+        return ui::component(AddEditContactContent, AddEditContactProps{contact->contact_id});
+    if (std::holds_alternative<route::InterviewListHomeContainer>(at))
+        return ui::component(InterviewListContent);
+    if (const auto* job = std::get_if<route::JobInterviewsHomeContainer>(&at))
+        return ui::component(EditInterviewsContent, EditInterviewsProps{job->job_id});
+    if (const auto* interview = std::get_if<route::InterviewEditHomeContainer>(&at))
+        return ui::component(EditInterviewContentById, EditInterviewByIdProps{interview->interview_id});
+    return {};
+}
+
+constexpr auto open = testing::open_routed<render>;
+
+void run(const std::string& sql) {
+    const auto done = test_support::job_search_database().execute(sql);
+    ASSERT_TRUE(done.has_value()) << sql << ": " << done.error().text();
+}
+
+// The user's contact "<user>-c" (Ann), job "<user>-j" and its interview "<user>-i" with Ann as interviewer.
+void store_interview(const std::string& user, const std::string& stage = "technical") {
+    run("INSERT INTO contact (contact_id, user_id, contact_name) VALUES ('" + user + "-c', '" + user + "', 'Ann');");
+    run("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('" + user + "-j', '" + user +
+        "', 'Acme', 'Engineer', '');");
+    run("INSERT INTO interview (interview_id, user_id, job_id, stage, location, interview_date) VALUES ('" + user +
+        "-i', '" + user + "', '" + user + "-j', '" + stage + "', 'remotevideo', '2024-03-01');");
+    run("INSERT INTO interviewer (interview_id, interviewer_id) VALUES ('" + user + "-i', '" + user + "-c');");
+}
+
+const DomNode* element(const PageHarness& page, const std::function<bool(const DomNode&)>& wanted) {
+    const auto found = all(page, wanted);
+    EXPECT_FALSE(found.empty());
+    return found.empty() ? nullptr : found.front();
+}
+
+const DomNode* button(const PageHarness& page, std::string_view text) {
+    return element(page, [&](const DomNode& n) { return n.tag == "button" && text_of(n) == text; });
+}
+
+// A submit button: its click, then the form's submit; the work it starts is done.
+void press(PageHarness& page, std::string_view text) {
+    const DomNode* pressed = button(page, text);
+    fire(page, pressed, "click");
+    const DomNode* form = pressed;
+    while (form->tag != "form")
+        form = form->parent;
+    fire(page, form, "submit");
+    page.settle();
+}
+
+void search(PageHarness& page, const std::string& text) {
+    fire(page,
+         element(page, [](const DomNode& n) { return attr_of(n, "placeholder") == "Start typing to search ..."; }),
+         "input", text);
+    page.settle();
+}
+
+// A trigger that refuses writes to the table for the user's rows; named after the user, as the database outlives
+// the test.
+void refuse(const std::string& what, const std::string& table, const std::string& condition, const std::string& user) {
+    run("CREATE TRIGGER \"refuse " + table + " " + user + "\" BEFORE " + what + " ON " + table + " WHEN " + condition +
+        " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+}
+
+struct Case {
+    const char* action;
+    std::function<void(const std::string& user)> run;
+    std::vector<ExpectedLine> lines;
+};
+
+TEST(JobPagesLogLines, each_action_writes_the_lines_of_its_page) {
+    test_support::global_log_lines();
+    const Case cases[] = {
+        {"the contact list searched for \"ann \"",
+         [](const std::string& user) {
+             auto page = open("/usr/contact_list", user);
+             search(*page, "ann ");
+         },
+         {{"V ", "zelvora_desktop_free::app::parts::job_application::contact_list_page::ContactList|>|",
+           "Search Pattern ann. Size 3"}}},
+        {"a contact opened by its id",
+         [](const std::string& user) { open("/usr/contact/" + user + "-x", user); },
+         {{"V ", "zelvora_desktop_free::app::parts::job_application::contact_page::AddEditContact|>|",
+           "Contact: {user}-x"}}},
+        {"the interviews of a job: an interview added, then saved while the job is not stored",
+         [](const std::string& user) {
+             auto page = open("/usr/job/interview/" + user + "-none", user);
+             press(*page, "➕ Add Interview");
+             fire(*page, element(*page, [](const DomNode& n) { return attr_of(n, "type") == "date"; }), "change",
+                  "2024-05-01");
+             press(*page, "Save");
+         },
+         {{"V ", kJobInterviews, "Action: ADD"}, {"W ", kJobInterviews, "Nothing was saved!"}}},
+        {"the interviews of a job shown: its form and its interviewer row render",
+         [](const std::string& user) {
+             store_interview(user);
+             open("/usr/job/interview/" + user + "-j", user);
+         },
+         {{"V ", std::string(kInterviewPage) + "AddEditInterviewContent|>|", "Postions: 0"},
+          {"V ", std::string(kInterviewPage) + "AddEditInterviewer|>|", "Interview 0. Interviwer 0 = '\"{user}-c\"'"}}},
+        {"an interview saved, the database refusing it",
+         [](const std::string& user) {
+             store_interview(user);
+             refuse("UPDATE", "interview", "OLD.user_id = '" + user + "'", user);
+             auto page = open("/usr/job/interview/" + user + "-j", user);
+             fire(*page, element(*page, [](const DomNode& n) { return attr_of(n, "type") == "date"; }), "change",
+                  "2024-05-01");
+             press(*page, "Save");
+         },
+         {{"E ", kJobInterviews, "Error saving interviews. Error :", ExpectedLine::kThenMore}}},
+        {"an interviewer removed, the database refusing it",
+         [](const std::string& user) {
+             store_interview(user);
+             refuse("UPDATE", "interviewer", "OLD.interview_id = '" + user + "-i'", user);
+             auto page = open("/usr/job/interview/" + user + "-j", user);
+             fire(*page, element(*page, [](const DomNode& n) { return attr_of(n, "name") == "delete"; }), "click");
+             page->settle();
+         },
+         {{"E ", std::string(kInterviewPage) + "AddEditInterviewer|>|",
+           "Error deleting Interviewer. Error :", ExpectedLine::kThenMore}}},
+        {"an interview opened by its id",
+         [](const std::string& user) {
+             store_interview(user);
+             open("/usr/job/interview/edit/" + user + "-i", user);
+         },
+         {{"V ", kInterviewById, "Interview: {user}-i"},
+          {"V ", kInterviewById, "Inside Resource. Interview: {user}-i"},
+          {"V ", kInterviewById, "Inside Async. Interview: {user}-i"},
+          {"V ", kInterviewById, "Returned from db Ok(Some(", ExpectedLine::kThenMore}}},
+        {"an interview opened by an id no interview has",
+         [](const std::string& user) { open("/usr/job/interview/edit/" + user + "-x", user); },
+         {{"V ", kInterviewById, "Returned from db Ok(None)"}}},
+        {"the interview list shows a stage it does not know",
+         [](const std::string& user) {
+             store_interview(user, "Lunch");
+             auto page = open("/usr/job/interview_list", user);
+             search(*page, "acme");
+         },
+         {{"E ", "zelvora_desktop_free::operations::interview_stages::from_id|>|", "No Enum for 'Lunch'"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        const std::string user = qm_common::new_record_id();
+        const std::size_t before = test_support::global_log_lines().size();
+        c.run(user);
+        test_support::expect_log_lines(test_support::global_log_lines(), before, c.lines, user);
+    }
+}
+
+}  // namespace
+}  // namespace app::parts::job_application

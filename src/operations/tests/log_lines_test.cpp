@@ -1,0 +1,112 @@
+// What the data operations of the job search log: each call, on a user of its own, and the lines it writes, with
+// their levels. A statement of several lines is checked by its first line.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app_databases.hpp"
+#include "global_log.hpp"
+#include "log_line_table.hpp"
+#include "operations/contacts_op.hpp"
+#include "operations/interview_op.hpp"
+#include "operations/job_apps_op.hpp"
+#include "qm_common/record_id.hpp"
+
+namespace operations {
+namespace {
+
+using test_support::ExpectedLine;
+
+constexpr const char* kJobApplication = "zelvora_desktop_free::dot::orm::job_application::";
+const std::string kChangeStatus = std::string(kJobApplication) + "change_status|>|";
+
+void run(const std::string& sql) {
+    const auto done = test_support::job_search_database().execute(sql);
+    ASSERT_TRUE(done.has_value()) << sql << ": " << done.error().text();
+}
+
+// The user's contact "<user>-c", job "<user>-j" and its interview "<user>-i" with that contact as interviewer.
+void store_interview(const std::string& user) {
+    run("INSERT INTO contact (contact_id, user_id, contact_name) VALUES ('" + user + "-c', '" + user + "', 'Ann');");
+    run("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('" + user + "-j', '" + user +
+        "', 'Acme', 'Engineer', '');");
+    run("INSERT INTO interview (interview_id, user_id, job_id, stage, location, interview_date) VALUES ('" + user +
+        "-i', '" + user + "', '" + user + "-j', 'technical', 'remotevideo', '2024-03-01');");
+    run("INSERT INTO interviewer (interview_id, interviewer_id) VALUES ('" + user + "-i', '" + user + "-c');");
+}
+
+job_apps_op::JobApplication job(const std::string& user, std::string status) {
+    return {.job_id = user + "-j", .company = "Acme", .title = "Engineer", .status = std::move(status)};
+}
+
+struct Case {
+    const char* action;
+    std::function<void(const std::string& user)> run;
+    std::vector<ExpectedLine> lines;
+};
+
+TEST(DataOperationLogLines, each_call_writes_the_lines_of_its_data_access) {
+    test_support::global_log_lines();
+    const Case cases[] = {
+        {"a new job saved: no status stored before",
+         [](const std::string& user) {
+             ASSERT_TRUE(job_apps_op::save_job_application(user, job(user, "applied"), ""));
+         },
+         {{"V ", kChangeStatus, "Parameter status applied. In DB status: None"}}},
+        {"a job saved again with its stored status",
+         [](const std::string& user) {
+             ASSERT_TRUE(job_apps_op::save_job_application(user, job(user, "applied"), ""));
+             ASSERT_TRUE(job_apps_op::save_job_application(user, job(user, "applied"), ""));
+         },
+         {{"V ", kChangeStatus, "Parameter status applied. In DB status: Some(\"applied\")"},
+          {"V ", kChangeStatus, "Parameter status applied/7. In DB status: applied/7"}}},
+        {"a job loaded by its id",
+         [](const std::string& user) { ASSERT_TRUE(job_apps_op::get_job_application(user + "-j")); },
+         {{"V ", std::string(kJobApplication) + "select_job_application_by_id|>|",
+           "Job id {user}-j. Query: WITH JAStatus AS (SELECT job_id, status,"}}},
+        {"a contact loaded by its id",
+         [](const std::string& user) { ASSERT_TRUE(contacts_op::get_contact(user + "-c")); },
+         {{"V ", "zelvora_desktop_free::dot::orm::contacts::get_contact_by_id|>|",
+           "Contact id {user}-c. Query: SELECT contact_id, user_id, contact_name, contact_company, contact_title, "
+           "contact_email, contact_phone FROM contact WHERE contact_id = ?",
+           ExpectedLine::kThenMore}}},
+        {"contacts searched",
+         [](const std::string& user) { ASSERT_TRUE(contacts_op::get_contacts("ann", user)); },
+         {{"V ", "zelvora_desktop_free::dot::orm::contacts::select_contacts_by_pattern|>|",
+           "SQL Statement: SELECT contact_id, user_id, contact_name, contact_company, contact_title, contact_email, "
+           "contact_phone "}}},
+        {"the interviews of a job loaded with their interviewers",
+         [](const std::string& user) {
+             store_interview(user);
+             ASSERT_TRUE(interview_op::select_interviews_by_job(user + "-j", user));
+         },
+         {{"V ", "zelvora_desktop_free::dot::orm::interviewers::select_interviewers_by_interview|>|",
+           "Interview: '{user}-i'. Recs: 1 = ", ExpectedLine::kThenMore}}},
+        {"a stored interview saved again",
+         [](const std::string& user) {
+             store_interview(user);
+             auto interview = interview_op::select_interview_by_id(user + "-i").value().value();
+             ASSERT_TRUE(interview_op::create_update_interview(user, interview));
+         },
+         {{"V ", "zelvora_desktop_free::operations::interview_op::create_update_interview|>|", "Interview: Interview",
+           ExpectedLine::kThenMore},
+          {"V ", "zelvora_desktop_free::dot::orm::interviews::upsert_interview|>|",
+           "SQL: UPDATE interview SET job_id = ?, stage = ?, location = ?, rate = ?, interview_date = ?, "
+           "update_timestamp = ?, sync_timestamp = ? WHERE interview_id = ?",
+           ExpectedLine::kThenMore}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        const std::string user = qm_common::new_record_id();
+        const std::size_t before = test_support::global_log_lines().size();
+        c.run(user);
+        test_support::expect_log_lines(test_support::global_log_lines(), before, c.lines, user);
+    }
+}
+
+}  // namespace
+}  // namespace operations
