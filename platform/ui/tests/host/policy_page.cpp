@@ -17,7 +17,7 @@ ui::Node policy_page() {
     std::optional<ui::Node> addressed_script;
     if (!script_address.get().empty())
         addressed_script = script().id("addressed-script").attr("src", script_address.get());
-    return fragment(
+    return div()(
         script()("window.inlineScriptRuns = (window.inlineScriptRuns || 0) + 1;"),
         img().id("handler-img").attr("src", "data:,").attr("onerror", "window.handlerRan = 'img';"),
         button().id("handler-button").attr("onclick", "window.handlerRan = 'button';")("inline handler"),

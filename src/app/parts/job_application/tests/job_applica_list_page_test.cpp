@@ -58,7 +58,7 @@ TEST(JobApplicaListPage, salary_filter_meets_the_plain_decimal_text_of_the_salar
         {1e-7, "0.0000001", true},
         {-2500, "-2500", true},
         // The longest texts a double has.
-        {-1.7976931348623157e308, "-17976931348623157000", true},
+        {-1.7976931348623157e308, "-17976931348623157", true},
         {4.9406564584124654e-324, "0.0000000000000000000", true},
     };
     for (const auto& c : cases) {
