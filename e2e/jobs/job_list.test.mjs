@@ -128,8 +128,10 @@ test('a stored link that is no web address shows as text, and a salary of 100000
 
         await page.locator('#search_salary').fill('100000');
         await rowsBecome(page, ['f']);
-        await page.locator('#search_salary').fill('1e');
+        await page.locator('#search_salary').fill('100001');
         await rowsBecome(page, []);
+        await page.locator('#search_salary').fill('');
+        await rowsBecome(page, ['f']);
 
         // The form's 🔗 beside the link is text too.
         await page.locator('tbody tr a.btn').click();
