@@ -3,9 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "$1")
-# Nothing may leave the machine: proxies point at a closed loopback port (the web view gets them too).
-export http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 ALL_PROXY=http://127.0.0.1:9
-export no_proxy=127.0.0.1,localhost
+# The user's own network settings stay, proxies included (the web view gets them too); only the provider on
+# loopback is always reached directly.
+user_no_proxy=${no_proxy:-${NO_PROXY:-}}
+export no_proxy=${user_no_proxy:+$user_no_proxy,}127.0.0.1,localhost
 source scripts/signin_provider.sh
 signin_provider_start "$build/run/signin"
 trap signin_provider_stop EXIT

@@ -66,7 +66,8 @@ const expectedForm = [
     '<option value="None"></option><option value="c1">Ann - Acme</option><option value="c2">Bob - </option></select></div></div>',
     '<div class="mb-3"><label class="form-label">Job Link</label><div class="row"><div class="col-md-11">',
     `<input type="url" class="form-control" pattern="^(https?|ftp|file):\\/\\/([\\w\\-]+(\\.[\\w\\-]+)+)(\\/[\\w\\-._~:\\/?#\\[\\]@!$&amp;'\\(\\)*+,;=]*)?$"></div>`,
-    '<div class="col-md-1"><a href="" target="_blank">🔗</a></div></div></div>',
+    // No web address yet: the 🔗 is text, no link.
+    '<div class="col-md-1">🔗</div></div></div>',
     '<div class="mb-3"><label class="form-label">Resume Link</label><div class="mb-3 d-flex align-items-center"><div class="col-md-3">',
     '<label for="fileUpload" class="btn btn-primary">Choose File</label>',
     '<input type="file" id="fileUpload" class="form-control" style="display: none;"></div><span class="ps-2">No file selected</span></div></div>',

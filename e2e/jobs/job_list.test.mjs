@@ -18,7 +18,8 @@ before(async () => {
            ('b', 'test-user', 'acme labs', 'Analyst', 'https://labs.example/2', NULL, NULL),
            ('c', 'someone-else', 'Acme Corp', 'Engineer', 'https://acme.example/3', NULL, NULL),
            ('d', NULL, 'Zen', 'Acme Tester', '', NULL, 1234.5),
-           ('e', 'test-user', 'Beta', 'Designer', 'https://beta.example/e', NULL, 12.5);
+           ('e', 'test-user', 'Beta', 'Designer', 'https://beta.example/e', NULL, 12.5),
+           ('f', 'test-user', 'Scripted', 'Engineer', 'javascript:window.linkRan=true', NULL, 100000);
          INSERT INTO job_status (job_id, status, status_timestamp) VALUES
            ('a', 'applied', '2025-01-02T09:00:00+00:00'), ('a', 'offer', '2025-01-02T09:00:00.001+00:00'),
            ('b', 'interviewing', '2025-01-03T00:00:00+00:00');`,
@@ -108,6 +109,36 @@ test('the search lists the newest status of the user\'s applications, and each f
         await edit.click();
         await page.waitForFunction(() => document.querySelector('#JobApplicationForm input')?.value === 'Acme Corp');
         assert.equal(await page.textContent('#header-title'), '📥 Edit Job');
+    } finally {
+        await close();
+    }
+});
+
+test('a stored link that is no web address shows as text, and a salary of 100000 passes the filter "100000"', async () => {
+    const { page, close } = await openAt(browser, folder, '/usr/job/application_list');
+    try {
+        await page.locator('input[placeholder="Start typing to search ..."]').fill('scripted');
+        await rowsBecome(page, ['f']);
+        const link = page.locator('tbody tr td:nth-child(6)');
+        assert.equal(await link.textContent(), 'javascript:window.linkRan=true');
+        assert.equal(await link.locator('a').count(), 0);
+        await link.click();
+        await page.waitForTimeout(200);
+        assert.equal(await page.evaluate(() => window.linkRan), undefined);
+
+        await page.locator('#search_salary').fill('100000');
+        await rowsBecome(page, ['f']);
+        await page.locator('#search_salary').fill('100001');
+        await rowsBecome(page, []);
+        await page.locator('#search_salary').fill('');
+        await rowsBecome(page, ['f']);
+
+        // The form's 🔗 beside the link is text too.
+        await page.locator('tbody tr a.btn').click();
+        await page.waitForFunction(() => document.querySelector('#JobApplicationForm input')?.value === 'Scripted');
+        const beside = page.locator('#JobApplicationForm .col-md-1');
+        assert.equal(await beside.textContent(), '🔗');
+        assert.equal(await beside.locator('a').count(), 0);
     } finally {
         await close();
     }

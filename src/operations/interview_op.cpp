@@ -46,9 +46,10 @@ base::Result<std::uint64_t> create_update_interview(std::string_view user_id, co
     return dot::orm::interviews::upsert_interview(db, user_id, interview);
 }
 
-base::Result<std::uint64_t> remove_interviewer(std::string_view interview_id, std::string_view interviewer_id) {
+base::Result<std::uint64_t> remove_interviewer(std::string_view user_id, std::string_view interview_id,
+                                               std::string_view interviewer_id) {
     const auto db = TRY(dot::database::get_jobs_db_adapter());
-    return dot::orm::interviewers::delete_interviewer(db, interview_id, interviewer_id);
+    return dot::orm::interviewers::delete_interviewer(db, user_id, interview_id, interviewer_id);
 }
 
 }  // namespace operations::interview_op

@@ -29,8 +29,9 @@ using dot::orm::interviews::InterviewListRow;
 // application is not stored.
 [[nodiscard]] base::Result<std::uint64_t> create_update_interview(std::string_view user_id, const Interview& interview);
 
-// Soft-deletes one interviewer of an interview (no row for one never saved is no error).
-[[nodiscard]] base::Result<std::uint64_t> remove_interviewer(std::string_view interview_id,
+// Soft-deletes one interviewer of the user's interview (no row for one never saved is no error; another user's
+// interview is).
+[[nodiscard]] base::Result<std::uint64_t> remove_interviewer(std::string_view user_id, std::string_view interview_id,
                                                              std::string_view interviewer_id);
 
 }  // namespace operations::interview_op

@@ -48,9 +48,9 @@ base::Result<std::uint64_t> upsert_job_history(const JobHistory& entry) {
     return written;
 }
 
-base::Result<std::uint64_t> delete_job_history(const std::string& job_id) {
+base::Result<std::uint64_t> delete_job_history(const std::string& user_id, const std::string& job_id) {
     const auto db = TRY(dot::database::get_db_adapter());
-    return orm::delete_job_history(db, job_id);
+    return orm::delete_job_history(db, user_id, job_id);
 }
 
 }  // namespace operations

@@ -24,6 +24,7 @@ using dot::orm::job_history::JobHistory;
 // the error returned says only how many entries failed.
 [[nodiscard]] base::Result<std::uint64_t> upsert_job_history(const JobHistory& entry);
 
-[[nodiscard]] base::Result<std::uint64_t> delete_job_history(const std::string& job_id);
+// Deletes the user's entry; one of another user stays and is an error.
+[[nodiscard]] base::Result<std::uint64_t> delete_job_history(const std::string& user_id, const std::string& job_id);
 
 }  // namespace operations

@@ -1,6 +1,7 @@
 // The page side of the UI layer: applies edit batches from the event stream, runs evals, and posts events and
-// eval results back in order. It builds every node with the DOM API, so text stays text.
-function uiPage(token) {
+// eval results back in order. It builds every node with the DOM API, so text stays text. The page's policy runs
+// only scripts that carry `nonce`: this one, and the inline scripts it builds for the UI, which it signs.
+function uiPage(token, nonce) {
   "use strict";
   const SVG = "http://www.w3.org/2000/svg";
   const nodes = new Map();
@@ -57,6 +58,11 @@ function uiPage(token) {
     element[name] = value;
   }
 
+  // A signed script runs what it holds; it never loads a file, from this page's origin or any other.
+  function loadsScript(node, name) {
+    return node instanceof HTMLScriptElement && name.toLowerCase() === "src";
+  }
+
   // A new node; with a parent (an element of a subtree being built) it goes at that parent's end.
   function made(node, id, parent) {
     node.__uiId = id;
@@ -70,6 +76,7 @@ function uiPage(token) {
       switch (op[0]) {
         case "e": {
           const element = op[3] ? document.createElementNS(SVG, op[2]) : document.createElement(op[2]);
+          if (element instanceof HTMLScriptElement) element.setAttribute("nonce", nonce);
           made(element, op[1], op[4]);
           break;
         }
@@ -80,13 +87,13 @@ function uiPage(token) {
           made(document.createComment(""), op[1], op[2]);
           break;
         case "a":
-          if (node) node.setAttribute(op[2], op[3]);
+          if (node && !loadsScript(node, op[2])) node.setAttribute(op[2], op[3]);
           break;
         case "r":
           if (node) node.removeAttribute(op[2]);
           break;
         case "p":
-          if (node) setProperty(node, op[2], op[3], ack);
+          if (node && !loadsScript(node, op[2])) setProperty(node, op[2], op[3], ack);
           break;
         case "x":
           if (node) node.data = op[2];

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include <http_server/bounded_server.hpp>
@@ -19,22 +20,31 @@ std::string_view page_script();
 
 namespace {
 
-base::Result<std::string> random_token() {
-    std::array<unsigned char, 32> bytes{};
+// N random bytes as hexadecimal text.
+template <std::size_t N>
+base::Result<std::string> random_hex(std::string_view what) {
+    std::array<unsigned char, N> bytes{};
     std::size_t filled = 0;
     while (filled < bytes.size()) {
         const auto got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
         if (got < 0)
-            return base::Error("cannot draw the page token from the system's random source");
+            return base::Error("cannot draw the " + std::string(what) + " from the system's random source");
         filled += static_cast<std::size_t>(got);
     }
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string token;
+    std::string text;
     for (auto byte : bytes) {
-        token += kHex[byte >> 4];
-        token += kHex[byte & 0xF];
+        text += kHex[byte >> 4];
+        text += kHex[byte & 0xF];
     }
-    return token;
+    return text;
+}
+
+// Only scripts carrying the nonce of the page's response run: the page script, and the inline scripts it inserts
+// for the UI. Inline event attributes, "javascript:" addresses and scripts from anywhere else never do. The UI's
+// evals (sent down the token-guarded channel) need 'unsafe-eval'.
+std::string content_security_policy(const std::string& nonce) {
+    return "script-src 'nonce-" + nonce + "' 'unsafe-eval'; object-src 'none'; base-uri 'none'";
 }
 
 // Compares without an early exit, so the time taken says nothing about the token.
@@ -84,10 +94,10 @@ struct PageChannel::Impl {
         return true;
     }
 
-    [[nodiscard]] std::string page() const {
-        std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script>";
+    [[nodiscard]] std::string page(const std::string& nonce) const {
+        std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script nonce=\"" + nonce + "\">";
         html += detail::page_script();
-        html += "\nuiPage(\"" + token + "\");</script></head><body></body></html>";
+        html += "\nuiPage(\"" + token + "\", \"" + nonce + "\");</script></head><body></body></html>";
         return html;
     }
 
@@ -123,7 +133,7 @@ struct PageChannel::Impl {
 
 base::Result<std::unique_ptr<PageChannel>> PageChannel::start(Callbacks callbacks) {
     auto impl = std::make_unique<Impl>();
-    impl->token = TRY(random_token());
+    impl->token = TRY(random_hex<32>("page token"));
     impl->callbacks = std::move(callbacks);
     Impl* self = impl.get();
 
@@ -136,8 +146,15 @@ base::Result<std::unique_ptr<PageChannel>> PageChannel::start(Callbacks callback
         return httplib::Server::HandlerResponse::Handled;
     });
     routes.Get("/", [self](const httplib::Request&, httplib::Response& response) {
+        // A nonce of its own for each page served: one seen in an earlier page signs nothing in this one.
+        const auto nonce = random_hex<16>("script nonce");
+        if (nonce.is_error()) {
+            response.status = 500;
+            return;
+        }
         response.set_header("Cache-Control", "no-store");
-        response.set_content(self->page(), "text/html; charset=utf-8");
+        response.set_header("Content-Security-Policy", content_security_policy(nonce.value()));
+        response.set_content(self->page(nonce.value()), "text/html; charset=utf-8");
     });
     routes.Get("/events",
                [self](const httplib::Request&, httplib::Response& response) { self->open_stream(response); });

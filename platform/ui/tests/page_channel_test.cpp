@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -50,6 +51,31 @@ TEST(PageChannel, serves_only_requests_with_the_token_the_host_and_the_origin) {
         ASSERT_TRUE(response);
         EXPECT_EQ(response->status, r.status);
     }
+}
+
+TEST(PageChannel, each_page_served_runs_only_scripts_signed_with_a_nonce_of_its_own) {
+    auto channel = ui::PageChannel::start({[] {}, [](std::string) {}});
+    ASSERT_TRUE(channel) << channel.error().text();
+    const auto url = (*channel)->url();
+    httplib::Client client("127.0.0.1", (*channel)->port());
+    const httplib::Headers headers{{"Host", "127.0.0.1:" + std::to_string((*channel)->port())}};
+    std::vector<std::string> nonces;
+    for (int load = 0; load < 2; ++load) {
+        auto response = client.Get(url.substr(url.find("/?t=")), headers);
+        ASSERT_TRUE(response);
+        ASSERT_EQ(response->status, 200);
+        const std::string policy = response->get_header_value("Content-Security-Policy");
+        const std::string prefix = "script-src 'nonce-";
+        ASSERT_TRUE(policy.starts_with(prefix)) << policy;
+        const std::string nonce = policy.substr(prefix.size(), 32);
+        EXPECT_EQ(policy, prefix + nonce + "' 'unsafe-eval'; object-src 'none'; base-uri 'none'");
+        EXPECT_EQ(nonce.find_first_not_of("0123456789abcdef"), std::string::npos) << nonce;
+        EXPECT_NE(response->body.find("<script nonce=\"" + nonce + "\">"), std::string::npos);
+        EXPECT_NE(response->body.find(", \"" + nonce + "\");</script>"), std::string::npos)
+            << "handed to the page script";
+        nonces.push_back(nonce);
+    }
+    EXPECT_NE(nonces[0], nonces[1]);
 }
 
 TEST(PageChannel, the_page_is_answered_while_local_clients_without_the_token_press) {

@@ -21,6 +21,10 @@ constexpr std::string_view kTable = "interviewer";
 const std::vector<WhereCondition> kByLink = {{"interview_id", "=", Connector::None},
                                              {"interviewer_id", "=", Connector::None}};
 
+// The interview stored for another user: its links are not the signed-in user's to change.
+constexpr std::string_view kInterviewOfAnother =
+    "SELECT 1 FROM interview WHERE interview_id = ? AND user_id <> ? LIMIT 1;";
+
 // The one UPDATE of a link: a delete time soft-deletes it, NULL makes it active again.
 base::Result<std::string> set_deleted_statement() {
     return qm_dbutils::create_statement_string(StatementKind::Update, kTable,
@@ -70,10 +74,11 @@ base::Result<std::uint64_t> upsert_interviewer(const qm_dbutils::SqlExecutor& db
                                         {update, {nullptr, nullptr, interview_id, interviewer_id}});
 }
 
-base::Result<std::uint64_t> delete_interviewer(const qm_dbutils::SqlExecutor& db, std::string_view interview_id,
-                                               std::string_view interviewer_id) {
+base::Result<std::uint64_t> delete_interviewer(const qm_dbutils::SqlExecutor& db, std::string_view user_id,
+                                               std::string_view interview_id, std::string_view interviewer_id) {
     const std::string update = TRY(set_deleted_statement());
-    return db.execute(update, {qm_dbutils::rfc3339_utc_now(), nullptr, interview_id, interviewer_id});
+    return write_own_record(db, {kInterviewOfAnother, {interview_id, user_id}},
+                            {update, {qm_dbutils::rfc3339_utc_now(), nullptr, interview_id, interviewer_id}});
 }
 
 }  // namespace dot::orm::interviewers

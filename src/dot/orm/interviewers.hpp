@@ -33,9 +33,10 @@ struct Interviewer {
                                                              std::string_view interview_id,
                                                              std::string_view interviewer_id);
 
-// Soft-deletes the link (0 rows when there is none, e.g. a row added on a form and never saved).
+// Soft-deletes the link (0 rows when there is none, e.g. a row added on a form and never saved). A link of
+// another user's interview is refused and stays.
 [[nodiscard]] base::Result<std::uint64_t> delete_interviewer(const qm_dbutils::SqlExecutor& db,
-                                                             std::string_view interview_id,
+                                                             std::string_view user_id, std::string_view interview_id,
                                                              std::string_view interviewer_id);
 
 }  // namespace dot::orm::interviewers

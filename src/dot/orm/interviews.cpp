@@ -76,8 +76,8 @@ base::Result<std::uint64_t> save_interview_row(const qm_dbutils::SqlExecutor& db
 
 // 2. The links: every contact of the list is linked, every other stored link soft-deleted, so a contact
 // replaced in its picker does not come back on the next load.
-base::Result<std::uint64_t> save_interviewers(const qm_dbutils::SqlExecutor& db, std::string_view interview_id,
-                                              const std::vector<std::string>& listed) {
+base::Result<std::uint64_t> save_interviewers(const qm_dbutils::SqlExecutor& db, std::string_view user_id,
+                                              std::string_view interview_id, const std::vector<std::string>& listed) {
     const std::vector<std::string> stored = TRY(interviewers::select_interviewers_by_interview(db, interview_id));
     std::uint64_t written = 0;
     for (const auto& contact_id : listed)
@@ -85,7 +85,7 @@ base::Result<std::uint64_t> save_interviewers(const qm_dbutils::SqlExecutor& db,
             written += TRY(interviewers::upsert_interviewer(db, interview_id, contact_id));
     for (const auto& contact_id : stored)
         if (std::find(listed.begin(), listed.end(), contact_id) == listed.end())
-            written += TRY(interviewers::delete_interviewer(db, interview_id, contact_id));
+            written += TRY(interviewers::delete_interviewer(db, user_id, interview_id, contact_id));
     return written;
 }
 
@@ -172,7 +172,7 @@ base::Result<std::uint64_t> upsert_interview(const qm_dbutils::SqlExecutor& db, 
         return std::uint64_t{0};
     std::uint64_t written = TRY(save_interview_row(db, user_id, interview));
     if (interview.interviewer)
-        written += TRY(save_interviewers(db, interview.interview_id, *interview.interviewer));
+        written += TRY(save_interviewers(db, user_id, interview.interview_id, *interview.interviewer));
     return written;
 }
 

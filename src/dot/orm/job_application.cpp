@@ -15,7 +15,6 @@ namespace dot::orm::job_application {
 
 namespace {
 
-using qm_dbutils::Connector;
 using qm_dbutils::StatementKind;
 
 constexpr std::string_view kModule = "zelvora_desktop_free::dot::orm::job_application";
@@ -33,6 +32,13 @@ const std::string& by_id_statement() {
 
 constexpr std::string_view kNewestStatus =
     "SELECT status FROM job_status where job_id = ? ORDER BY status_timestamp DESC LIMIT 1;";
+
+// The UPDATE of a stored application: only the user's own, or one without a user (every user's list shows it), which
+// the save then gives to the user. An application of another user is no row to update.
+constexpr std::string_view kUpdate =
+    "UPDATE job_application SET user_id = ?, company = ?, title = ?, application_date = ?, contact_id = ?, "
+    "referrer_id = ?, job_link = ?, requested_salary = ?, resume_link = ?, update_timestamp = ?, sync_timestamp = ? "
+    "WHERE job_id = ? AND (user_id = ? OR user_id IS NULL);";
 
 }  // namespace
 
@@ -105,23 +111,18 @@ base::Result<std::uint64_t> upsert_job_application(const qm_dbutils::SQLiteAdapt
         std::vector<std::string>{"job_id", "user_id", "company", "title", "application_date", "contact_id",
                                  "referrer_id", "job_link", "requested_salary", "resume_link"},
         std::nullopt, std::nullopt));
-    const std::string update = TRY(qm_dbutils::create_statement_string(
-        StatementKind::Update, kTable,
-        std::vector<std::string>{"user_id", "company", "title", "application_date", "contact_id", "referrer_id",
-                                 "job_link", "requested_salary", "resume_link", "update_timestamp", "sync_timestamp"},
-        std::vector<qm_dbutils::WhereCondition>{{"job_id", "=", Connector::None}}, std::nullopt));
     const JobApplication& r = record;
 
     // Every statement runs in the transaction; one that fails ends the save and the rest is rolled back.
     auto tx = TRY(qm_dbutils::Transaction::begin(db));
-    const std::uint64_t applications = TRY(
-        insert_else_update(tx,
-                           {insert,
-                            {r.job_id, r.user_id, r.company, r.title, r.application_date, r.contact_id, r.referrer_id,
-                             r.job_link, r.requested_salary, r.resume_link}},
-                           {update,
-                            {r.user_id, r.company, r.title, r.application_date, r.contact_id, r.referrer_id, r.job_link,
-                             r.requested_salary, r.resume_link, qm_dbutils::rfc3339_utc_now(), nullptr, r.job_id}}));
+    const std::uint64_t applications = TRY(insert_else_update(
+        tx,
+        {insert,
+         {r.job_id, r.user_id, r.company, r.title, r.application_date, r.contact_id, r.referrer_id, r.job_link,
+          r.requested_salary, r.resume_link}},
+        {kUpdate,
+         {r.user_id, r.company, r.title, r.application_date, r.contact_id, r.referrer_id, r.job_link,
+          r.requested_salary, r.resume_link, qm_dbutils::rfc3339_utc_now(), nullptr, r.job_id, r.user_id}}));
     const std::uint64_t statuses = TRY(change_status(tx, record));
     const std::uint64_t raw = TRY(raw_job_application::upsert_raw_job_application(tx, r.job_id, r.user_id, raw_job));
     TRY(tx.commit());

@@ -75,8 +75,8 @@ inline constexpr std::string_view kListStatement =
                                                         const JobApplication& record);
 
 // Saves the application, its status change and its posting text in one transaction: all of it or nothing. A
-// stored `job_id` is updated; any other failure ends the save. An empty `user_id` is refused. The number of
-// rows written.
+// stored `job_id` of the same user (or of none) is updated, one of another user refused; any other failure ends
+// the save. An empty `user_id` is refused. The number of rows written.
 [[nodiscard]] base::Result<std::uint64_t> upsert_job_application(const qm_dbutils::SQLiteAdapter& db,
                                                                  const JobApplication& record,
                                                                  std::string_view raw_job);

@@ -22,9 +22,13 @@ const std::vector<std::string>& columns() {
     return names;
 }
 
-std::vector<WhereCondition> by_id() {
-    return {{"job_id", "=", Connector::None}};
+// A write reaches the entry only as the user's own.
+std::vector<WhereCondition> by_id_and_user() {
+    return {{"job_id", "=", Connector::None}, {"user_id", "=", Connector::And}};
 }
+
+// The entry stored for another user.
+constexpr std::string_view kStoredForAnother = "SELECT 1 FROM job_history WHERE job_id = ? AND user_id <> ? LIMIT 1;";
 
 qm_dbutils::SqlParam month(const std::optional<std::string>& value) {
     if (!value || value->empty())
@@ -58,22 +62,23 @@ base::Result<std::uint64_t> save_job_history(const qm_dbutils::SqlExecutor& db, 
     const auto insert_sql = TRY(qm_dbutils::create_statement_string(StatementKind::Insert, kTable, columns(), {}, {}));
     const auto update_sql = TRY(qm_dbutils::create_statement_string(
         StatementKind::Update, kTable,
-        std::vector<std::string>{"user_id", "job_title", "company", "city", "state", "ini_date", "end_date",
-                                 "responsibilities", "update_timestamp", "sync_timestamp", "delete_timestamp"},
-        by_id(), {}));
-    return insert_else_update(db,
-                              {insert_sql,
-                               {entry.job_id, entry.user_id, entry.job_title, entry.company, entry.city, entry.state,
-                                month(entry.ini_date), month(entry.end_date), entry.responsibilities}},
-                              {update_sql,
-                               {entry.user_id, entry.job_title, entry.company, entry.city, entry.state,
-                                month(entry.ini_date), month(entry.end_date), entry.responsibilities,
-                                qm_dbutils::rfc3339_utc_now(), nullptr, nullptr, entry.job_id}});
+        std::vector<std::string>{"job_title", "company", "city", "state", "ini_date", "end_date", "responsibilities",
+                                 "update_timestamp", "sync_timestamp", "delete_timestamp"},
+        by_id_and_user(), {}));
+    return insert_else_update(
+        db,
+        {insert_sql,
+         {entry.job_id, entry.user_id, entry.job_title, entry.company, entry.city, entry.state, month(entry.ini_date),
+          month(entry.end_date), entry.responsibilities}},
+        {update_sql,
+         {entry.job_title, entry.company, entry.city, entry.state, month(entry.ini_date), month(entry.end_date),
+          entry.responsibilities, qm_dbutils::rfc3339_utc_now(), nullptr, nullptr, entry.job_id, entry.user_id}});
 }
 
-base::Result<std::uint64_t> delete_job_history(const qm_dbutils::SqlExecutor& db, std::string_view job_id) {
-    const auto sql = TRY(qm_dbutils::create_statement_string(StatementKind::Delete, kTable, {}, by_id(), {}));
-    return db.execute(sql, {job_id});
+base::Result<std::uint64_t> delete_job_history(const qm_dbutils::SqlExecutor& db, std::string_view user_id,
+                                               std::string_view job_id) {
+    const auto sql = TRY(qm_dbutils::create_statement_string(StatementKind::Delete, kTable, {}, by_id_and_user(), {}));
+    return write_own_record(db, {kStoredForAnother, {job_id, user_id}}, {sql, {job_id, user_id}});
 }
 
 }  // namespace dot::orm::job_history

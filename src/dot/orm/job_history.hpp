@@ -34,13 +34,15 @@ struct JobHistory {
 [[nodiscard]] base::Result<std::vector<JobHistory>> select_job_history(const qm_dbutils::SqlExecutor& db,
                                                                        std::string_view user_id);
 
-// Inserts the entry, or rewrites the stored entry of its job_id (stamping update_timestamp, clearing
+// Inserts the entry, or rewrites the user's stored entry of its job_id (stamping update_timestamp, clearing
 // sync_timestamp and delete_timestamp). A month that is absent or empty is stored as NULL: the table's CHECK
-// compares the months as texts, and an empty end month would otherwise fail it for any initial month.
+// compares the months as texts, and an empty end month would otherwise fail it for any initial month. An entry of
+// the same id stored for another user is refused.
 [[nodiscard]] base::Result<std::uint64_t> save_job_history(const qm_dbutils::SqlExecutor& db, const JobHistory& entry);
 
-// Deletes the stored entry; the number of rows deleted (0 when it was never stored).
+// Deletes the user's stored entry; the number of rows deleted (0 when it was never stored). An entry stored for
+// another user is refused and stays.
 [[nodiscard]] base::Result<std::uint64_t> delete_job_history(const qm_dbutils::SqlExecutor& db,
-                                                             std::string_view job_id);
+                                                             std::string_view user_id, std::string_view job_id);
 
 }  // namespace dot::orm::job_history

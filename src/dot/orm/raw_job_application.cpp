@@ -8,12 +8,14 @@ namespace dot::orm::raw_job_application {
 
 namespace {
 
-using qm_dbutils::Connector;
 using qm_dbutils::StatementKind;
 
 constexpr std::string_view kTable = "raw_job_application";
 // The constant first column marks that a row exists when `raw_job` is NULL.
 constexpr std::string_view kSelect = "SELECT 1, raw_job FROM raw_job_application WHERE job_id = ? LIMIT 1;";
+// As its application's UPDATE: the user's own row, or one without a user, never another user's.
+constexpr std::string_view kUpdate =
+    "UPDATE raw_job_application SET user_id = ?, raw_job = ? WHERE job_id = ? AND (user_id = ? OR user_id IS NULL);";
 
 }  // namespace
 
@@ -30,10 +32,7 @@ base::Result<std::uint64_t> upsert_raw_job_application(const qm_dbutils::SqlExec
     const std::string insert = TRY(qm_dbutils::create_statement_string(
         StatementKind::Insert, kTable, std::vector<std::string>{"job_id", "user_id", "raw_job"}, std::nullopt,
         std::nullopt));
-    const std::string update = TRY(qm_dbutils::create_statement_string(
-        StatementKind::Update, kTable, std::vector<std::string>{"user_id", "raw_job"},
-        std::vector<qm_dbutils::WhereCondition>{{"job_id", "=", Connector::None}}, std::nullopt));
-    return insert_else_update(db, {insert, {job_id, user_id, raw_job}}, {update, {user_id, raw_job, job_id}});
+    return insert_else_update(db, {insert, {job_id, user_id, raw_job}}, {kUpdate, {user_id, raw_job, job_id, user_id}});
 }
 
 }  // namespace dot::orm::raw_job_application

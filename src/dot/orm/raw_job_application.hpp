@@ -15,7 +15,8 @@ namespace dot::orm::raw_job_application {
 [[nodiscard]] base::Result<std::optional<std::string>> select_raw_job_application(const qm_dbutils::SqlExecutor& db,
                                                                                   std::string_view job_id);
 
-// Stores the posting text of the job: a new row, or the stored one's owner and text. The rows written.
+// Stores the posting text of the job: a new row, or the owner and text of the user's stored one (or of one
+// without a user). The rows written.
 [[nodiscard]] base::Result<std::uint64_t> upsert_raw_job_application(const qm_dbutils::SqlExecutor& db,
                                                                      std::string_view job_id, std::string_view user_id,
                                                                      std::string_view raw_job);

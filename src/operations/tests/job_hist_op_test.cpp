@@ -32,7 +32,7 @@ TEST(JobHistOp, upsert_stores_an_entry_and_refuses_one_whose_dates_break_the_che
     EXPECT_FALSE(upsert_job_history(bad).has_value());
 
     EXPECT_EQ(select_job_history(user).value(), std::vector<JobHistory>{good});
-    EXPECT_EQ(delete_job_history(good.job_id).value(), 1U);
+    EXPECT_EQ(delete_job_history(user, good.job_id).value(), 1U);
     EXPECT_TRUE(select_job_history(user).value().empty());
 }
 

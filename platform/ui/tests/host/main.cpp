@@ -19,6 +19,8 @@ ui::Node (*page_named(std::string_view name))() {
         return ui_test::router_app;
     if (name == "tasks")
         return ui_test::tasks_page;
+    if (name == "policy")
+        return ui_test::policy_page;
     return nullptr;
 }
 
@@ -27,7 +29,7 @@ ui::Node (*page_named(std::string_view name))() {
 int main(int argc, char** argv) {
     auto* root = argc > 1 ? page_named(argv[1]) : nullptr;
     if (!root) {
-        std::cerr << "usage: ui_test_host events|document|router|tasks [initial path]\n";
+        std::cerr << "usage: ui_test_host events|document|router|tasks|policy [initial path]\n";
         return 2;
     }
     auto host = ui::HeadlessHost::start(root);

@@ -11,6 +11,7 @@ ui::Node events_page();
 ui::Node document_page();
 ui::Node router_app();
 ui::Node tasks_page();
+ui::Node policy_page();
 
 // The root context the host gives at launch.
 struct HostName {

@@ -11,6 +11,7 @@
 #include <ui/hooks.hpp>
 #include <ui/html.hpp>
 #include <ui/js.hpp>
+#include <ui/task.hpp>
 
 #include "app/common/shared/close_window.hpp"
 #include "app/parts/job_application/contact_page.hpp"
@@ -20,15 +21,33 @@ namespace app::desktop {
 namespace {
 
 std::string g_mounted_with;  // the user name the page saw, once it mounted in the web view
+std::string g_policy_seen;   // what ran in the web view, as the page's eval reported it
 
-// Mounts in the web view, notes the root context it was given and closes the window as logout does.
+// What the page's script policy let run: the UI's inline script; not an inline event attribute, nor a clicked
+// "javascript:" link. The answer comes back through an eval, which the policy must allow too.
+constexpr std::string_view kPolicyProbe =
+    "document.getElementById('script-link').click();"
+    "new Promise((done) => setTimeout(() => done({inline_script: window.inlineScriptRan === true,"
+    " inline_handler: window.handlerRan === true, script_link: window.linkRan === true}), 500))";
+
+ui::Task<> report_policy(common::shared::CloseWindow window) {
+    const auto seen = co_await ui::eval(std::string(kPolicyProbe));
+    g_policy_seen = seen ? seen.value() : "eval failed: " + seen.error().text();
+    window.close();
+}
+
+// Mounts in the web view, notes the root context it was given and what ran, and closes the window as logout does.
 ui::Node probe_page() {
+    using namespace ui::html;
     const auto state = ui::consume_context<common::shared::UIState>();
     const auto window = ui::consume_context<common::shared::CloseWindow>();
-    return ui::html::p().on_mounted([name = state.user_name, window](const ui::Event&) {
-        g_mounted_with = name;
-        window.close();
-    })("probe");
+    return div()(script()("window.inlineScriptRan = true;"),
+                 img().attr("src", "data:,").attr("onerror", "window.handlerRan = true;"),
+                 a().id("script-link").attr("href", "javascript:window.linkRan = true;")("link"),
+                 p().on_mounted([name = state.user_name, window](const ui::Event&) {
+                     g_mounted_with = name;
+                     ui::spawn(report_policy(window));
+                 })("probe"));
 }
 
 // Whether the web view lets each address stand in the contact form's e-mail field, once asked.
@@ -75,7 +94,7 @@ private:
     std::thread thread_;
 };
 
-TEST(DesktopLaunch, shows_the_page_in_the_web_view_and_returns_when_the_window_closes) {
+TEST(DesktopLaunch, shows_the_page_in_the_web_view_under_its_script_policy_and_returns_when_the_window_closes) {
     shell::testing::use_virtual_display();
     shell::DesktopConfig config;
     config.window.title = "Launch test";
@@ -86,6 +105,7 @@ TEST(DesktopLaunch, shows_the_page_in_the_web_view_and_returns_when_the_window_c
         ASSERT_TRUE(launch_desktop(probe_page, state, config).has_value());
     }
     EXPECT_EQ(g_mounted_with, "Ann");
+    EXPECT_EQ(g_policy_seen, R"({"inline_script":true,"inline_handler":false,"script_link":false})");
 }
 
 // WebKit compiles a pattern with the "v" flag too: the contact form's e-mail pattern must compile there, or it checks

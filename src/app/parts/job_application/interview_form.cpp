@@ -122,7 +122,10 @@ ui::Task<bool> load_interviewer_contacts(std::string user_id, ui::Signal<std::ve
 
 ui::Task<> remove_interviewer(std::string interview_id, std::string interviewer_id, InterviewList interviews,
                               std::size_t position, std::size_t row) {
-    auto removed = co_await ui::background(&operations::interview_op::remove_interviewer, interview_id, interviewer_id);
+    // Only a link of the signed-in user's interview is removed.
+    const std::string user_id = ui::consume_context<app::common::shared::UIState>().user_id;
+    auto removed =
+        co_await ui::background(&operations::interview_op::remove_interviewer, user_id, interview_id, interviewer_id);
     if (removed.is_error()) {
         qm_logger::log(qm_logger::kError, kModule, "AddEditInterviewer",
                        [&] { return "Error deleting Interviewer. Error :" + removed.error().text(); });

@@ -8,6 +8,7 @@
 #include "app/parts/job_application/application_status.hpp"
 #include "app/parts/job_application/job_applica_page.hpp"
 #include "app/parts/job_application/list_page.hpp"
+#include "app/parts/job_application/web_link.hpp"
 #include "operations/job_apps_op.hpp"
 #include "ui/html.hpp"
 #include "ui/router.hpp"
@@ -18,10 +19,11 @@ namespace {
 
 using app::common::shared::Route;
 
-// The shortest text that reads back to the same number: 85000, 1234.5.
+// The shortest plain decimal text that reads back to the same number: 85000, 1234.5, 100000 (never "1e+05").
 std::string shortest_text(double number) {
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, number).ptr;
+    // Room for the longest such text of a double: a sign and 309 digits, or "-0." and 324 digits.
+    char text[330];
+    const auto end = std::to_chars(text, text + sizeof text, number, std::chars_format::fixed).ptr;
     return std::string(text, end);
 }
 
@@ -47,7 +49,7 @@ ui::Node job_row(const RowProps& props) {
                          .cls("btn btn-sm btn-primary")
                          .attr("data-bs-target", "#newjob")("Edit")),
                 td()(job.company), td()(job.title), td()(status_display_text(job.status)),
-                td()(job.application_date.value_or("")), td()(a().attr("href", job.job_link)(job.job_link)),
+                td()(job.application_date.value_or("")), td()(web_link(job.job_link, job.job_link)),
                 td().style("text-align: right;")(span().cls("currSign")(salary_text(job.requested_salary))));
 }
 

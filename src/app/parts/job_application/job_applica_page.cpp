@@ -8,6 +8,7 @@
 #include "app/common/shared/ui_state.hpp"
 #include "app/parts/job_application/application_status.hpp"
 #include "app/parts/job_application/contact_search.hpp"
+#include "app/parts/job_application/web_link.hpp"
 #include "operations/job_apps_op.hpp"
 #include "qm_common/record_id.hpp"
 #include "qm_logger/logger.hpp"
@@ -254,55 +255,54 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
         submit_action.set(JobFormAction::None);
         ui::spawn(job_form_action(user_id, toast, record, raw_job, adding_job, action));
     });
-    job_form(
-        field("mb-3", "Company", true, required_input(record, &JobApplication::company, true)),
-        field("mb-3", "Title", true, required_input(record, &JobApplication::title, false)),
-        div().cls("mb-3 row")(field("col-md-3", "Status", true, status_select(record)),
-                              field("mb-3 col-md-3", "Application Date", false,
-                                    input()
-                                        .attr("type", "date")
-                                        .cls("form-control")
-                                        .value(shown.application_date.value_or(""))
-                                        .on_change([record](const ui::Event& e) {
-                                            record.record.update(
-                                                [&](JobApplication& r) { r.application_date = e.value; });
-                                        }))),
-        div().cls("mb-3 row")(contact_picker({"Contact", "Refresh Contact List", &JobApplication::contact_id}, record,
-                                             picker_contacts, contacts_load),
-                              contact_picker({"Referrer", "Refresh Referrer List", &JobApplication::referrer_id},
-                                             record, picker_contacts, contacts_load)),
-        field("mb-3", "Job Link", false,
-              div().cls("row")(div().cls("col-md-11")(input()
-                                                          .attr("type", "url")
-                                                          .cls("form-control")
-                                                          .attr("pattern", std::string(kJobLinkPattern))
-                                                          .value(shown.job_link)
-                                                          .on_change([record](const ui::Event& e) {
-                                                              record.record.update([&](JobApplication& r) {
-                                                                  r.job_link = trimmed(e.value);
-                                                              });
-                                                          })),
-                               div().cls("col-md-1")(a().attr("href", shown.job_link).attr("target", "_blank")("🔗")))),
-        resume_field(record, file_label),
-        field("mb-3", "Job Description", false,
-              textarea()
-                  .cls("form-control")
-                  .attr("rows", "20")
-                  .value(raw_job.get())
-                  .on_change([raw_job](const ui::Event& e) { raw_job.set(trimmed(e.value)); })),
-        field("mb-3 col-md-3", "Requested Salary", false,
-              input()
-                  .attr("type", "text")
-                  .cls("form-control currSign")
-                  .attr("inputmode", "numeric")
-                  .attr("min", "0")
-                  .attr("placeholder", "0.00")
-                  .attr("pattern", std::string(kSalaryPattern))
-                  .value(salary_text(shown.requested_salary))
-                  .on_change([record](const ui::Event& e) {
-                      record.record.update([&](JobApplication& r) { r.requested_salary = read_salary(e.value); });
-                  })),
-        submit_buttons(submit_action));
+    job_form(field("mb-3", "Company", true, required_input(record, &JobApplication::company, true)),
+             field("mb-3", "Title", true, required_input(record, &JobApplication::title, false)),
+             div().cls("mb-3 row")(field("col-md-3", "Status", true, status_select(record)),
+                                   field("mb-3 col-md-3", "Application Date", false,
+                                         input()
+                                             .attr("type", "date")
+                                             .cls("form-control")
+                                             .value(shown.application_date.value_or(""))
+                                             .on_change([record](const ui::Event& e) {
+                                                 record.record.update(
+                                                     [&](JobApplication& r) { r.application_date = e.value; });
+                                             }))),
+             div().cls("mb-3 row")(contact_picker({"Contact", "Refresh Contact List", &JobApplication::contact_id},
+                                                  record, picker_contacts, contacts_load),
+                                   contact_picker({"Referrer", "Refresh Referrer List", &JobApplication::referrer_id},
+                                                  record, picker_contacts, contacts_load)),
+             field("mb-3", "Job Link", false,
+                   div().cls("row")(div().cls("col-md-11")(input()
+                                                               .attr("type", "url")
+                                                               .cls("form-control")
+                                                               .attr("pattern", std::string(kJobLinkPattern))
+                                                               .value(shown.job_link)
+                                                               .on_change([record](const ui::Event& e) {
+                                                                   record.record.update([&](JobApplication& r) {
+                                                                       r.job_link = trimmed(e.value);
+                                                                   });
+                                                               })),
+                                    div().cls("col-md-1")(web_link(shown.job_link, "🔗", LinkOpens::NewWindow)))),
+             resume_field(record, file_label),
+             field("mb-3", "Job Description", false,
+                   textarea()
+                       .cls("form-control")
+                       .attr("rows", "20")
+                       .value(raw_job.get())
+                       .on_change([raw_job](const ui::Event& e) { raw_job.set(trimmed(e.value)); })),
+             field("mb-3 col-md-3", "Requested Salary", false,
+                   input()
+                       .attr("type", "text")
+                       .cls("form-control currSign")
+                       .attr("inputmode", "numeric")
+                       .attr("min", "0")
+                       .attr("placeholder", "0.00")
+                       .attr("pattern", std::string(kSalaryPattern))
+                       .value(salary_text(shown.requested_salary))
+                       .on_change([record](const ui::Event& e) {
+                           record.record.update([&](JobApplication& r) { r.requested_salary = read_salary(e.value); });
+                       })),
+             submit_buttons(submit_action));
 
     return div().cls("form-container").on_keydown([toast](const ui::Event&) {
         qm_toast::hide_toast(toast);

@@ -69,7 +69,7 @@ base::Result<std::uint64_t> JobRows::save(const Record& entry) {
 }
 
 base::Result<std::uint64_t> JobRows::remove(const Row& entry) {
-    return operations::delete_job_history(entry.job_id);
+    return operations::delete_job_history(entry.user_id, entry.job_id);
 }
 
 ui::Node JobExperienceContent() {

@@ -32,8 +32,9 @@ TEST(Interviewers, removal_soft_deletes_one_link_and_saving_it_again_restores_it
         ASSERT_EQ(upsert_interviewer(db, interview, contact).value(), 1U);
 
     EXPECT_EQ(select_interviewers_by_interview(db, "i1").value(), (Ids{"a", "b"}));
-    EXPECT_EQ(delete_interviewer(db, "i1", "a").value(), 1U);
-    EXPECT_EQ(delete_interviewer(db, "i1", "").value(), 0U) << "a row never saved is no error";
+    EXPECT_EQ(delete_interviewer(db, "u", "i1", "a").value(), 1U);
+    EXPECT_EQ(delete_interviewer(db, "u", "i1", "").value(), 0U) << "a row never saved is no error";
+    EXPECT_FALSE(delete_interviewer(db, "someone-else", "i1", "b").has_value()) << "not that user's interview";
     EXPECT_EQ(select_interviewers_by_interview(db, "i1").value(), Ids{"b"});
     EXPECT_EQ(select_interviewers_by_interview(db, "i2").value(), Ids{"a"}) << "other interviews keep theirs";
     EXPECT_EQ(select_interviewers_by_interview(db, "none").value(), Ids{});

@@ -124,7 +124,7 @@ TEST_F(Interviews, by_id_and_by_job_load_the_active_interviewers) {
     save(interview("i2", "j1", "2024-03-01", Ids{}, "behavioral"));
     save(interview("i3", "j1", "2024-04-01"));
     save(interview("i4", "j2", "2024-05-01", Ids{"c1"}));
-    ASSERT_TRUE(interviewers::delete_interviewer(db(), "i1", "c2").has_value());
+    ASSERT_TRUE(interviewers::delete_interviewer(db(), kUser, "i1", "c2").has_value());
 
     auto one = select_interview_by_id(db(), "i1");
     ASSERT_TRUE(one.has_value()) << one.error().text();

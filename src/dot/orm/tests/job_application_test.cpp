@@ -104,6 +104,8 @@ TEST_F(JobApplicationDb, a_failed_save_leaves_the_database_as_it_was) {
     bad_referrer_edit.referrer_id = "no-such-contact";
     auto no_user = job("j3", "Gamma");
     no_user.user_id.clear();
+    auto other_users_edit = edited;
+    other_users_edit.user_id = "u2";
 
     struct Case {
         const char* name;
@@ -114,6 +116,7 @@ TEST_F(JobApplicationDb, a_failed_save_leaves_the_database_as_it_was) {
         {"a new job naming no contact", bad_contact, nullptr},
         {"a stored job edited to name no referrer", bad_referrer_edit, nullptr},
         {"a job without its user", no_user, nullptr},
+        {"a stored job saved by another user", other_users_edit, nullptr},
         // SQLite rolls the whole transaction back by itself (as on a full disk); the statements after it must
         // not run outside the transaction.
         {"the insert of a new job rolls the transaction back", job("j4", "Delta"),

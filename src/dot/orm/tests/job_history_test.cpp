@@ -72,9 +72,20 @@ TEST_F(JobHistoryTable, entries_load_newest_first_then_by_company_and_title_with
 
 TEST_F(JobHistoryTable, delete_removes_the_row) {
     ASSERT_TRUE(save_job_history(db(), entry("j1", std::nullopt, std::nullopt)).has_value());
-    EXPECT_EQ(delete_job_history(db(), "j1").value(), 1U);
-    EXPECT_EQ(delete_job_history(db(), "never-stored").value(), 0U);
+    EXPECT_EQ(delete_job_history(db(), "u1", "j1").value(), 1U);
+    EXPECT_EQ(delete_job_history(db(), "u1", "never-stored").value(), 0U);
     EXPECT_EQ(count("SELECT COUNT(*) AS n FROM job_history;"), 0);
+}
+
+TEST_F(JobHistoryTable, an_entry_of_another_user_is_neither_rewritten_nor_deleted) {
+    const auto owned = entry("j1", "2020-01", "2021-01");
+    ASSERT_TRUE(save_job_history(db(), owned).has_value());
+    auto taken = entry("j1", "2022-01", std::nullopt, "Taken");
+    taken.user_id = "u2";
+    EXPECT_FALSE(save_job_history(db(), taken).has_value());
+    EXPECT_FALSE(delete_job_history(db(), "u2", "j1").has_value());
+    EXPECT_EQ(select_job_history(db(), "u1").value(), std::vector<JobHistory>{owned});
+    EXPECT_TRUE(select_job_history(db(), "u2").value().empty());
 }
 
 }  // namespace

@@ -208,10 +208,10 @@ protected:
                      "' AND delete_timestamp IS NULL ORDER BY 1;");
     }
     static void stored_interview(std::string_view id, std::string_view job_id, std::string_view date,
-                                 const Texts& links) {
+                                 const Texts& links, std::string_view user = kUser) {
         run("INSERT INTO interview (interview_id, user_id, job_id, stage, location, interview_date) VALUES ('" +
-            std::string(id) + "', 'u1', '" + std::string(job_id) + "', 'technical', 'remotevideo', '" +
-            std::string(date) + "');");
+            std::string(id) + "', '" + std::string(user) + "', '" + std::string(job_id) +
+            "', 'technical', 'remotevideo', '" + std::string(date) + "');");
         for (const auto& link : links)
             run("INSERT INTO interviewer (interview_id, interviewer_id) VALUES ('" + std::string(id) + "', '" + link +
                 "');");
@@ -416,6 +416,25 @@ TEST_F(InterviewPages, one_interview_by_id_loads_saves_and_shows_the_caution_for
     unknown.save("Save Interview");
     EXPECT_EQ(unknown.toast(), shown("text-bg-warning", "Nothing was updated. You may need to save the Job first."));
     EXPECT_EQ(query("SELECT CAST(COUNT(*) AS TEXT) AS v FROM interview;"), "1");
+}
+
+TEST_F(InterviewPages, an_interview_of_another_user_opened_by_id_is_neither_saved_nor_stripped) {
+    run("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('j9', 'u9', 'Other', "
+        "'Owner', '');");
+    stored_interview("i9", "j9", "2024-03-01", {"a", "b"}, "u9");
+    g_interview_id = "i9";
+    InterviewPage page(by_id_root, 1);
+    ASSERT_EQ(page.picked(0), (Texts{"a", "b"}));
+
+    page.fire(page.stage(0), "change", "panel");
+    page.save("Save Interview");
+    EXPECT_EQ(page.toast(), shown("text-bg-danger", "Error saving Interview"));
+    page.click(page.remove_button(0, 0));
+    page.settle();
+    EXPECT_EQ(page.picked(0), (Texts{"a", "b"})) << "a removal refused keeps its row";
+
+    EXPECT_EQ(query("SELECT stage || ' ' || user_id AS v FROM interview WHERE interview_id = 'i9';"), "technical u9");
+    EXPECT_EQ(active_links("i9"), "a;b");
 }
 
 }  // namespace

@@ -38,9 +38,34 @@ TEST(JobApplicaListPage, each_filter_narrows_by_its_own_rule) {
         EXPECT_EQ(JobRowFilter(c.filters).passes(acme), c.acme);
         EXPECT_EQ(JobRowFilter(c.filters).passes(bare), c.bare);
     }
-    JobApplication fraction = bare;
-    fraction.requested_salary = 1234.5;
-    EXPECT_TRUE(JobRowFilter({.requested_salary = "1234.5"}).passes(fraction));
+}
+
+TEST(JobApplicaListPage, salary_filter_meets_the_plain_decimal_text_of_the_salary) {
+    struct Case {
+        double salary;
+        const char* filter;
+        bool passes;
+    };
+    const Case cases[] = {
+        {1234.5, "1234.5", true},
+        {100000, "100000", true},
+        {200000, "200000", true},
+        {1000000, "1000000", true},
+        {1000000, "1e", false},
+        {100000, "e+05", false},
+        {0.5, "0.5", true},
+        {1e22, "10000000000000000000000", true},
+        {1e-7, "0.0000001", true},
+        {-2500, "-2500", true},
+        // The longest texts a double has.
+        {-1.7976931348623157e308, "-17976931348623157", true},
+        {4.9406564584124654e-324, "0.0000000000000000000", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        const JobApplication job{.job_id = "s", .requested_salary = c.salary};
+        EXPECT_EQ(JobRowFilter({.requested_salary = c.filter}).passes(job), c.passes);
+    }
 }
 
 }  // namespace

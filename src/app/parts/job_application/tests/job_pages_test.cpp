@@ -229,6 +229,26 @@ TEST_F(JobForm, a_job_without_status_rows_loads_and_saves_as_pending) {
     EXPECT_EQ(stored("SELECT 1 FROM job_status WHERE job_id = 'np-j1' AND status = 'pending';"), 1U);
 }
 
+TEST_F(JobForm, saving_a_job_of_another_user_changes_nothing_and_says_so) {
+    store_job("owner-user", "owned-j1", "Acme", "Posting of the owner");
+    // Opened by its id, as any job can be.
+    auto page = open("/usr/job/job_application/owned-j1", "other-user");
+    const FormPage form{*page};
+    ASSERT_EQ(form.value("Company"), "Acme");
+    form.change("Company", "Taken");
+    form.change("Status", "offer");
+    form.press("Save Job");
+    EXPECT_EQ(form.toast(),
+              "Error saving Job Application. Error: not saved: the stored record with this id belongs to another user");
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE job_id = 'owned-j1' AND user_id = 'owner-user' AND "
+                     "company = 'Acme' AND update_timestamp IS NULL;"),
+              1U);
+    EXPECT_EQ(stored("SELECT 1 FROM job_status WHERE job_id = 'owned-j1';"), 1U);
+    EXPECT_EQ(stored("SELECT 1 FROM raw_job_application WHERE job_id = 'owned-j1' AND user_id = 'owner-user' AND "
+                     "raw_job = 'Posting of the owner';"),
+              1U);
+}
+
 TEST_F(JobForm, another_job_in_the_mounted_form_shows_nothing_of_the_previous_one) {
     store_job("sw-user", "sw-j1", "Acme", "Posting of j1");
     auto page = open("/usr/job/job_application/sw-j1", "sw-user");
@@ -280,6 +300,47 @@ TEST_F(JobList, a_blank_search_runs_no_query_and_keeps_the_rows) {
         fire(*page, search, "input", blank);
         page->settle();
         EXPECT_EQ(companies(), std::vector<std::string>{"Acme"});
+    }
+}
+
+TEST_F(JobList, only_web_addresses_become_links_in_the_list_and_the_form) {
+    for (const auto& [id, link] : {std::pair{"wl-web", "https://jobs.example/1"},
+                                   {"wl-script", "javascript:alert(1)"},
+                                   {"wl-data", "data:text/html,hello"},
+                                   {"wl-none", ""}})
+        run(std::string("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('") + id +
+            "', 'wl-user', 'Linkco " + id + "', 'Engineer', '" + link + "');");
+    // Each job's link as shown: the anchor's href and target, or the text without an anchor.
+    const auto shown = [](const DomNode& cell) {
+        std::vector<const DomNode*> anchors;
+        testing::collect(
+            cell, [](const DomNode& n) { return n.tag == "a"; }, anchors);
+        if (anchors.empty())
+            return "text " + text_of(cell);
+        const std::string target = attr_of(*anchors.front(), "target");
+        return "link " + attr_of(*anchors.front(), "href") + (target.empty() ? "" : " in " + target);
+    };
+
+    auto list = open("/usr/job/application_list", "wl-user");
+    fire(*list,
+         all(*list, [](const DomNode& n) { return attr_of(n, "placeholder") == "Start typing to search ..."; }).at(0),
+         "input", "linkco");
+    list->settle();
+    std::vector<std::string> cells;
+    for (const DomNode* row : all(*list, "tr"))
+        if (row->children.size() == 7 && row->children[5]->tag == "td")
+            cells.push_back(text_of(*row->children[1]) + ": " + shown(*row->children[5]));
+    EXPECT_EQ(cells, (std::vector<std::string>{"Linkco wl-data: text data:text/html,hello", "Linkco wl-none: text ",
+                                               "Linkco wl-script: text javascript:alert(1)",
+                                               "Linkco wl-web: link https://jobs.example/1"}));
+
+    for (const auto& [id, expected] :
+         {std::pair{"wl-web", "link https://jobs.example/1 in _blank"}, {"wl-script", "text 🔗"}}) {
+        SCOPED_TRACE(id);
+        auto form = open(std::string("/usr/job/job_application/") + id, "wl-user");
+        const auto beside = all(*form, [](const DomNode& n) { return attr_of(n, "class") == "col-md-1"; });
+        ASSERT_EQ(beside.size(), 1U);
+        EXPECT_EQ(shown(*beside.front()), expected);
     }
 }
 
