@@ -125,3 +125,5 @@ try {
     await browser.close();
     await host?.stop();
 }
+
+await import('./list_memory.mjs');
