@@ -29,12 +29,15 @@ function keystrokes(all) {
     // The rows and spacers in the document: a keystroke that changes the list changes this.
     const shape = () => [...document.querySelectorAll('tbody tr')].map((tr) => tr.cells.length ? tr.textContent : tr.style.height).join('|');
     const type = (text, done) =>
-        new Promise((resolve) => {
+        new Promise((resolve, reject) => {
             const before = shape();
+            // A keystroke whose rows never show fails the figure rather than holding the bench.
+            const late = setTimeout(() => reject(new Error(`no matching rows 10 s after typing "${text}"`)), 10000);
             const start = performance.now();
             const check = () => {
                 if (shape() === before || !done(rows())) return;
                 document.removeEventListener('ui-batch', check);
+                clearTimeout(late);
                 requestAnimationFrame(() => resolve(performance.now() - start));
             };
             document.addEventListener('ui-batch', check);
