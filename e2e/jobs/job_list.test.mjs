@@ -143,3 +143,56 @@ test('a stored link that is no web address shows as text, and a salary of 100000
         await close();
     }
 });
+
+test('a long list holds the rows near the screen, keeps its scroll height and reaches every row by scrolling', async () => {
+    await sql(
+        folder,
+        `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)
+         INSERT INTO job_application (job_id, user_id, company, title, job_link)
+         SELECT printf('w%04d', i), 'test-user', printf('Windowed %04d', i), 'Clerk', '' FROM n;`,
+    );
+    const { page, close } = await openAt(browser, folder, '/usr/job/application_list');
+    try {
+        await page.setViewportSize({ width: 1280, height: 720 });
+        await page.locator('input[placeholder="Start typing to search ..."]').fill('windowed');
+        await page.waitForSelector('tbody tr a.btn');
+        const seen = await page.evaluate(async () => {
+            // The page's content scrolls in a container of its own, between the header and the footer.
+            let scroller = document.querySelector('tbody');
+            while (!['auto', 'scroll'].includes(getComputedStyle(scroller).overflowY) || scroller.scrollHeight <= scroller.clientHeight)
+                scroller = scroller.parentElement;
+            const view = () => scroller.getBoundingClientRect();
+            // The rows in the document cover the part of the list in view: no spacer shows there.
+            const covered = () => {
+                const box = document.querySelector('tbody').getBoundingClientRect();
+                const ys = [Math.max(box.top, view().top) + 5, Math.min(box.bottom, view().bottom) - 5];
+                return ys.every((y) => y <= box.top || y >= box.bottom || document.elementFromPoint(box.left + 5, y)?.closest('tbody td'));
+            };
+            const settled = async () => {
+                for (let i = 0; i < 200 && !covered(); i++) await new Promise((r) => setTimeout(r, 10));
+                return covered();
+            };
+            const ids = new Set();
+            const most = { rows: 0, height: scroller.scrollHeight };
+            for (let y = 0; ; y += Math.floor(scroller.clientHeight * 0.8)) {
+                scroller.scrollTo(0, y);
+                if (!(await settled())) return { failedAt: y };
+                for (const tr of document.querySelectorAll('tbody tr')) {
+                    const box = tr.getBoundingClientRect();
+                    if (tr.cells.length && box.bottom > view().top && box.top < view().bottom) ids.add(tr.cells[1].textContent);
+                }
+                most.rows = Math.max(most.rows, document.querySelectorAll('tbody tr').length);
+                if (scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1) break;
+            }
+            return { ids: [...ids], ...most };
+        });
+        assert.equal(seen.failedAt, undefined, `rows missing in view at ${seen.failedAt}`);
+        assert.equal(seen.ids.length, 3000);
+        assert.ok(seen.ids.includes('Windowed 3000'));
+        assert.ok(seen.rows < 100, `${seen.rows} rows in the document`);
+        // The spacers keep the scroll height of all the rows, which are at least 30 px each.
+        assert.ok(seen.height > 3000 * 30, `scroll height ${seen.height}`);
+    } finally {
+        await close();
+    }
+});

@@ -44,6 +44,7 @@ export async function startHost({ args = [], localAppData, env = {} }) {
     });
     return {
         url,
+        group: child.pid, // the process group of the host and its session's helpers
         stderr: () => stderr,
         stop: () =>
             new Promise((resolve) => {

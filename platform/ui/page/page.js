@@ -7,6 +7,8 @@ function uiPage(token, nonce) {
   const nodes = new Map();
   const lastEvent = new WeakMap(); // element -> sequence of the newest event it raised
   const ours = []; // head nodes we added, cleared when the tree is sent again
+  const watched = new Set(); // elements listening for "viewport"
+  let viewportQueued = false;
   let sequence = 0;
   let queue = [];
   let posting = false;
@@ -47,8 +49,31 @@ function uiPage(token, nonce) {
     post(["e", sequence, element.__uiId, event.type, valueOf(source), event.key || "", files]);
   }
 
+  // "TOP VIEWPORT HEIGHT": how far the viewport's top is below the element's top, the viewport's height and the
+  // element's; sent only when it changed since the element's last report.
+  function reportViewports() {
+    viewportQueued = false;
+    for (const element of watched) {
+      if (!element.isConnected) continue;
+      const box = element.getBoundingClientRect();
+      const value = `${Math.round(-box.top)} ${window.innerHeight} ${Math.round(box.height)}`;
+      if (element.__uiViewport === value) continue;
+      element.__uiViewport = value;
+      sequence += 1;
+      post(["e", sequence, element.__uiId, "viewport", value, "", []]);
+    }
+  }
+
+  // At most once a frame, after layout.
+  function queueViewports() {
+    if (viewportQueued || !watched.size) return;
+    viewportQueued = true;
+    requestAnimationFrame(reportViewports);
+  }
+
   function forget(node) {
     nodes.delete(node.__uiId);
+    watched.delete(node);
     for (let child = node.firstChild; child; child = child.nextSibling) forget(child);
   }
 
@@ -113,13 +138,18 @@ function uiPage(token, nonce) {
           }
           break;
         case "l":
-          if (node) {
-            if (op[2] === "click") node.__uiPrevent = op[3] === 1;
-            node.addEventListener(op[2], onEvent);
+          if (!node) break;
+          if (op[2] === "viewport") {
+            watched.add(node);
+            queueViewports();
+            break;
           }
+          if (op[2] === "click") node.__uiPrevent = op[3] === 1;
+          node.addEventListener(op[2], onEvent);
           break;
         case "u":
-          if (node) node.removeEventListener(op[2], onEvent);
+          if (node && op[2] === "viewport") watched.delete(node);
+          else if (node) node.removeEventListener(op[2], onEvent);
           break;
       }
     }
@@ -145,6 +175,7 @@ function uiPage(token, nonce) {
     ours.length = 0;
     while (document.body.firstChild) document.body.firstChild.remove();
     nodes.clear();
+    watched.clear();
     nodes.set(1, document.body);
     nodes.set(2, document.head);
   }
@@ -153,6 +184,7 @@ function uiPage(token, nonce) {
     switch (message[0]) {
       case "b":
         apply(message[2], message[1]);
+        queueViewports();
         document.dispatchEvent(new CustomEvent("ui-batch", { detail: { ack: message[1] } }));
         break;
       case "v":
@@ -166,6 +198,9 @@ function uiPage(token, nonce) {
 
   // A form never submits the browser's way; its submit handler (if any) has the event.
   document.addEventListener("submit", (event) => event.preventDefault(), true);
+  // Any scroll moves the watched elements against the viewport: the page's or a scrolling container's.
+  document.addEventListener("scroll", queueViewports, { capture: true, passive: true });
+  window.addEventListener("resize", queueViewports);
 
   // The stream opens at once, while the document is still being read; what arrives before the body exists waits.
   function start() {

@@ -5,8 +5,8 @@
 namespace ui {
 
 std::string_view event_name(EventKind kind) {
-    static constexpr std::array<std::string_view, 8> kNames = {"click",   "input",      "change",     "submit",
-                                                               "keydown", "mouseenter", "mouseleave", "mounted"};
+    static constexpr std::array<std::string_view, 9> kNames = {
+        "click", "input", "change", "submit", "keydown", "mouseenter", "mouseleave", "viewport", "mounted"};
     return kNames[static_cast<std::size_t>(kind)];
 }
 
@@ -96,6 +96,9 @@ Node& Node::on_mouseenter(Handler handler) & {
 }
 Node& Node::on_mouseleave(Handler handler) & {
     return on(EventKind::mouseleave, std::move(handler));
+}
+Node& Node::on_viewport(Handler handler) & {
+    return on(EventKind::viewport, std::move(handler));
 }
 Node& Node::on_mounted(Handler handler) & {
     return on(EventKind::mounted, std::move(handler));

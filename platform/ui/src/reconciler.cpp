@@ -51,7 +51,7 @@ bool has_listener(const ElementData& data, EventKind kind) {
 }
 
 void emit_listeners(BatchWriter& batch, std::uint32_t id, const ElementData* old, const ElementData& fresh) {
-    for (int k = 0; k <= static_cast<int>(EventKind::mouseleave); ++k) {
+    for (int k = 0; k < static_cast<int>(EventKind::mounted); ++k) {  // mounted is ours, not the page's
         const auto kind = static_cast<EventKind>(k);
         const bool was = old && has_listener(*old, kind);
         const bool is = has_listener(fresh, kind);

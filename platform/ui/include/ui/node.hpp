@@ -13,8 +13,9 @@
 
 namespace ui {
 
-// What the page reports with an event. `value` is the control's value ("true"/"false" for a checkbox),
-// `key` the pressed key of a keydown, `files` the chosen file names of a file input.
+// What the page reports with an event. `value` is the control's value ("true"/"false" for a checkbox; for a
+// viewport event the element's place against the viewport, see ui/windowed.hpp), `key` the pressed key of a
+// keydown, `files` the chosen file names of a file input.
 struct Event {
     std::string name;
     std::string value;
@@ -24,7 +25,19 @@ struct Event {
 
 using Handler = std::function<void(const Event&)>;
 
-enum class EventKind : std::uint8_t { click, input, change, submit, keydown, mouseenter, mouseleave, mounted };
+// `viewport`: the page reports the element's place against the viewport when it is first listened to and then
+// after a scroll, a resize or an edit batch changed it (at most once a frame).
+enum class EventKind : std::uint8_t {
+    click,
+    input,
+    change,
+    submit,
+    keydown,
+    mouseenter,
+    mouseleave,
+    viewport,
+    mounted
+};
 std::string_view event_name(EventKind kind);
 
 class Node;
@@ -100,6 +113,7 @@ public:
     UI_NODE_BUILDER(on_keydown, (Handler handler), (std::move(handler)))
     UI_NODE_BUILDER(on_mouseenter, (Handler handler), (std::move(handler)))
     UI_NODE_BUILDER(on_mouseleave, (Handler handler), (std::move(handler)))
+    UI_NODE_BUILDER(on_viewport, (Handler handler), (std::move(handler)))
     UI_NODE_BUILDER(on_mounted, (Handler handler), (std::move(handler)))
     UI_NODE_BUILDER(prevent_click_default, (), ())
     UI_NODE_BUILDER(add_child, (Node child), (std::move(child)))

@@ -73,11 +73,13 @@ ui::Node ContactListContent() {
         header(list_page::filter_input(kColumns[i].header, nullptr, kColumns[i].input_id, kColumns[i].placeholder,
                                        filters[i]));
     const auto lowered = list_page::read_filters(filters);
-    std::vector<ui::Node> rows;
+    std::vector<const Contact*> shown;
     for (const Contact& contact : contacts.get())
         if (list_page::passes(contact, kColumns, lowered))
-            rows.push_back(ui::component(contact_row, RowProps{contact}).key(contact.contact_id));
-    return list_page::list_layout(search, std::move(header), std::move(rows));
+            shown.push_back(&contact);
+    return list_page::list_layout(search, std::move(header), shown.size(), [&](std::size_t i) {
+        return ui::component(contact_row, RowProps{*shown[i]}).key(shown[i]->contact_id);
+    });
 }
 
 }  // namespace app::parts::job_application

@@ -126,11 +126,13 @@ ui::Node InterviewListContent() {
     for (std::size_t i = 0; i < kColumns.size(); ++i)
         header(filter_control(kColumns[i], filters[i]));
     const auto lowered = list_page::read_filters(filters);
-    std::vector<ui::Node> shown;
+    std::vector<const InterviewListRow*> shown;
     for (const InterviewListRow& row : rows.get())
         if (list_page::passes(row, kColumns, lowered))
-            shown.push_back(ui::component(interview_row, RowProps{row}).key(row.interview_id));
-    return list_page::list_layout(search, std::move(header), std::move(shown));
+            shown.push_back(&row);
+    return list_page::list_layout(search, std::move(header), shown.size(), [&](std::size_t i) {
+        return ui::component(interview_row, RowProps{*shown[i]}).key(shown[i]->interview_id);
+    });
 }
 
 }  // namespace app::parts::job_application

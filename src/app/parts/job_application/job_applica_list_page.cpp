@@ -103,11 +103,13 @@ ui::Node JobApplicationListContent() {
 
     const JobRowFilter filter(
         {company.get(), title.get(), status.get(), application_date.get(), job_link.get(), requested_salary.get()});
-    std::vector<ui::Node> rows;
+    std::vector<const JobApplication*> shown;
     for (const JobApplication& job : jobs.get())
         if (filter.passes(job))
-            rows.push_back(ui::component(job_row, RowProps{job}).key(job.job_id));
-    return list_page::list_layout(search, std::move(header), std::move(rows));
+            shown.push_back(&job);
+    return list_page::list_layout(search, std::move(header), shown.size(), [&](std::size_t i) {
+        return ui::component(job_row, RowProps{*shown[i]}).key(shown[i]->job_id);
+    });
 }
 
 }  // namespace app::parts::job_application

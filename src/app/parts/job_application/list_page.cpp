@@ -2,6 +2,7 @@
 
 #include "qm_string_utils/lower_case.hpp"
 #include "ui/html.hpp"
+#include "ui/windowed.hpp"
 
 namespace app::parts::job_application::list_page {
 
@@ -29,7 +30,8 @@ ui::Node filter_input(const char* caption, const char* type, const char* id, con
                              .on_input([filter](const ui::Event& e) { filter.set(e.value); }));
 }
 
-ui::Node list_layout(const ui::Signal<std::string>& search, ui::Node header, std::vector<ui::Node> rows) {
+ui::Node list_layout(const ui::Signal<std::string>& search, ui::Node header, std::size_t count,
+                     const std::function<ui::Node(std::size_t)>& row) {
     using namespace ui::html;
     return div().cls("container mt-4")(
         div().cls("row mb-5")(div().cls("col-md-6")(
@@ -38,7 +40,7 @@ ui::Node list_layout(const ui::Signal<std::string>& search, ui::Node header, std
                 .attr("placeholder", "Start typing to search ...")
                 .on_input([search](const ui::Event& e) { search.set(std::string(qm_string_utils::trim(e.value))); }))),
         div().cls("table-responsive-sm")(
-            table().cls("table table-bordered")(thead()(std::move(header)), tbody()(std::move(rows)))));
+            table().cls("table table-bordered")(thead()(std::move(header)), ui::windowed(tbody(), count, row, "tr"))));
 }
 
 }  // namespace app::parts::job_application::list_page

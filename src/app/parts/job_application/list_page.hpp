@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -106,7 +107,9 @@ bool passes(const Row& row, const std::array<Column, N>& columns, const std::arr
 ui::Node filter_input(const char* caption, const char* type, const char* id, const char* placeholder,
                       const ui::Signal<std::string>& filter);
 
-// The page: the search box, each write of which stores its text trimmed, over the table of the rows.
-ui::Node list_layout(const ui::Signal<std::string>& search, ui::Node header, std::vector<ui::Node> rows);
+// The page: the search box, each write of which stores its text trimmed, over the table of the `count` rows,
+// windowed: `row(i)` renders row i when it comes near the screen.
+ui::Node list_layout(const ui::Signal<std::string>& search, ui::Node header, std::size_t count,
+                     const std::function<ui::Node(std::size_t)>& row);
 
 }  // namespace app::parts::job_application::list_page

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,9 +73,15 @@ struct ListPage {
             for (const DomNode* cell : row->children)
                 if (cell->tag == "td")
                     cells.push_back(text_of(*cell));
-            shown.push_back(cells);
+            if (!cells.empty())  // not a spacer standing for rows off screen
+                shown.push_back(cells);
         }
         return shown;
+    }
+    // The page reports the list scrolled `top` px into a viewport 600 px tall, its rows 41 px each.
+    void scroll(long top, std::size_t count) const {
+        const auto bodies = all(page, [](const DomNode& n) { return n.tag == "tbody"; });
+        fire(page, bodies.at(0), "viewport", std::to_string(top) + " 600 " + std::to_string(count * 41));
     }
     std::vector<std::string> names() const {
         std::vector<std::string> shown;
@@ -199,6 +206,34 @@ TEST(ContactList, column_filters_narrow_the_loaded_rows) {
     list.filter("searchCompany", "zeta");
     EXPECT_EQ(page->workers.pending(), 0U);
     EXPECT_EQ(list.names(), std::vector<std::string>{"Ann Archer"});
+}
+
+TEST(ContactList, a_long_list_holds_the_rows_near_the_screen_and_scrolling_reaches_every_one) {
+    ASSERT_TRUE(test_support::job_search_database()
+                    .execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+                             "INSERT INTO contact (contact_id, user_id, contact_name, contact_company) "
+                             "SELECT 'w' || i, 'window-u1', printf('Person %03d', i), IIF(i % 100 = 0, 'Rare', '') "
+                             "FROM n;")
+                    .has_value());
+    auto page = open("/usr/contact_list", "window-u1");
+    const ListPage list{*page};
+    list.type("person");
+
+    std::set<std::string> seen;
+    for (long top = 0; top <= 500 * 41; top += 600) {
+        list.scroll(top, 500);
+        const auto names = list.names();
+        EXPECT_LT(names.size(), 60U) << "at " << top;
+        seen.insert(names.begin(), names.end());
+    }
+    EXPECT_EQ(seen.size(), 500U);
+    EXPECT_TRUE(seen.contains("Person 500"));
+
+    // Scrolled to the end, a search that finds five rows shows all five.
+    list.type("rare");
+    const auto names = list.names();
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+              (std::set<std::string>{"Person 100", "Person 200", "Person 300", "Person 400", "Person 500"}));
 }
 
 TEST(ContactForm, add_then_edit_from_the_list) {

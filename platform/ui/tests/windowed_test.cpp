@@ -1,0 +1,145 @@
+// The windowed list: which rows the document holds for a reported viewport, the spacers standing for the rest,
+// the row height measured from the rows shown, and a shorter list clamping the window.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ui/hooks.hpp"
+#include "ui/html.hpp"
+#include "ui/testing/page_harness.hpp"
+#include "ui/windowed.hpp"
+
+using namespace ui::html;
+
+namespace {
+
+// A list whose length is typed into #count, as a search would narrow it.
+ui::Node NumberList() {
+    const auto count = ui::use_signal(std::size_t{1000});
+    return div()(
+        input().id("count").on_input([count](const ui::Event& e) { count.set(std::stoul(e.value)); }),
+        table()(ui::windowed(
+            tbody().id("rows"), count.get(),
+            [](std::size_t i) { return tr().key(std::to_string(i))(td()("row " + std::to_string(i))); }, "tr")));
+}
+
+// The rows' texts and the spacers' styles, in document order.
+std::vector<std::string> shown(const ui::testing::PageHarness& page) {
+    std::vector<std::string> out;
+    for (const auto* tr : page.page.node(page.page.find("rows"))->children) {
+        if (tr->tag != "tr")
+            continue;
+        if (tr->children.empty()) {
+            for (const auto& [name, value] : tr->attrs)
+                if (name == "style")
+                    out.push_back(value);
+        } else {
+            out.push_back(tr->children.front()->children.front()->text);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> expected(std::size_t first, std::size_t end, long before, long after) {
+    std::vector<std::string> out;
+    if (before > 0)
+        out.push_back("height: " + std::to_string(before) + "px;");
+    for (std::size_t i = first; i < end; ++i)
+        out.push_back("row " + std::to_string(i));
+    if (after > 0)
+        out.push_back("height: " + std::to_string(after) + "px;");
+    return out;
+}
+
+TEST(RowWindow, CoversTheViewportAndAMarginClampedToTheList) {
+    struct Case {
+        const char* name;
+        std::size_t count;
+        ui::Viewport viewport;
+        ui::RowWindow window;
+    };
+    const Case cases[] = {
+        {"empty list", 0, {0, 400, 0}, {0, 0, 0, 0}},
+        {"top", 1000, {0, 400, 0}, {0, 12, 0, 988 * 40}},
+        {"list starts below the viewport's top", 1000, {-200, 400, 0}, {0, 7, 0, 993 * 40}},
+        {"list below the viewport", 1000, {-800, 400, 0}, {0, 2, 0, 998 * 40}},
+        {"middle", 1000, {4000, 400, 0}, {98, 112, 98 * 40, 888 * 40}},
+        {"part rows at both edges", 1000, {4020, 400, 0}, {98, 113, 98 * 40, 887 * 40}},
+        {"end: as many rows as elsewhere", 1000, {39600, 400, 0}, {986, 1000, 986 * 40, 0}},
+        {"past the end of a list grown shorter", 100, {39600, 400, 0}, {86, 100, 86 * 40, 0}},
+        {"list shorter than the viewport", 5, {0, 400, 0}, {0, 5, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ui::row_window(c.count, 40, c.viewport, 2), c.window);
+    }
+}
+
+TEST(RowWindow, ParsesTheReportAndRefusesAnythingElse) {
+    EXPECT_EQ(ui::parse_viewport("-12 800 4100"), (ui::Viewport{-12, 800, 4100}));
+    EXPECT_EQ(ui::parse_viewport("12.5 800 0"), (ui::Viewport{12.5, 800, 0}));
+    for (const char* bad : {"", "1 2", "1 2 3 4", "a 2 3", "1 -2 3", "1 2 -3", "1 2 3x", "nan 2 3"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(ui::parse_viewport(bad));
+    }
+}
+
+TEST(Windowed, HoldsTheRowsOnScreenWithSpacersForTheRest) {
+    ui::testing::PageHarness page(NumberList);
+    page.connect();
+    // Before the page reports: an assumed viewport at the list's top.
+    const auto first = ui::row_window(1000, ui::kAssumedRowHeight, ui::kAssumedViewport);
+    EXPECT_EQ(first.first, 0U);
+    EXPECT_EQ(shown(page), expected(0, first.end, 0, std::lround(first.space_after)));
+
+    // The page measures the rows: 30 px each, spacers included in the list's height.
+    const double extent = first.space_after + 30.0 * static_cast<double>(first.end);
+    page.fire("rows", "viewport", "0 600 " + std::to_string(static_cast<long>(extent)));
+    const auto measured = ui::row_window(1000, 30, {0, 600, 0});
+    EXPECT_EQ(shown(page), expected(0, measured.end, 0, std::lround(measured.space_after)));
+
+    // Scrolled to the middle, then to the end: the last row is in the document.
+    page.fire("rows", "viewport", "15000 600 30000");
+    EXPECT_EQ(shown(page), expected(500 - ui::kWindowMargin, 520 + ui::kWindowMargin,
+                                    (500 - static_cast<long>(ui::kWindowMargin)) * 30,
+                                    (480 - static_cast<long>(ui::kWindowMargin)) * 30));
+    page.fire("rows", "viewport", "29400 600 30000");
+    const auto end = ui::row_window(1000, 30, {29400, 600, 0});
+    EXPECT_EQ(end.end, 1000U);
+    EXPECT_EQ(shown(page), expected(end.first, 1000, std::lround(end.space_before), 0));
+}
+
+TEST(Windowed, AShorterListClampsTheWindowToItsLastRows) {
+    ui::testing::PageHarness page(NumberList);
+    page.connect();
+    page.fire("rows", "viewport", "29400 600 41000");  // scrolled to the end, rows not yet measured
+    page.input("count", "100");
+    const auto clamped = ui::row_window(100, ui::kAssumedRowHeight, {29400, 600, 0});
+    EXPECT_EQ(clamped.end, 100U);
+    EXPECT_EQ(shown(page), expected(clamped.first, 100, std::lround(clamped.space_before), 0));
+
+    // The browser clamps its scroll to the shorter page; at the top again, a list that fits has no spacer.
+    page.input("count", "3");
+    page.fire("rows", "viewport", "0 600 123");
+    EXPECT_EQ(shown(page), expected(0, 3, 0, 0));
+}
+
+TEST(Windowed, KeepsItsRowHeightWhenRowsDifferSlightly) {
+    ui::testing::PageHarness page(NumberList);
+    page.connect();
+    const auto first = ui::row_window(1000, ui::kAssumedRowHeight, ui::kAssumedViewport);
+    const auto rows = static_cast<double>(first.end);
+    page.fire("rows", "viewport", "0 600 " + std::to_string(static_cast<long>(first.space_after + 30 * rows)));
+    const auto batches = page.page.batches.size();
+    // A window whose rows average 32 px: within the tolerance, so the window stands (no render, no batch).
+    const auto at30 = ui::row_window(1000, 30, {0, 600, 0});
+    page.fire("rows", "viewport",
+              "0 600 " + std::to_string(static_cast<long>(at30.space_after + 32.0 * static_cast<double>(at30.end))));
+    EXPECT_EQ(page.page.batches.size(), batches);
+    EXPECT_EQ(shown(page), expected(0, at30.end, 0, std::lround(at30.space_after)));
+}
+
+}  // namespace
