@@ -14,10 +14,8 @@ namespace orm = dot::orm::website_links;
 
 base::Result<std::vector<WebsiteLink>> select_website_links(const std::string& user_id) {
     const auto db = TRY(dot::database::get_db_adapter());
-    qm_logger::log(qm_logger::kVerbose, "zelvora_desktop_free::dot::orm::website_links", "select_website_links", [&] {
-        const auto sql = orm::select_website_links_sql();
-        return "SQL: '" + (sql ? sql.value() : sql.error().text()) + "' id:" + user_id;
-    });
+    qm_logger::log(qm_logger::kVerbose, "zelvora_desktop_free::dot::orm::website_links", "select_website_links",
+                   [&] { return "SQL: '" + orm::select_website_links_sql() + "' id:" + user_id; });
     return orm::select_website_links(db, user_id);
 }
 

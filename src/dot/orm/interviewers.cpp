@@ -3,7 +3,7 @@
 #include "dot/orm/diagnostic_form.hpp"
 #include "dot/orm/fetch_records.hpp"
 #include "dot/orm/insert_else_update.hpp"
-#include "qm_dbutils/db_statement_builder.hpp"
+#include "dot/orm/table.hpp"
 #include "qm_dbutils/rfc3339.hpp"
 #include "qm_logger/logger.hpp"
 
@@ -12,30 +12,37 @@ namespace dot::orm::interviewers {
 namespace {
 
 using qm_dbutils::Connector;
-using qm_dbutils::StatementKind;
-using qm_dbutils::WhereCondition;
 
 constexpr std::string_view kModule = "zelvora_desktop_free::dot::orm::interviewers";
-constexpr std::string_view kTable = "interviewer";
 
-const std::vector<WhereCondition> kByLink = {{"interview_id", "=", Connector::None},
-                                             {"interviewer_id", "=", Connector::None}};
+// A link's one UPDATE sets its delete time: a time soft-deletes it, NULL makes it active again.
+const Table<Interviewer>& table() {
+    static const Table<Interviewer> interviewer({
+        .name = "interviewer",
+        .columns =
+            {
+                {"interview_id", &Interviewer::interview_id, Role::Key},
+                {"interviewer_id", &Interviewer::interviewer_id, Role::Key},
+            },
+        .stamps = {Stamp::Undeleted, Stamp::Unsynced},
+    });
+    return interviewer;
+}
+
+const std::string& select_active() {
+    static const std::string text =
+        table().select({{"interview_id", "=", Connector::None}, {"delete_timestamp", "IS", Connector::And}}, {});
+    return text;
+}
 
 // The interview stored for another user: its links are not the signed-in user's to change.
 constexpr std::string_view kInterviewOfAnother =
     "SELECT 1 FROM interview WHERE interview_id = ? AND user_id <> ? LIMIT 1;";
 
-// The one UPDATE of a link: a delete time soft-deletes it, NULL makes it active again.
-base::Result<std::string> set_deleted_statement() {
-    return qm_dbutils::create_statement_string(StatementKind::Update, kTable,
-                                               std::vector<std::string>{"delete_timestamp", "sync_timestamp"}, kByLink,
-                                               std::nullopt);
-}
-
 }  // namespace
 
 base::Result<Interviewer> from_row(const qm_dbutils::Row& row) {
-    return Interviewer{TRY(row.get<std::string>("interview_id")), TRY(row.get<std::string>("interviewer_id"))};
+    return table().read(row);
 }
 
 std::string diagnostic_form(const Interviewer& interviewer) {
@@ -45,11 +52,7 @@ std::string diagnostic_form(const Interviewer& interviewer) {
 
 base::Result<std::vector<std::string>> select_interviewers_by_interview(const qm_dbutils::SqlExecutor& db,
                                                                         std::string_view interview_id) {
-    const std::string sql = TRY(qm_dbutils::create_statement_string(
-        StatementKind::Select, kTable, std::vector<std::string>{"interview_id", "interviewer_id"},
-        std::vector<WhereCondition>{{"interview_id", "=", Connector::None}, {"delete_timestamp", "IS", Connector::And}},
-        std::nullopt));
-    std::vector<Interviewer> interviewers = TRY(fetch_records(db, sql, {interview_id, nullptr}, from_row));
+    std::vector<Interviewer> interviewers = TRY(fetch_records(db, select_active(), {interview_id, nullptr}, from_row));
     qm_logger::log(qm_logger::kVerbose, kModule, "select_interviewers_by_interview", [&] {
         std::vector<std::string> forms;
         for (const auto& interviewer : interviewers)
@@ -66,19 +69,13 @@ base::Result<std::vector<std::string>> select_interviewers_by_interview(const qm
 
 base::Result<std::uint64_t> upsert_interviewer(const qm_dbutils::SqlExecutor& db, std::string_view interview_id,
                                                std::string_view interviewer_id) {
-    const std::string insert = TRY(qm_dbutils::create_statement_string(
-        StatementKind::Insert, kTable, std::vector<std::string>{"interview_id", "interviewer_id"}, std::nullopt,
-        std::nullopt));
-    const std::string update = TRY(set_deleted_statement());
-    return dot::orm::insert_else_update(db, {insert, {interview_id, interviewer_id}},
-                                        {update, {nullptr, nullptr, interview_id, interviewer_id}});
+    return table().save(db, {std::string(interview_id), std::string(interviewer_id)});
 }
 
 base::Result<std::uint64_t> delete_interviewer(const qm_dbutils::SqlExecutor& db, std::string_view user_id,
                                                std::string_view interview_id, std::string_view interviewer_id) {
-    const std::string update = TRY(set_deleted_statement());
     return write_own_record(db, {kInterviewOfAnother, {interview_id, user_id}},
-                            {update, {qm_dbutils::rfc3339_utc_now(), nullptr, interview_id, interviewer_id}});
+                            {table().update(), {qm_dbutils::rfc3339_utc_now(), nullptr, interview_id, interviewer_id}});
 }
 
 }  // namespace dot::orm::interviewers

@@ -4,11 +4,9 @@
 
 #include "dot/orm/diagnostic_form.hpp"
 #include "dot/orm/fetch_records.hpp"
-#include "dot/orm/insert_else_update.hpp"
 #include "dot/orm/interviewers.hpp"
 #include "dot/orm/job_application.hpp"
-#include "qm_dbutils/db_statement_builder.hpp"
-#include "qm_dbutils/rfc3339.hpp"
+#include "dot/orm/table.hpp"
 #include "qm_logger/logger.hpp"
 
 namespace dot::orm::interviews {
@@ -16,14 +14,47 @@ namespace dot::orm::interviews {
 namespace {
 
 using qm_dbutils::Connector;
-using qm_dbutils::StatementKind;
-using qm_dbutils::WhereCondition;
 
 constexpr std::string_view kModule = "zelvora_desktop_free::dot::orm::interviews";
-constexpr std::string_view kTable = "interview";
 
-const std::vector<std::string> kColumns = {"interview_id", "user_id", "job_id",        "stage",
-                                           "location",     "rate",    "interview_date"};
+// The interviewer list is no column: it is read and saved through the interviewer table.
+const Table<Interview>& table() {
+    static const Table<Interview> interview({
+        .name = "interview",
+        .columns =
+            {
+                {"interview_id", &Interview::interview_id, Role::Key},
+                {"user_id", &Interview::user_id, Role::Owner},
+                {"job_id", &Interview::job_id},
+                {"stage", &Interview::stage},
+                {"location", &Interview::location},
+                {"rate", &Interview::rate},
+                {"interview_date", &Interview::interview_date},
+            },
+        .stamps = {Stamp::Updated, Stamp::Unsynced},
+    });
+    return interview;
+}
+
+const std::string& select_by_job() {
+    static const std::string text = table().select({{"job_id", "=", Connector::None}, {"user_id", "=", Connector::And}},
+                                                   "ORDER BY interview_date DESC, stage, location");
+    return text;
+}
+
+constexpr Column<InterviewListRow> kListColumns[] = {
+    {"interview_id", &InterviewListRow::interview_id},
+    {"user_id", &InterviewListRow::user_id},
+    {"job_id", &InterviewListRow::job_id},
+    {"stage", &InterviewListRow::stage},
+    {"location", &InterviewListRow::location},
+    {"rate", &InterviewListRow::rate},
+    {"interview_date", &InterviewListRow::interview_date},
+    {"company", &InterviewListRow::company},
+    {"title", &InterviewListRow::title},
+    {"application_date", &InterviewListRow::application_date},
+    {"status", &InterviewListRow::status},
+};
 
 const std::string& interview_list_query() {
     static const std::string text =
@@ -54,24 +85,11 @@ base::Result<Interview> with_interviewers(const qm_dbutils::SqlExecutor& db, Int
 // 1. The interview row: INSERT, or UPDATE when the user's interview of that id is stored.
 base::Result<std::uint64_t> save_interview_row(const qm_dbutils::SqlExecutor& db, std::string_view user_id,
                                                const Interview& interview) {
-    const std::string insert =
-        TRY(qm_dbutils::create_statement_string(StatementKind::Insert, kTable, kColumns, std::nullopt, std::nullopt));
-    const std::string update = TRY(qm_dbutils::create_statement_string(
-        StatementKind::Update, kTable,
-        std::vector<std::string>{"job_id", "stage", "location", "rate", "interview_date", "update_timestamp",
-                                 "sync_timestamp"},
-        std::vector<WhereCondition>{{"interview_id", "=", Connector::None}, {"user_id", "=", Connector::And}},
-        std::nullopt));
     qm_logger::log(qm_logger::kVerbose, kModule, "upsert_interview",
-                   [&] { return "SQL: " + update + ". With Params: " + diagnostic_form(interview); });
-    return dot::orm::insert_else_update(
-        db,
-        {insert,
-         {interview.interview_id, user_id, interview.job_id, interview.stage, interview.location, interview.rate,
-          interview.interview_date}},
-        {update,
-         {interview.job_id, interview.stage, interview.location, interview.rate, interview.interview_date,
-          qm_dbutils::rfc3339_utc_now(), nullptr, interview.interview_id, user_id}});
+                   [&] { return "SQL: " + table().update() + ". With Params: " + diagnostic_form(interview); });
+    Interview row = interview;
+    row.user_id = user_id;
+    return table().save(db, row);
 }
 
 // 2. The links: every contact of the list is linked, every other stored link soft-deleted, so a contact
@@ -92,31 +110,11 @@ base::Result<std::uint64_t> save_interviewers(const qm_dbutils::SqlExecutor& db,
 }  // namespace
 
 base::Result<Interview> from_row(const qm_dbutils::Row& row) {
-    Interview interview;
-    interview.interview_id = TRY(row.get<std::string>("interview_id"));
-    interview.user_id = TRY(row.get<std::string>("user_id"));
-    interview.job_id = TRY(row.get<std::string>("job_id"));
-    interview.stage = TRY(row.get<std::string>("stage"));
-    interview.location = TRY(row.get<std::string>("location"));
-    interview.rate = TRY(row.get<std::optional<std::string>>("rate"));
-    interview.interview_date = TRY(row.get<std::string>("interview_date"));
-    return interview;
+    return table().read(row);
 }
 
 base::Result<InterviewListRow> list_row_from_row(const qm_dbutils::Row& row) {
-    InterviewListRow out;
-    out.interview_id = TRY(row.get<std::string>("interview_id"));
-    out.user_id = TRY(row.get<std::string>("user_id"));
-    out.job_id = TRY(row.get<std::string>("job_id"));
-    out.stage = TRY(row.get<std::string>("stage"));
-    out.location = TRY(row.get<std::string>("location"));
-    out.rate = TRY(row.get<std::optional<std::string>>("rate"));
-    out.interview_date = TRY(row.get<std::string>("interview_date"));
-    out.company = TRY(row.get<std::string>("company"));
-    out.title = TRY(row.get<std::string>("title"));
-    out.application_date = TRY(row.get<std::string>("application_date"));
-    out.status = TRY(row.get<std::string>("status"));
-    return out;
+    return read_columns<InterviewListRow>(row, kListColumns);
 }
 
 std::string diagnostic_form(const Interview& interview) {
@@ -142,10 +140,7 @@ base::Result<std::vector<InterviewListRow>> select_interview_list(const qm_dbuti
 
 base::Result<std::optional<Interview>> select_interview_by_id(const qm_dbutils::SqlExecutor& db,
                                                               std::string_view interview_id) {
-    const std::string sql = TRY(qm_dbutils::create_statement_string(
-        StatementKind::Select, kTable, kColumns, std::vector<WhereCondition>{{"interview_id", "=", Connector::None}},
-        "LIMIT 1"));
-    auto interview = TRY(fetch_record(db, sql, {interview_id}, from_row));
+    auto interview = TRY(fetch_record(db, table().select_by_key(), {interview_id}, from_row));
     if (!interview)
         return interview;
     return std::optional<Interview>(TRY(with_interviewers(db, std::move(*interview))));
@@ -153,11 +148,7 @@ base::Result<std::optional<Interview>> select_interview_by_id(const qm_dbutils::
 
 base::Result<std::vector<Interview>> select_interviews_by_job(const qm_dbutils::SqlExecutor& db,
                                                               std::string_view job_id, std::string_view user_id) {
-    const std::string sql = TRY(qm_dbutils::create_statement_string(
-        StatementKind::Select, kTable, kColumns,
-        std::vector<WhereCondition>{{"job_id", "=", Connector::None}, {"user_id", "=", Connector::And}},
-        "ORDER BY interview_date DESC, stage, location"));
-    std::vector<Interview> interviews = TRY(fetch_records(db, sql, {job_id, user_id}, from_row));
+    std::vector<Interview> interviews = TRY(fetch_records(db, select_by_job(), {job_id, user_id}, from_row));
     for (auto& interview : interviews)
         interview = TRY(with_interviewers(db, std::move(interview)));
     return interviews;

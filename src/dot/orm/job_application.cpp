@@ -1,6 +1,5 @@
 #include "dot/orm/job_application.hpp"
 
-#include <qm_dbutils/db_statement_builder.hpp>
 #include <qm_dbutils/rfc3339.hpp>
 #include <qm_dbutils/sqlite_adapter.hpp>
 #include <qm_dbutils/transaction.hpp>
@@ -8,17 +7,37 @@
 
 #include "dot/orm/diagnostic_form.hpp"
 #include "dot/orm/fetch_records.hpp"
-#include "dot/orm/insert_else_update.hpp"
 #include "dot/orm/raw_job_application.hpp"
+#include "dot/orm/table.hpp"
 
 namespace dot::orm::job_application {
 
 namespace {
 
-using qm_dbutils::StatementKind;
-
 constexpr std::string_view kModule = "zelvora_desktop_free::dot::orm::job_application";
-constexpr std::string_view kTable = "job_application";
+
+// A stored application is updated only as the user's own, or as one without a user (every user's list shows it),
+// which the save then gives to the user. The status is no column: it is read from the status history.
+const Table<JobApplication>& table() {
+    static const Table<JobApplication> job_application({
+        .name = "job_application",
+        .columns =
+            {
+                {"job_id", &JobApplication::job_id, Role::Key},
+                {"user_id", &JobApplication::user_id, Role::OwnerOrNobody},
+                {"company", &JobApplication::company},
+                {"title", &JobApplication::title},
+                {"application_date", &JobApplication::application_date},
+                {"contact_id", &JobApplication::contact_id},
+                {"referrer_id", &JobApplication::referrer_id},
+                {"job_link", &JobApplication::job_link},
+                {"requested_salary", &JobApplication::requested_salary},
+                {"resume_link", &JobApplication::resume_link},
+            },
+        .stamps = {Stamp::Updated, Stamp::Unsynced},
+    });
+    return job_application;
+}
 
 const std::string& by_id_statement() {
     static const std::string text =
@@ -33,29 +52,15 @@ const std::string& by_id_statement() {
 constexpr std::string_view kNewestStatus =
     "SELECT status FROM job_status where job_id = ? ORDER BY status_timestamp DESC LIMIT 1;";
 
-// The UPDATE of a stored application: only the user's own, or one without a user (every user's list shows it), which
-// the save then gives to the user. An application of another user is no row to update.
-constexpr std::string_view kUpdate =
-    "UPDATE job_application SET user_id = ?, company = ?, title = ?, application_date = ?, contact_id = ?, "
-    "referrer_id = ?, job_link = ?, requested_salary = ?, resume_link = ?, update_timestamp = ?, sync_timestamp = ? "
-    "WHERE job_id = ? AND (user_id = ? OR user_id IS NULL);";
+// A new row of the status history.
+constexpr std::string_view kAddStatus = "INSERT INTO job_status (job_id, status, status_timestamp) VALUES (?, ?, ?);";
 
 }  // namespace
 
 base::Result<JobApplication> from_row(const qm_dbutils::Row& row) {
-    return JobApplication{
-        .job_id = TRY(row.get<std::string>("job_id")),
-        .user_id = TRY(row.get<std::string>("user_id")),
-        .company = TRY(row.get<std::string>("company")),
-        .title = TRY(row.get<std::string>("title")),
-        .application_date = TRY(row.get<std::optional<std::string>>("application_date")),
-        .contact_id = TRY(row.get<std::optional<std::string>>("contact_id")),
-        .referrer_id = TRY(row.get<std::optional<std::string>>("referrer_id")),
-        .job_link = TRY(row.get<std::string>("job_link")),
-        .requested_salary = TRY(row.get<std::optional<double>>("requested_salary")),
-        .resume_link = TRY(row.get<std::optional<std::string>>("resume_link")),
-        .status = TRY(row.get<std::string>("status")),
-    };
+    JobApplication record = TRY(table().read(row));
+    record.status = TRY(row.get<std::string>("status"));
+    return record;
 }
 
 base::Result<std::vector<JobApplication>> select_job_applications_by_pattern(const qm_dbutils::SqlExecutor& db,
@@ -94,10 +99,7 @@ base::Result<std::uint64_t> change_status(const qm_dbutils::SqlExecutor& db, con
     }
 
     // 3. A new or changed status starts a new row of the history.
-    const std::string insert = TRY(qm_dbutils::create_statement_string(
-        StatementKind::Insert, "job_status", std::vector<std::string>{"job_id", "status", "status_timestamp"},
-        std::nullopt, std::nullopt));
-    return db.execute(insert, {record.job_id, record.status, qm_dbutils::rfc3339_utc_now()});
+    return db.execute(kAddStatus, {record.job_id, record.status, qm_dbutils::rfc3339_utc_now()});
 }
 
 base::Result<std::uint64_t> upsert_job_application(const qm_dbutils::SQLiteAdapter& db, const JobApplication& record,
@@ -106,25 +108,12 @@ base::Result<std::uint64_t> upsert_job_application(const qm_dbutils::SQLiteAdapt
     if (record.user_id.empty())
         return base::Error("the job application has no user: it was not saved");
 
-    const std::string insert = TRY(qm_dbutils::create_statement_string(
-        StatementKind::Insert, kTable,
-        std::vector<std::string>{"job_id", "user_id", "company", "title", "application_date", "contact_id",
-                                 "referrer_id", "job_link", "requested_salary", "resume_link"},
-        std::nullopt, std::nullopt));
-    const JobApplication& r = record;
-
     // Every statement runs in the transaction; one that fails ends the save and the rest is rolled back.
     auto tx = TRY(qm_dbutils::Transaction::begin(db));
-    const std::uint64_t applications = TRY(insert_else_update(
-        tx,
-        {insert,
-         {r.job_id, r.user_id, r.company, r.title, r.application_date, r.contact_id, r.referrer_id, r.job_link,
-          r.requested_salary, r.resume_link}},
-        {kUpdate,
-         {r.user_id, r.company, r.title, r.application_date, r.contact_id, r.referrer_id, r.job_link,
-          r.requested_salary, r.resume_link, qm_dbutils::rfc3339_utc_now(), nullptr, r.job_id, r.user_id}}));
+    const std::uint64_t applications = TRY(table().save(tx, record));
     const std::uint64_t statuses = TRY(change_status(tx, record));
-    const std::uint64_t raw = TRY(raw_job_application::upsert_raw_job_application(tx, r.job_id, r.user_id, raw_job));
+    const std::uint64_t raw =
+        TRY(raw_job_application::upsert_raw_job_application(tx, record.job_id, record.user_id, raw_job));
     TRY(tx.commit());
     return applications + statuses + raw;
 }

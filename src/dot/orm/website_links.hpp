@@ -22,7 +22,7 @@ struct WebsiteLink {
 [[nodiscard]] base::Result<WebsiteLink> from_row(const qm_dbutils::Row& row);
 
 // The statement of select_website_links, for the callers that log it.
-[[nodiscard]] base::Result<std::string> select_website_links_sql();
+[[nodiscard]] const std::string& select_website_links_sql();
 
 // The user's links that are not deleted, by kind.
 [[nodiscard]] base::Result<std::vector<WebsiteLink>> select_website_links(const qm_dbutils::SqlExecutor& db,

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include <base/result.hpp>
+#include <qm_dbutils/sql_executor.hpp>
+
+#include "dot/orm/insert_else_update.hpp"
+#include "dot/orm/table_statements.hpp"
+
+// A table described once: its name, each column with the record field it holds and its role, and the bookkeeping
+// columns its UPDATE sets. The row reader, the INSERT, the UPDATE and the select by key come from it, built once
+// when the table file first asks for its table:
+//     static const Table<Contact> contact({
+//         .name = "contact",
+//         .columns = {{"contact_id", &Contact::contact_id, Role::Key}, ...},
+//         .stamps = {Stamp::Updated, Stamp::Unsynced},
+//     });
+namespace dot::orm {
+
+template <typename Record>
+struct Column {
+    std::string_view name;
+    std::variant<std::string Record::*, std::optional<std::string> Record::*, std::optional<double> Record::*> field;
+    Role role = Role::Value;
+};
+
+namespace detail {
+template <typename Record, typename T>
+[[nodiscard]] base::Result<void> read_field(const qm_dbutils::Row& row, std::string_view column, T Record::*field,
+                                            Record& record) {
+    record.*field = TRY(row.get<T>(column));
+    return {};
+}
+}  // namespace detail
+
+// Reads `columns` by name into their fields; the first missing one, or one of another type, is the error.
+template <typename Record>
+[[nodiscard]] base::Result<Record> read_columns(const qm_dbutils::Row& row, std::span<const Column<Record>> columns) {
+    Record record{};
+    for (const Column<Record>& column : columns)
+        TRY(std::visit([&](auto field) { return detail::read_field(row, column.name, field, record); }, column.field));
+    return record;
+}
+
+template <typename Record>
+struct TableDescription {
+    std::string_view name;
+    std::vector<Column<Record>> columns;
+    std::vector<Stamp> stamps;
+};
+
+template <typename Record>
+class Table : public TableStatements {
+public:
+    explicit Table(TableDescription<Record> table)
+        : TableStatements(table.name, names_of(table.columns), std::move(table.stamps)),
+          columns_(std::move(table.columns)) {}
+
+    // The row reader of the columns, as the table's from_row.
+    [[nodiscard]] base::Result<Record> read(const qm_dbutils::Row& row) const {
+        return read_columns<Record>(row, columns_);
+    }
+
+    // The record's INSERT, or its UPDATE when its key is stored (see insert_else_update).
+    [[nodiscard]] base::Result<std::uint64_t> save(const qm_dbutils::SqlExecutor& db, const Record& record) const {
+        qm_dbutils::SqlParams params = values(record);
+        qm_dbutils::SqlParams update_values = update_params(params);
+        return insert_else_update(db, {insert(), std::move(params)}, {update(), std::move(update_values)});
+    }
+
+private:
+    static std::vector<ColumnName> names_of(const std::vector<Column<Record>>& columns) {
+        std::vector<ColumnName> names;
+        for (const Column<Record>& column : columns)
+            names.push_back({column.name, column.role});
+        return names;
+    }
+
+    // The record's values in column order.
+    qm_dbutils::SqlParams values(const Record& record) const {
+        qm_dbutils::SqlParams params;
+        for (const Column<Record>& column : columns_)
+            params.push_back(std::visit([&](auto field) { return qm_dbutils::SqlParam(record.*field); }, column.field));
+        return params;
+    }
+
+    std::vector<Column<Record>> columns_;
+};
+
+}  // namespace dot::orm
