@@ -7,27 +7,25 @@ namespace dot::orm::contact_inf {
 
 namespace {
 
+constexpr Column<ContactInfo> kColumns[] = {
+    {"user_id", &ContactInfo::user_id, Role::Key},
+    {"first_name", &ContactInfo::first_name},
+    {"middle_name", &ContactInfo::middle_name},
+    {"last_names", &ContactInfo::last_names},
+    {"street", &ContactInfo::street},
+    {"postal_code", &ContactInfo::postal_code},
+    {"city", &ContactInfo::city},
+    {"state", &ContactInfo::state},
+    {"region", &ContactInfo::region},
+    {"country", &ContactInfo::country},
+    {"phone_type", &ContactInfo::phone_type},
+    {"phone_number", &ContactInfo::phone_number},
+    {"email", &ContactInfo::email},
+};
+
 const Table<ContactInfo>& table() {
-    static const Table<ContactInfo> contact_info({
-        .name = "contact_info",
-        .columns =
-            {
-                {"user_id", &ContactInfo::user_id, Role::Key},
-                {"first_name", &ContactInfo::first_name},
-                {"middle_name", &ContactInfo::middle_name},
-                {"last_names", &ContactInfo::last_names},
-                {"street", &ContactInfo::street},
-                {"postal_code", &ContactInfo::postal_code},
-                {"city", &ContactInfo::city},
-                {"state", &ContactInfo::state},
-                {"region", &ContactInfo::region},
-                {"country", &ContactInfo::country},
-                {"phone_type", &ContactInfo::phone_type},
-                {"phone_number", &ContactInfo::phone_number},
-                {"email", &ContactInfo::email},
-            },
-        .stamps = {Stamp::Updated, Stamp::Unsynced},
-    });
+    static const Table<ContactInfo> contact_info(
+        {.name = "contact_info", .columns = kColumns, .stamps = {Stamp::Updated, Stamp::Unsynced}});
     return contact_info;
 }
 

@@ -10,21 +10,19 @@ namespace {
 
 constexpr std::string_view kModule = "zelvora_desktop_free::dot::orm::contacts";
 
+constexpr Column<Contact> kColumns[] = {
+    {"contact_id", &Contact::contact_id, Role::Key},
+    {"user_id", &Contact::user_id, Role::Owner},  // a contact of another user is no row to update
+    {"contact_name", &Contact::contact_name},
+    {"contact_company", &Contact::contact_company},
+    {"contact_title", &Contact::contact_title},
+    {"contact_email", &Contact::contact_email},
+    {"contact_phone", &Contact::contact_phone},
+};
+
 const Table<Contact>& table() {
-    static const Table<Contact> contact({
-        .name = "contact",
-        .columns =
-            {
-                {"contact_id", &Contact::contact_id, Role::Key},
-                {"user_id", &Contact::user_id, Role::Owner},
-                {"contact_name", &Contact::contact_name},
-                {"contact_company", &Contact::contact_company},
-                {"contact_title", &Contact::contact_title},
-                {"contact_email", &Contact::contact_email},
-                {"contact_phone", &Contact::contact_phone},
-            },
-        .stamps = {Stamp::Updated, Stamp::Unsynced},
-    });
+    static const Table<Contact> contact(
+        {.name = "contact", .columns = kColumns, .stamps = {Stamp::Updated, Stamp::Unsynced}});
     return contact;
 }
 

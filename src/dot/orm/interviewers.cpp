@@ -15,17 +15,15 @@ using qm_dbutils::Connector;
 
 constexpr std::string_view kModule = "zelvora_desktop_free::dot::orm::interviewers";
 
+constexpr Column<Interviewer> kColumns[] = {
+    {"interview_id", &Interviewer::interview_id, Role::Key},
+    {"interviewer_id", &Interviewer::interviewer_id, Role::Key},
+};
+
 // A link's one UPDATE sets its delete time: a time soft-deletes it, NULL makes it active again.
 const Table<Interviewer>& table() {
-    static const Table<Interviewer> interviewer({
-        .name = "interviewer",
-        .columns =
-            {
-                {"interview_id", &Interviewer::interview_id, Role::Key},
-                {"interviewer_id", &Interviewer::interviewer_id, Role::Key},
-            },
-        .stamps = {Stamp::Undeleted, Stamp::Unsynced},
-    });
+    static const Table<Interviewer> interviewer(
+        {.name = "interviewer", .columns = kColumns, .stamps = {Stamp::Undeleted, Stamp::Unsynced}});
     return interviewer;
 }
 

@@ -18,21 +18,19 @@ using qm_dbutils::Connector;
 constexpr std::string_view kModule = "zelvora_desktop_free::dot::orm::interviews";
 
 // The interviewer list is no column: it is read and saved through the interviewer table.
+constexpr Column<Interview> kColumns[] = {
+    {"interview_id", &Interview::interview_id, Role::Key},
+    {"user_id", &Interview::user_id, Role::Owner},
+    {"job_id", &Interview::job_id},
+    {"stage", &Interview::stage},
+    {"location", &Interview::location},
+    {"rate", &Interview::rate},
+    {"interview_date", &Interview::interview_date},
+};
+
 const Table<Interview>& table() {
-    static const Table<Interview> interview({
-        .name = "interview",
-        .columns =
-            {
-                {"interview_id", &Interview::interview_id, Role::Key},
-                {"user_id", &Interview::user_id, Role::Owner},
-                {"job_id", &Interview::job_id},
-                {"stage", &Interview::stage},
-                {"location", &Interview::location},
-                {"rate", &Interview::rate},
-                {"interview_date", &Interview::interview_date},
-            },
-        .stamps = {Stamp::Updated, Stamp::Unsynced},
-    });
+    static const Table<Interview> interview(
+        {.name = "interview", .columns = kColumns, .stamps = {Stamp::Updated, Stamp::Unsynced}});
     return interview;
 }
 

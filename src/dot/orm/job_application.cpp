@@ -16,26 +16,23 @@ namespace {
 
 constexpr std::string_view kModule = "zelvora_desktop_free::dot::orm::job_application";
 
-// A stored application is updated only as the user's own, or as one without a user (every user's list shows it),
-// which the save then gives to the user. The status is no column: it is read from the status history.
+// The status is no column: from_row reads it from the status history that the queries join in.
+constexpr Column<JobApplication> kColumns[] = {
+    {"job_id", &JobApplication::job_id, Role::Key},
+    {"user_id", &JobApplication::user_id, Role::OwnerOrNobody},  // every user's list shows one without a user
+    {"company", &JobApplication::company},
+    {"title", &JobApplication::title},
+    {"application_date", &JobApplication::application_date},
+    {"contact_id", &JobApplication::contact_id},
+    {"referrer_id", &JobApplication::referrer_id},
+    {"job_link", &JobApplication::job_link},
+    {"requested_salary", &JobApplication::requested_salary},
+    {"resume_link", &JobApplication::resume_link},
+};
+
 const Table<JobApplication>& table() {
-    static const Table<JobApplication> job_application({
-        .name = "job_application",
-        .columns =
-            {
-                {"job_id", &JobApplication::job_id, Role::Key},
-                {"user_id", &JobApplication::user_id, Role::OwnerOrNobody},
-                {"company", &JobApplication::company},
-                {"title", &JobApplication::title},
-                {"application_date", &JobApplication::application_date},
-                {"contact_id", &JobApplication::contact_id},
-                {"referrer_id", &JobApplication::referrer_id},
-                {"job_link", &JobApplication::job_link},
-                {"requested_salary", &JobApplication::requested_salary},
-                {"resume_link", &JobApplication::resume_link},
-            },
-        .stamps = {Stamp::Updated, Stamp::Unsynced},
-    });
+    static const Table<JobApplication> job_application(
+        {.name = "job_application", .columns = kColumns, .stamps = {Stamp::Updated, Stamp::Unsynced}});
     return job_application;
 }
 

@@ -11,24 +11,21 @@ namespace {
 using qm_dbutils::Connector;
 using qm_dbutils::StatementKind;
 
-// A write reaches the entry only as the user's own; saving it again clears a delete time.
+constexpr Column<JobHistory> kColumns[] = {
+    {"job_id", &JobHistory::job_id, Role::Key},
+    {"user_id", &JobHistory::user_id, Role::Owner},
+    {"job_title", &JobHistory::job_title},
+    {"company", &JobHistory::company},
+    {"city", &JobHistory::city},
+    {"state", &JobHistory::state},
+    {"ini_date", &JobHistory::ini_date},
+    {"end_date", &JobHistory::end_date},
+    {"responsibilities", &JobHistory::responsibilities},
+};
+
 const Table<JobHistory>& table() {
-    static const Table<JobHistory> job_history({
-        .name = "job_history",
-        .columns =
-            {
-                {"job_id", &JobHistory::job_id, Role::Key},
-                {"user_id", &JobHistory::user_id, Role::Owner},
-                {"job_title", &JobHistory::job_title},
-                {"company", &JobHistory::company},
-                {"city", &JobHistory::city},
-                {"state", &JobHistory::state},
-                {"ini_date", &JobHistory::ini_date},
-                {"end_date", &JobHistory::end_date},
-                {"responsibilities", &JobHistory::responsibilities},
-            },
-        .stamps = {Stamp::Updated, Stamp::Unsynced, Stamp::Undeleted},
-    });
+    static const Table<JobHistory> job_history(
+        {.name = "job_history", .columns = kColumns, .stamps = {Stamp::Updated, Stamp::Unsynced, Stamp::Undeleted}});
     return job_history;
 }
 

@@ -12,18 +12,14 @@ struct RawJob {
     std::string raw_job;
 };
 
-// As its application: the user's own row, or one without a user, never another user's.
+constexpr Column<RawJob> kColumns[] = {
+    {"job_id", &RawJob::job_id, Role::Key},
+    {"user_id", &RawJob::user_id, Role::OwnerOrNobody},  // as its application
+    {"raw_job", &RawJob::raw_job},
+};
+
 const Table<RawJob>& table() {
-    static const Table<RawJob> raw_job_application({
-        .name = "raw_job_application",
-        .columns =
-            {
-                {"job_id", &RawJob::job_id, Role::Key},
-                {"user_id", &RawJob::user_id, Role::OwnerOrNobody},
-                {"raw_job", &RawJob::raw_job},
-            },
-        .stamps = {},
-    });
+    static const Table<RawJob> raw_job_application({.name = "raw_job_application", .columns = kColumns, .stamps = {}});
     return raw_job_application;
 }
 

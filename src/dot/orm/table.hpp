@@ -18,11 +18,8 @@
 // A table described once: its name, each column with the record field it holds and its role, and the bookkeeping
 // columns its UPDATE sets. The row reader, the INSERT, the UPDATE and the select by key come from it, built once
 // when the table file first asks for its table:
-//     static const Table<Contact> contact({
-//         .name = "contact",
-//         .columns = {{"contact_id", &Contact::contact_id, Role::Key}, ...},
-//         .stamps = {Stamp::Updated, Stamp::Unsynced},
-//     });
+//     constexpr Column<Contact> kColumns[] = {{"contact_id", &Contact::contact_id, Role::Key}, ...};
+//     static const Table<Contact> contact({.name = "contact", .columns = kColumns, .stamps = {...}});
 namespace dot::orm {
 
 template <typename Record>
@@ -53,7 +50,7 @@ template <typename Record>
 template <typename Record>
 struct TableDescription {
     std::string_view name;
-    std::vector<Column<Record>> columns;
+    std::span<const Column<Record>> columns;  // a constant array, which the table keeps reading
     std::vector<Stamp> stamps;
 };
 
@@ -61,8 +58,7 @@ template <typename Record>
 class Table : public TableStatements {
 public:
     explicit Table(TableDescription<Record> table)
-        : TableStatements(table.name, names_of(table.columns), std::move(table.stamps)),
-          columns_(std::move(table.columns)) {}
+        : TableStatements(table.name, names_of(table.columns), std::move(table.stamps)), columns_(table.columns) {}
 
     // The row reader of the columns, as the table's from_row.
     [[nodiscard]] base::Result<Record> read(const qm_dbutils::Row& row) const {
@@ -77,7 +73,7 @@ public:
     }
 
 private:
-    static std::vector<ColumnName> names_of(const std::vector<Column<Record>>& columns) {
+    static std::vector<ColumnName> names_of(std::span<const Column<Record>> columns) {
         std::vector<ColumnName> names;
         for (const Column<Record>& column : columns)
             names.push_back({column.name, column.role});
@@ -92,7 +88,7 @@ private:
         return params;
     }
 
-    std::vector<Column<Record>> columns_;
+    std::span<const Column<Record>> columns_;
 };
 
 }  // namespace dot::orm

@@ -12,18 +12,15 @@ namespace {
 using qm_dbutils::Connector;
 using qm_dbutils::StatementKind;
 
-// Saving a deleted kind again brings it back.
+constexpr Column<WebsiteLink> kColumns[] = {
+    {"user_id", &WebsiteLink::user_id, Role::Key},
+    {"page_id", &WebsiteLink::page_id, Role::Key},
+    {"page_url", &WebsiteLink::page_url},
+};
+
 const Table<WebsiteLink>& table() {
-    static const Table<WebsiteLink> links({
-        .name = "links",
-        .columns =
-            {
-                {"user_id", &WebsiteLink::user_id, Role::Key},
-                {"page_id", &WebsiteLink::page_id, Role::Key},
-                {"page_url", &WebsiteLink::page_url},
-            },
-        .stamps = {Stamp::Updated, Stamp::Unsynced, Stamp::Undeleted},
-    });
+    static const Table<WebsiteLink> links(
+        {.name = "links", .columns = kColumns, .stamps = {Stamp::Updated, Stamp::Unsynced, Stamp::Undeleted}});
     return links;
 }
 
