@@ -173,43 +173,47 @@ function listFigures(list, engine, { openForm = false, size = '' } = {}) {
     ];
 }
 
+// The resident memory of a program that just opened the list and showed all its records: the test host and the
+// window's processes, since the rounds before would leave the engine's garbage in it.
+const listMemory = {
+    name: 'jobs.list_rss_mb_100000',
+    unit: 'MB',
+    async measure(page, host) {
+        await withinLimit(page.evaluate('pageTiming.showAll()'));
+        return residentMb([hostPid(host), ...page.pids()]);
+    },
+};
+
 const jobList = '/usr/job/application_list';
 const pages = (engine) => [
     { folder: jobs, path: jobList, figures: listFigures('jobs', engine, { openForm: true }) },
     { folder: contacts, path: '/usr/contact_list', figures: listFigures('contacts', engine) },
     { folder: jobs, path: '/usr/job/interview_list', figures: listFigures('interviews', engine) },
-    {
-        folder: scale,
-        path: jobList,
-        figures: [
-            ...listFigures('jobs', engine, { openForm: true, size: '_100000' }),
-            ...(engine === 'webkit'
-                ? [
-                      {
-                          name: 'jobs.list_rss_mb_100000',
-                          unit: 'MB',
-                          async measure(page, host) {
-                              await withinLimit(page.evaluate('pageTiming.showAll()'));
-                              return residentMb([hostPid(host), ...page.pids()]);
-                          },
-                      },
-                  ]
-                : []),
-        ],
-    },
-    // Last: it adds jobs to the first folder.
+    { folder: scale, path: jobList, figures: listFigures('jobs', engine, { openForm: true, size: '_100000' }) },
     ...(engine === 'webkit'
-        ? [{ folder: jobs, path: jobList, figures: [timed('jobs.save_e2e_ms', (round) => `pageTiming.saveForm(${round})`)] }]
+        ? [
+              { folder: scale, path: jobList, figures: [listMemory] },
+              // Last: it adds jobs to the first folder.
+              {
+                  folder: jobs,
+                  path: jobList,
+                  figures: [timed('jobs.save_e2e_ms', (round) => `pageTiming.saveForm(${round})`)],
+              },
+          ]
         : []),
 ];
 
 async function pageFigures(engine, { folder, path, figures }) {
-    const host = await startHost({ args: [path], localAppData: folder, env: { QM_TEST_ICON_ORIGIN: 'http://127.0.0.1:9' } });
+    const host = await startHost({
+        args: [path],
+        localAppData: folder,
+        env: { QM_TEST_ICON_ORIGIN: 'http://127.0.0.1:9' },
+    });
     let page;
     try {
         page = await engine.open(host.url);
         await page.evaluate(`${timing}\nnull;`);
-        await page.evaluate('pageTiming.ready()');
+        await withinLimit(page.evaluate('pageTiming.ready()'));
         let givenUp = false;
         for (const { name, unit, measure } of figures) {
             if (givenUp) {
