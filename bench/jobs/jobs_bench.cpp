@@ -1,9 +1,8 @@
 // jobs.list_query_10000_ms: the job list query over 10,000 applications of the user with 3 statuses each, for a
 // search that matches 1,000 of them (median of its runs); jobs.list_query_vs_sqlite3: that time divided by the
-// sqlite3 shell's time for the same statement on the same file, run side by side. Then the browser figures of
-// browser_figures.mjs on the same database: a keystroke in the list's search box and a save of the job form; and
-// those of engine_figures.mjs, the list pages and the job form in WebKitGTK and in Chromium, on that database, on
-// 10,000 contacts and on 100,000 applications. The records are those of seed.hpp.
+// sqlite3 shell's time for the same statement on the same file, run side by side. Then the figures of
+// page_figures.mjs, the job pages in Chromium and in WebKitGTK: on that database, on 10,000 contacts and on 100,000
+// applications. The records are those of seed.hpp.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -118,10 +117,6 @@ bool print_query_figures(const fs::path& local_app_data, const fs::path& folder)
     return true;
 }
 
-int run_node(const std::string& arguments) {
-    return std::system(("node " + arguments).c_str());
-}
-
 }  // namespace
 
 int main() {
@@ -142,16 +137,14 @@ int main() {
         }).is_error()) {
         std::fprintf(stderr, "jobs_bench: cannot prepare the databases\n");
     } else if (print_query_figures(jobs, folder)) {
-        ::setenv("LOCALAPPDATA", jobs.c_str(), 1);
         ::setenv("QM_BUILD_DIR", JOBS_BENCH_BUILD_DIR, 1);
         ::setenv("http_proxy", "http://127.0.0.1:9", 1);
         ::setenv("https_proxy", "http://127.0.0.1:9", 1);
         ::setenv("ALL_PROXY", "http://127.0.0.1:9", 1);
         ::setenv("no_proxy", "127.0.0.1,localhost", 1);
-        status = run_node(JOBS_BENCH_SCRIPT);
-        if (status == 0)
-            status = run_node(std::string(JOBS_ENGINE_SCRIPT) + " " + jobs.string() + " " + contacts.string() + " " +
-                              scale.string());
+        status = std::system(("node " + std::string(JOBS_PAGE_SCRIPT) + " " + jobs.string() + " " + contacts.string() +
+                              " " + scale.string())
+                                 .c_str());
     }
     fs::remove_all(folder);
     return status == 0 ? 0 : 1;

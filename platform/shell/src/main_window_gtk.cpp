@@ -7,6 +7,7 @@
 
 #include "about_box_gtk.hpp"
 #include "display_gtk.hpp"
+#include "gtk_handle.hpp"
 #include "icon_pixbuf.hpp"
 #include "link_policy.hpp"
 #include "menu_bar_gtk.hpp"
@@ -303,6 +304,31 @@ void close_main_window() {
 void present_main_window() {
     if (g_open_window != nullptr && g_open_window->window != nullptr)
         gtk_window_present(GTK_WINDOW(g_open_window->window));
+}
+
+void run_script_in_main_window(std::string_view body, std::function<void(base::Result<std::string>)> done) {
+    if (g_open_window == nullptr || g_open_window->web_view == nullptr)
+        return done(base::Error("No main window"));
+    using Done = std::function<void(base::Result<std::string>)>;
+    webkit_web_view_call_async_javascript_function(
+        WEBKIT_WEB_VIEW(g_open_window->web_view), body.data(), static_cast<gssize>(body.size()), nullptr, nullptr,
+        nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+            const std::unique_ptr<Done> hand_back(static_cast<Done*>(data));
+            GError* error = nullptr;
+            GObjectPtr<JSCValue> value(
+                webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error));
+            if (!value) {
+                base::Error failed(error->message);
+                g_error_free(error);
+                return (*hand_back)(std::move(failed));
+            }
+            char* text = jsc_value_to_string(value.get());
+            std::string returned = text;
+            g_free(text);
+            (*hand_back)(std::move(returned));
+        },
+        new Done(std::move(done)));
 }
 
 }  // namespace shell

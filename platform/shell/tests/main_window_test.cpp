@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -166,6 +167,48 @@ TEST_F(MainWindowTest, close_main_window_closes_the_open_window) {
     close_main_window();
     gtk_main();
     EXPECT_FALSE(window->is_open());
+}
+
+// What run_script_in_main_window hands back for `body`, once the main loop delivered it.
+std::optional<base::Result<std::string>> run_script(std::string_view body) {
+    std::optional<base::Result<std::string>> out;
+    run_script_in_main_window(body, [&](base::Result<std::string> result) { out = std::move(result); });
+    wait_until([&] { return out.has_value(); });
+    return out;
+}
+
+TEST_F(MainWindowTest, a_script_in_the_page_hands_back_its_awaited_value_or_its_error) {
+    auto window = MainWindow::open(test_config(), "data:text/html,<p id='p'>in the page</p>").release_value();
+    ASSERT_TRUE(wait_until([] {
+        const auto loaded = run_script("return document.getElementById('p')?.textContent ?? ''");
+        return loaded && loaded->has_value() && loaded->value() == "in the page";
+    }));
+    struct Case {
+        const char* body;
+        std::string value;  // empty: an error holding `error`
+        const char* error = "";
+    };
+    for (const Case& c : {
+             Case{"return await new Promise((resolve) => setTimeout(() => resolve(6 * 7), 20))", "42"},
+             Case{"return JSON.stringify({rows: [1, 2]})", R"({"rows":[1,2]})"},
+             Case{"throw new Error('no such row')", "", "no such row"},
+             Case{"await Promise.reject(new Error('rejected late'))", "", "rejected late"},
+         }) {
+        SCOPED_TRACE(c.body);
+        const auto result = run_script(c.body);
+        ASSERT_TRUE(result.has_value());
+        if (c.value.empty()) {
+            ASSERT_TRUE(result->is_error());
+            EXPECT_NE(result->error().text().find(c.error), std::string::npos) << result->error().text();
+        } else {
+            ASSERT_TRUE(result->has_value()) << result->error().text();
+            EXPECT_EQ(result->value(), c.value);
+        }
+    }
+    window.reset();
+    const auto closed = run_script("return 1");
+    ASSERT_TRUE(closed.has_value());
+    EXPECT_TRUE(closed->is_error());
 }
 
 // Whether a file under the folder holds the text, as bytes or as UTF-16 (some stores keep URLs so).

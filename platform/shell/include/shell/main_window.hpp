@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,5 +69,10 @@ void close_main_window();
 
 // Brings the main window to the front; main thread only, nothing without a window.
 void present_main_window();
+
+// Runs `body` in the main window's page as the body of an async JavaScript function, and hands `done` what it
+// returns, once awaited, as text; or an error when it throws, the page goes away or there is no window. Main thread
+// only. The benchmarks drive the page of the program's own web view with it.
+void run_script_in_main_window(std::string_view body, std::function<void(base::Result<std::string>)> done);
 
 }  // namespace shell

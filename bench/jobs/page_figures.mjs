@@ -1,0 +1,248 @@
+// The job pages' figures in Chromium and in WebKitGTK (the program's own main window, on a virtual display),
+// against the test host on the per-user folders given as arguments: 10,000 applications with an interview each,
+// 10,000 contacts, 100,000 applications. page_timing.js, evaluated in the page by both engines, measures them; each
+// is the median of its rounds after a warm-up round:
+// - LIST.search_keystroke_ENGINE[_100000]_ms, LIST.all_rows_keystroke_ENGINE[_100000]_ms and
+//   jobs.open_form_ENGINE[_100000]_ms for the job, contact and interview lists;
+// - jobs.save_e2e_ms, in WebKitGTK: a click on Save Job in the Add Job form until its toast says saved.
+// And jobs.list_rss_mb_100000: the program's resident memory with the job list showing all 100,000 applications,
+// the test host's and the window's processes added up (each counts the libraries it shares with the others).
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { createInterface } from 'node:readline';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { launchBrowser, startHost } from '../../e2e/shell/support.mjs';
+import { startVirtualDisplay } from '../../e2e/support/virtual_display.mjs';
+
+const [jobs, contacts, scale] = process.argv.slice(2);
+const timing = readFileSync(new URL('./page_timing.js', import.meta.url), 'utf8');
+const pageRunner = join(process.env.QM_BUILD_DIR, 'bench', 'tools', 'webkit_page_run');
+const maxRounds = 7;
+const roundsBudgetMs = 15000; // fewer rounds where one takes seconds
+const roundLimitMs = 60000; // a round this slow is reported, not waited for, and its page is given up
+const loadLimitMs = 60000;
+
+const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// /proc/PID/stat of every process: its parent, process group and name.
+function processes() {
+    const found = [];
+    for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+        try {
+            const [, name, rest] = readFileSync(`/proc/${pid}/stat`, 'utf8').match(/^\d+ \((.*)\) (.*)$/s);
+            const fields = rest.split(' ');
+            found.push({ pid: Number(pid), name, parent: Number(fields[1]), group: Number(fields[2]) });
+        } catch {
+            // ended meanwhile
+        }
+    }
+    return found;
+}
+
+// The process and every process it started, and theirs.
+function tree(root) {
+    const all = processes();
+    const pids = [root];
+    for (let i = 0; i < pids.length; i++) pids.push(...all.filter((p) => p.parent === pids[i]).map((p) => p.pid));
+    return pids;
+}
+
+const residentMb = (pids) =>
+    pids.reduce((sum, pid) => {
+        const kb = readFileSync(`/proc/${pid}/status`, 'utf8').match(/^VmRSS:\s+(\d+) kB/m);
+        return sum + (kb ? Number(kb[1]) / 1024 : 0);
+    }, 0);
+
+// The test host itself, in the process group that also holds its session's bus and keyring.
+function hostPid(host) {
+    const found = processes().find((p) => p.group === host.group && p.name === 'shell_test_host');
+    if (!found) throw new Error('no test host process');
+    return found.pid;
+}
+
+async function chromium() {
+    const browser = await launchBrowser();
+    return {
+        name: 'chromium',
+        async open(url) {
+            const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
+            await page.goto(url);
+            return { evaluate: (expression) => page.evaluate(expression), close: () => page.close() };
+        },
+        close: () => browser.close(),
+    };
+}
+
+async function webkit() {
+    const display = await startVirtualDisplay();
+    // Private folders and no session bus: the engine keeps nothing of the user's.
+    const home = mkdtempSync(join(tmpdir(), 'webkit_bench_'));
+    const env = {
+        ...display.env,
+        HOME: home,
+        XDG_CACHE_HOME: join(home, 'cache'),
+        XDG_CONFIG_HOME: join(home, 'config'),
+        XDG_DATA_HOME: join(home, 'data'),
+        XDG_RUNTIME_DIR: home,
+        DBUS_SESSION_BUS_ADDRESS: 'disabled:',
+        NO_AT_BRIDGE: '1',
+    };
+    return {
+        name: 'webkit',
+        async open(url) {
+            const child = spawn(pageRunner, [url], { env, stdio: ['pipe', 'pipe', 'pipe'] });
+            let stderr = '';
+            child.stderr.on('data', (chunk) => (stderr += chunk));
+            const exited = new Promise((resolve) => child.once('exit', resolve));
+            const answers = createInterface({ input: child.stdout })[Symbol.asyncIterator]();
+            let busy = false;
+            const evaluate = async (expression) => {
+                busy = true;
+                child.stdin.write(`${JSON.stringify(expression)}\n`);
+                const { value, done } = await answers.next();
+                busy = false;
+                if (done) throw new Error(`webkit_page_run ended: ${stderr}`);
+                const answer = JSON.parse(value);
+                if ('error' in answer) throw new Error(`${answer.error} ${stderr}`);
+                return answer.value;
+            };
+            // Until it has loaded, an expression may run in the empty page before it.
+            const deadline = Date.now() + loadLimitMs;
+            const loaded = `location.href === ${JSON.stringify(url)} && document.readyState === 'complete'`;
+            while (!(await evaluate(loaded).catch(() => false))) {
+                if (Date.now() > deadline) throw new Error(`${url} did not load: ${stderr}`);
+                await sleep(100);
+            }
+            return {
+                evaluate,
+                pids: () => tree(child.pid),
+                async close() {
+                    // A page still busy with a round given up is not waited for.
+                    if (child.exitCode === null && !busy) child.stdin.end();
+                    else child.kill();
+                    await exited;
+                },
+            };
+        },
+        async close() {
+            await display.stop();
+            rmSync(home, { recursive: true, force: true });
+        },
+    };
+}
+
+class TooSlow extends Error {}
+
+// What `promise` gives, unless it takes longer than a round may.
+async function withinLimit(promise) {
+    promise.catch(() => {}); // given up, it may still fail when its page closes
+    let timer;
+    const limit = new Promise((_, reject) => {
+        timer = setTimeout(() => reject(new TooSlow(`a round took over ${roundLimitMs} ms`)), roundLimitMs);
+    });
+    try {
+        return await Promise.race([promise, limit]);
+    } finally {
+        clearTimeout(timer);
+    }
+}
+
+// The median of `run(round)` over the rounds after the warm-up one.
+async function rounds(run) {
+    await withinLimit(run(0));
+    const times = [];
+    const started = Date.now();
+    while (times.length < maxRounds && (times.length === 0 || Date.now() - started < roundsBudgetMs))
+        times.push(await withinLimit(run(times.length + 1)));
+    return median(times);
+}
+
+// A figure timed in the page: `call(round)` is the expression that runs one round.
+const timed = (name, call) => ({ name, unit: 'ms', measure: (page) => rounds((round) => page.evaluate(call(round))) });
+
+// The figures of one list page in `engine`; the slowest last, since a page that gives up a round is given up with
+// the figures left.
+function listFigures(list, engine, { openForm = false, size = '' } = {}) {
+    const name = (figure) => `${list}.${figure}_${engine}${size}_ms`;
+    return [
+        timed(name('search_keystroke'), () => 'pageTiming.searchKeystroke()'),
+        ...(openForm ? [timed(name('open_form'), (round) => `pageTiming.openForm(${round})`)] : []),
+        timed(name('all_rows_keystroke'), () => 'pageTiming.allRowsKeystroke()'),
+    ];
+}
+
+// The resident memory of a program that just opened the list and showed all its records: the test host and the
+// window's processes, since the rounds before would leave the engine's garbage in it.
+const listMemory = {
+    name: 'jobs.list_rss_mb_100000',
+    unit: 'MB',
+    async measure(page, host) {
+        await withinLimit(page.evaluate('pageTiming.showAll()'));
+        return residentMb([hostPid(host), ...page.pids()]);
+    },
+};
+
+const jobList = '/usr/job/application_list';
+const pages = (engine) => [
+    { folder: jobs, path: jobList, figures: listFigures('jobs', engine, { openForm: true }) },
+    { folder: contacts, path: '/usr/contact_list', figures: listFigures('contacts', engine) },
+    { folder: jobs, path: '/usr/job/interview_list', figures: listFigures('interviews', engine) },
+    { folder: scale, path: jobList, figures: listFigures('jobs', engine, { openForm: true, size: '_100000' }) },
+    ...(engine === 'webkit'
+        ? [
+              { folder: scale, path: jobList, figures: [listMemory] },
+              // Last: it adds jobs to the first folder.
+              {
+                  folder: jobs,
+                  path: jobList,
+                  figures: [timed('jobs.save_e2e_ms', (round) => `pageTiming.saveForm(${round})`)],
+              },
+          ]
+        : []),
+];
+
+async function pageFigures(engine, { folder, path, figures }) {
+    const host = await startHost({
+        args: [path],
+        localAppData: folder,
+        env: { QM_TEST_ICON_ORIGIN: 'http://127.0.0.1:9' },
+    });
+    let page;
+    try {
+        page = await engine.open(host.url);
+        await page.evaluate(`${timing}\nnull;`);
+        await withinLimit(page.evaluate('pageTiming.ready()'));
+        let givenUp = false;
+        for (const { name, unit, measure } of figures) {
+            if (givenUp) {
+                console.error(`${name}: not measured, its page was given up`);
+                continue;
+            }
+            try {
+                console.log(`${name} ${(await measure(page, host)).toFixed(1)} ${unit}`);
+            } catch (error) {
+                console.error(`${name}: not measured, ${error.message}`);
+                // Too slow to measure is a result; anything else is a fault of the bench.
+                givenUp = error instanceof TooSlow;
+                if (!givenUp) process.exitCode = 1;
+            }
+        }
+    } catch (error) {
+        console.error(`${path}: ${figures.map((f) => f.name).join(', ')} not measured, ${error.message}`);
+        process.exitCode = 1;
+    } finally {
+        await page?.close();
+        await host.stop();
+    }
+}
+
+for (const start of [chromium, webkit]) {
+    const engine = await start();
+    try {
+        for (const page of pages(engine.name)) await pageFigures(engine, page);
+    } finally {
+        await engine.close();
+    }
+}
