@@ -14,20 +14,20 @@ namespace app::parts::job_application {
 namespace {
 
 using app::common::shared::Route;
+using Column = list_page::Column<Contact>;
 
 struct ContactList {
     using Row = Contact;
     static constexpr auto kQuery = &operations::contacts_op::get_contacts;
-    static constexpr std::string_view kModule = "zelvora_desktop_free::app::parts::job_application::contact_list_page";
-    static constexpr std::string_view kFunction = "ContactList";
-    static constexpr std::string_view kRows = "Contacts";
-    static constexpr std::array<list_page::Column<Contact>, 5> kColumns = {{
-        {.caption = "Name", .id = "searchName", .placeholder = "Name", .cell = &Contact::contact_name},
-        {.caption = "Company", .id = "searchCompany", .placeholder = "Company", .cell = &Contact::contact_company},
-        {.caption = "Title", .id = "searchTitle", .placeholder = "Title", .cell = &Contact::contact_title},
-        {.caption = "Email", .id = "searchEmail", .placeholder = "Email", .cell = &Contact::contact_email},
-        {.caption = "Phone Number", .id = "searchPhone", .placeholder = "Phone", .cell = &Contact::contact_phone},
-    }};
+    static constexpr list_page::LogNames kLog = {"zelvora_desktop_free::app::parts::job_application::contact_list_page",
+                                                 "ContactList", "Contacts"};
+    static constexpr std::array<Column, 5> kColumns = {
+        Column::input("Name", nullptr, "searchName", "Name", &Contact::contact_name),
+        Column::input("Company", nullptr, "searchCompany", "Company", &Contact::contact_company),
+        Column::input("Title", nullptr, "searchTitle", "Title", &Contact::contact_title),
+        Column::input("Email", nullptr, "searchEmail", "Email", &Contact::contact_email),
+        Column::input("Phone Number", nullptr, "searchPhone", "Phone", &Contact::contact_phone),
+    };
     static constexpr auto kKey = &Contact::contact_id;
 
     static ui::Node row(const list_page::RowProps<Contact>& props) {
@@ -44,7 +44,7 @@ struct ContactList {
 
 ui::Node ContactListContent() {
     const auto search = ui::use_signal(std::string());
-    qm_logger::log(qm_logger::kVerbose, ContactList::kModule, ContactList::kFunction, [&] {
+    qm_logger::log(qm_logger::kVerbose, ContactList::kLog.module, ContactList::kLog.function, [&] {
         return "Search Pattern " + search.peek() + ". Size " + std::to_string(search.peek().size());
     });
     return list_page::list_content<ContactList>(search);

@@ -16,7 +16,7 @@ namespace {
 namespace stages = operations::interview_stages;
 
 using list_page::Compare;
-using list_page::Control;
+using Column = list_page::Column<InterviewListRow>;
 
 // An unknown stage shows as stored, after from_id has logged it.
 std::string stage_text(const std::string& stored) {
@@ -37,45 +37,18 @@ const std::vector<ui::SelectOption>& stage_options() {
 struct InterviewList {
     using Row = InterviewListRow;
     static constexpr auto kQuery = &operations::interview_op::select_interview_list;
-    static constexpr std::string_view kModule =
-        "zelvora_desktop_free::app::parts::job_application::interview_list_page";
-    static constexpr std::string_view kFunction = "InterviewListContent";
-    static constexpr std::string_view kRows = "Interviews";
+    static constexpr list_page::LogNames kLog = {
+        "zelvora_desktop_free::app::parts::job_application::interview_list_page", "InterviewListContent", "Interviews"};
     // The status id and the application date are compared as stored.
-    static constexpr std::array<list_page::Column<InterviewListRow>, 6> kColumns = {{
-        {.caption = "Interview Date",
-         .id = "search_inter_date",
-         .type = "date",
-         .placeholder = "Interview Date",
-         .cell = &InterviewListRow::interview_date},
-        {.caption = "Stage",
-         .id = "search_stage",
-         .control = Control::Select,
-         .options = stage_options,
-         .cell = &InterviewListRow::stage},
-        {.caption = "Company",
-         .id = "searchCompany",
-         .type = "text",
-         .placeholder = "Company",
-         .cell = &InterviewListRow::company},
-        {.caption = "Title",
-         .id = "searchTitle",
-         .type = "text",
-         .placeholder = "Title",
-         .cell = &InterviewListRow::title},
-        {.caption = "Status",
-         .id = "search_status",
-         .control = Control::Select,
-         .options = status_options,
-         .cell = &InterviewListRow::status,
-         .compare = Compare::StoredAsIs},
-        {.caption = "Application Date",
-         .id = "search_app_date",
-         .type = "date",
-         .placeholder = "Application Date",
-         .cell = &InterviewListRow::application_date,
-         .compare = Compare::StoredAsIs},
-    }};
+    static constexpr std::array<Column, 6> kColumns = {
+        Column::input("Interview Date", "date", "search_inter_date", "Interview Date", &Row::interview_date),
+        Column::select("Stage", "search_stage", stage_options, &Row::stage),
+        Column::input("Company", "text", "searchCompany", "Company", &Row::company),
+        Column::input("Title", "text", "searchTitle", "Title", &Row::title),
+        Column::select("Status", "search_status", status_options, &Row::status, Compare::StoredAsIs),
+        Column::input("Application Date", "date", "search_app_date", "Application Date", &Row::application_date,
+                      Compare::StoredAsIs),
+    };
     static constexpr auto kKey = &InterviewListRow::interview_id;
 
     static ui::Node row(const list_page::RowProps<InterviewListRow>& props) {

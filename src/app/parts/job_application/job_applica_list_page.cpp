@@ -5,6 +5,7 @@
 #include "app/common/shared/route.hpp"
 #include "app/parts/job_application/application_status.hpp"
 #include "app/parts/job_application/job_applica_page.hpp"
+#include "app/parts/job_application/list_page.hpp"
 #include "app/parts/job_application/web_link.hpp"
 #include "operations/job_apps_op.hpp"
 #include "ui/html.hpp"
@@ -15,8 +16,8 @@ namespace app::parts::job_application {
 namespace {
 
 using app::common::shared::Route;
+using Column = list_page::Column<JobApplication>;
 using list_page::Compare;
-using list_page::Control;
 
 // The shortest plain decimal text that reads back to the same number: 85000, 1234.5, 100000 (never "1e+05").
 std::string shortest_text(double number) {
@@ -37,10 +38,9 @@ std::string requested_salary(const JobApplication& job) {
 struct JobList {
     using Row = JobApplication;
     static constexpr auto kQuery = &operations::job_apps_op::get_job_applications;
-    static constexpr std::string_view kModule =
-        "zelvora_desktop_free::app::parts::job_application::job_applica_list_page";
-    static constexpr std::string_view kFunction = "JobApplicationList";
-    static constexpr std::string_view kRows = "Job Applications";
+    static constexpr list_page::LogNames kLog = {
+        "zelvora_desktop_free::app::parts::job_application::job_applica_list_page", "JobApplicationList",
+        "Job Applications"};
     static constexpr const auto& kColumns = kJobColumns;
     static constexpr auto kKey = &JobApplication::job_id;
 
@@ -58,37 +58,16 @@ struct JobList {
 
 }  // namespace
 
-constexpr std::array<list_page::Column<JobApplication>, 6> kJobColumns = {{
-    {.caption = "Company",
-     .id = "searchCompany",
-     .type = "text",
-     .placeholder = "Company",
-     .cell = &JobApplication::company},
-    {.caption = "Title", .id = "searchTitle", .type = "text", .placeholder = "Title", .cell = &JobApplication::title},
-    {.caption = "Status",
-     .id = "search_status",
-     .control = Control::RequiredSelect,
-     .options = status_options,
-     .cell = &JobApplication::status,
-     .compare = Compare::StoredAsIs},
-    {.caption = "Application Date",
-     .id = "search_app_date",
-     .type = "date",
-     .placeholder = "Application Date",
-     .cell = application_date,
-     .compare = Compare::StoredAsIs},
-    {.caption = "Job Link",
-     .id = "search_job_link",
-     .type = "text",
-     .placeholder = "Job Link",
-     .cell = &JobApplication::job_link},
-    {.caption = "Requested Salary",
-     .id = "search_salary",
-     .type = "number",
-     .placeholder = "Requested Salary",
-     .cell = requested_salary,
-     .compare = Compare::StoredAsIs},
-}};
+constexpr std::array<Column, 6> kJobColumns = {
+    Column::input("Company", "text", "searchCompany", "Company", &JobApplication::company),
+    Column::input("Title", "text", "searchTitle", "Title", &JobApplication::title),
+    Column::required_select("Status", "search_status", status_options, &JobApplication::status, Compare::StoredAsIs),
+    Column::input("Application Date", "date", "search_app_date", "Application Date", application_date,
+                  Compare::StoredAsIs),
+    Column::input("Job Link", "text", "search_job_link", "Job Link", &JobApplication::job_link),
+    Column::input("Requested Salary", "number", "search_salary", "Requested Salary", requested_salary,
+                  Compare::StoredAsIs),
+};
 
 ui::Node JobApplicationListContent() {
     return list_page::list_content<JobList>(ui::use_signal(std::string()));

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/parts/job_application/list_page.hpp"
+#include "app/parts/job_application/list_columns.hpp"
 #include "dot/orm/job_application.hpp"
 #include "ui/node.hpp"
 
