@@ -51,7 +51,7 @@ struct JobList {
                              .cls("btn btn-sm btn-primary")
                              .attr("data-bs-target", "#newjob")("Edit")),
                     td()(job.company), td()(job.title), td()(status_display_text(job.status)),
-                    td()(job.application_date.value_or("")), td()(web_link(job.job_link, job.job_link)),
+                    td()(application_date(job)), td()(web_link(job.job_link, job.job_link)),
                     td().style("text-align: right;")(span().cls("currSign")(salary_text(job.requested_salary))));
     }
 };
