@@ -66,6 +66,16 @@ TEST(JobApplicaListPage, each_filter_narrows_by_its_own_rule) {
     }
 }
 
+TEST(JobApplicaListPage, the_status_filter_meets_the_status_as_stored) {
+    // A status stored in capitals, as an older program may have written it: the lower-cased filter misses it.
+    const JobApplication job{.job_id = "c", .company = "Acme", .status = "Offer"};
+    const std::pair<const char*, bool> cases[] = {{"offer", false}, {"Offer", false}, {"ffer", true}, {"", true}};
+    for (const auto& [status, shown] : cases) {
+        SCOPED_TRACE(status);
+        EXPECT_EQ(passes({.status = status}, job), shown);
+    }
+}
+
 TEST(JobApplicaListPage, salary_filter_meets_the_plain_decimal_text_of_the_salary) {
     struct Case {
         double salary;
