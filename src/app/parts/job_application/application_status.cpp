@@ -33,6 +33,16 @@ std::string_view status_text(ApplicationStatus status) {
     return names(status).text;
 }
 
+const std::vector<ui::SelectOption>& status_options() {
+    static const std::vector<ui::SelectOption> options = [] {
+        std::vector<ui::SelectOption> all;
+        for (const ApplicationStatus status : kApplicationStatuses)
+            all.push_back({std::string(status_id(status)), std::string(status_text(status))});
+        return all;
+    }();
+    return options;
+}
+
 std::optional<ApplicationStatus> parse_application_status(std::string_view text) {
     const std::string lower = qm_string_utils::to_lowercase(text);
     if (lower == "no answer")

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
+
+#include "ui/form.hpp"
 
 // The statuses of a job application: the ids stored in `job_status.status` and the texts the user reads.
 namespace app::parts::job_application {
@@ -33,6 +36,9 @@ inline constexpr std::array<ApplicationStatus, 10> kApplicationStatuses = {
 std::string_view status_id(ApplicationStatus status);
 // "No Answer"
 std::string_view status_text(ApplicationStatus status);
+
+// Every status as an option: its id as value, its display text as label, in the order above.
+const std::vector<ui::SelectOption>& status_options();
 
 // The status of a stored id, compared in lower case (no trimming); "no answer" reads as NoAnswer too.
 std::optional<ApplicationStatus> parse_application_status(std::string_view text);

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "app/common/shared/route.hpp"
-#include "app/common/shared/ui_state.hpp"
 #include "app/parts/job_application/contact_search.hpp"
 #include "app/parts/job_application/list_page.hpp"
 #include "operations/contacts_op.hpp"
@@ -15,71 +14,40 @@ namespace app::parts::job_application {
 namespace {
 
 using app::common::shared::Route;
+using Column = list_page::Column<Contact>;
 
-struct Column {
-    const char* header;
-    const char* input_id;
-    const char* placeholder;
-    std::string Contact::*field;
-    list_page::Compare compare;
-};
-
-constexpr std::array<Column, 5> kColumns = {{
-    {"Name", "searchName", "Name", &Contact::contact_name, list_page::Compare::BothLowered},
-    {"Company", "searchCompany", "Company", &Contact::contact_company, list_page::Compare::BothLowered},
-    {"Title", "searchTitle", "Title", &Contact::contact_title, list_page::Compare::BothLowered},
-    {"Email", "searchEmail", "Email", &Contact::contact_email, list_page::Compare::BothLowered},
-    {"Phone Number", "searchPhone", "Phone", &Contact::contact_phone, list_page::Compare::BothLowered},
-}};
-
-// The list's load, for the shared search.
-struct ContactRows {
+struct ContactList {
     using Row = Contact;
     static constexpr auto kQuery = &operations::contacts_op::get_contacts;
-    static constexpr std::string_view kModule = "zelvora_desktop_free::app::parts::job_application::contact_list_page";
-    static constexpr std::string_view kFunction = "ContactList";
-    static constexpr std::string_view kRows = "Contacts";
-};
+    static constexpr list_page::LogNames kLog = {"zelvora_desktop_free::app::parts::job_application::contact_list_page",
+                                                 "ContactList", "Contacts"};
+    static constexpr std::array<Column, 5> kColumns = {
+        Column::input("Name", nullptr, "searchName", "Name", &Contact::contact_name),
+        Column::input("Company", nullptr, "searchCompany", "Company", &Contact::contact_company),
+        Column::input("Title", nullptr, "searchTitle", "Title", &Contact::contact_title),
+        Column::input("Email", nullptr, "searchEmail", "Email", &Contact::contact_email),
+        Column::input("Phone Number", nullptr, "searchPhone", "Phone", &Contact::contact_phone),
+    };
+    static constexpr auto kKey = &Contact::contact_id;
 
-struct RowProps {
-    Contact contact;
-    bool operator==(const RowProps&) const = default;
+    static ui::Node row(const list_page::RowProps<Contact>& props) {
+        using namespace ui::html;
+        const Contact& c = props.row;
+        return tr()(td()(ui::link(Route{app::common::shared::route::ContactEditHomeContainer{c.contact_id}})
+                             .cls("btn btn-sm btn-primary")("Edit")),
+                    td()(c.contact_name), td()(c.contact_company), td()(c.contact_title), td()(c.contact_email),
+                    td()(c.contact_phone));
+    }
 };
-
-ui::Node contact_row(const RowProps& props) {
-    using namespace ui::html;
-    const Contact& c = props.contact;
-    return tr()(td()(ui::link(Route{app::common::shared::route::ContactEditHomeContainer{c.contact_id}})
-                         .cls("btn btn-sm btn-primary")("Edit")),
-                td()(c.contact_name), td()(c.contact_company), td()(c.contact_title), td()(c.contact_email),
-                td()(c.contact_phone));
-}
 
 }  // namespace
 
 ui::Node ContactListContent() {
-    using namespace ui::html;
-    const auto user_id = ui::consume_context<app::common::shared::UIState>().user_id;
     const auto search = ui::use_signal(std::string());
-    const auto contacts = list_page::use_searched_rows<ContactRows>(search, user_id);
-    const auto& filters = list_page::use_filters<kColumns.size()>();
-
-    qm_logger::log(qm_logger::kVerbose, ContactRows::kModule, ContactRows::kFunction, [&] {
+    qm_logger::log(qm_logger::kVerbose, ContactList::kLog.module, ContactList::kLog.function, [&] {
         return "Search Pattern " + search.peek() + ". Size " + std::to_string(search.peek().size());
     });
-
-    auto header = tr()(th()("Edit"));
-    for (std::size_t i = 0; i < kColumns.size(); ++i)
-        header(list_page::filter_input(kColumns[i].header, nullptr, kColumns[i].input_id, kColumns[i].placeholder,
-                                       filters[i]));
-    const auto lowered = list_page::read_filters(filters);
-    std::vector<const Contact*> shown;
-    for (const Contact& contact : contacts.get())
-        if (list_page::passes(contact, kColumns, lowered))
-            shown.push_back(&contact);
-    return list_page::list_layout(search, std::move(header), shown.size(), [&](std::size_t i) {
-        return ui::component(contact_row, RowProps{*shown[i]}).key(shown[i]->contact_id);
-    });
+    return list_page::list_content<ContactList>(search);
 }
 
 }  // namespace app::parts::job_application

@@ -1,12 +1,7 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "dot/orm/interviews.hpp"
 #include "ui/node.hpp"
-#include "ui/signal.hpp"
-#include "ui/task.hpp"
 
 // The list of all the user's interviews: a search box that queries, and a filter per column over what it found.
 namespace app::parts::job_application {

@@ -81,10 +81,7 @@ ui::Node required_input(const Record& record, std::string JobApplication::*membe
 }
 
 ui::Node status_select(const Record& record) {
-    std::vector<ui::SelectOption> options;
-    for (const ApplicationStatus status : kApplicationStatuses)
-        options.push_back({std::string(status_id(status)), std::string(status_text(status))});
-    return ui::select_input(record, &JobApplication::status, options)
+    return ui::select_input(record, &JobApplication::status, status_options())
         .cls("form-select mb-3 col-md-3")
         .attr("required", "true");
 }

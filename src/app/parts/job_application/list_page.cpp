@@ -1,34 +1,10 @@
 #include "app/parts/job_application/list_page.hpp"
 
-#include "qm_string_utils/lower_case.hpp"
+#include "qm_string_utils/string_utils.hpp"
 #include "ui/html.hpp"
 #include "ui/windowed.hpp"
 
 namespace app::parts::job_application::list_page {
-
-CellFilter::CellFilter(std::string_view typed) : lower_(qm_string_utils::to_lowercase(typed)) {}
-
-bool CellFilter::passes(std::string_view stored, Compare compare) const {
-    if (blank())
-        return true;
-    if (compare == Compare::BothLowered)
-        return qm_string_utils::to_lowercase(stored).find(lower_) != std::string::npos;
-    return stored.find(lower_) != std::string_view::npos;
-}
-
-ui::Node filter_input(const char* caption, const char* type, const char* id, const char* placeholder,
-                      const ui::Signal<std::string>& filter) {
-    using namespace ui::html;
-    auto box = input();
-    if (type != nullptr)
-        box.attr("type", type);
-    return th()(caption, std::move(box)
-                             .cls("form-control")
-                             .id(id)
-                             .attr("placeholder", placeholder)
-                             .value(filter.get())
-                             .on_input([filter](const ui::Event& e) { filter.set(e.value); }));
-}
 
 ui::Node list_layout(const ui::Signal<std::string>& search, ui::Node header, std::size_t count,
                      const std::function<ui::Node(std::size_t)>& row) {
