@@ -1,8 +1,8 @@
 // The contact form and the contact list in Chromium: their markup, adding and editing, the search box, the
 // column filters, the browser's own form checks, the toast's key press and a name that looks like markup.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchBrowser, removeFolder, startHost, temporaryFolder } from '../shell/support.mjs';
+import { before, test } from 'node:test';
+import { browserFixture } from '../support/test_host.mjs';
 
 const markupName = '<img src=x onerror=alert(1)>';
 const contacts = [
@@ -12,32 +12,15 @@ const contacts = [
     { name: markupName, company: 'Evil Inc', title: '', phone: '', email: '' },
 ];
 
-let browser;
-let folder;
-let host;
+const app = browserFixture();
 let page;
 const dialogs = [];
 before(async () => {
-    browser = await launchBrowser();
-    folder = temporaryFolder();
-    host = await startHost({
-        args: ['/usr/contact/'],
-        localAppData: folder,
-        env: { QM_TEST_ICON_ORIGIN: 'http://127.0.0.1:9' },
-    });
-    page = await browser.newPage();
+    ({ page } = await app.openAt(app.folder(), '/usr/contact/', { ready: '#ContactForm' }));
     page.on('dialog', (dialog) => {
         dialogs.push(dialog.message());
         dialog.dismiss();
     });
-    await page.goto(host.url);
-    await page.waitForSelector('#ContactForm');
-});
-after(async () => {
-    await page.close();
-    await browser.close();
-    await host.stop();
-    removeFolder(folder);
 });
 
 async function openFromMenu(label, title) {

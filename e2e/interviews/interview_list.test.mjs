@@ -1,7 +1,7 @@
 // The interview list: the search box that queries and the per-column filters over what it found.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchBrowser, openAt, removeFolder, seededFolder } from './support.mjs';
+import { before, test } from 'node:test';
+import { browserFixture, jobsDb } from '../support/test_host.mjs';
 
 const seed = `
 INSERT INTO job_application (job_id, user_id, company, title, application_date, job_link) VALUES
@@ -20,15 +20,10 @@ INSERT INTO interview (interview_id, user_id, job_id, stage, location, interview
   ('i5', 'another-user', 'j4', 'panel', 'remotevideo', '2024-03-09');
 `;
 
-let browser;
+const app = browserFixture();
 let folder;
 before(async () => {
-    browser = await launchBrowser();
-    folder = await seededFolder(browser, seed);
-});
-after(async () => {
-    await browser.close();
-    removeFolder(folder);
+    folder = await app.folderWith(jobsDb, seed);
 });
 
 async function shownRows(page) {
@@ -40,7 +35,7 @@ async function waitForRows(page, count) {
 }
 
 test('markup, the search and each column filter', async () => {
-    const { page, close } = await openAt(browser, folder, '/usr/job/interview_list');
+    const { page, close } = await app.openAt(folder, '/usr/job/interview_list');
     try {
         await page.waitForSelector('#search_stage');
         const search = page.locator('.container.mt-4 > .row.mb-5 > .col-md-6 > input.form-control');

@@ -1,7 +1,7 @@
 // The interviews of a job and one interview by id: their forms, interviewer rows, removals and validation.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchBrowser, openAt, removeFolder, seededFolder, sql } from './support.mjs';
+import { test } from 'node:test';
+import { browserFixture, jobsDb } from '../support/test_host.mjs';
 
 const seed = `
 INSERT INTO contact (contact_id, user_id, contact_name, contact_company) VALUES
@@ -12,25 +12,14 @@ INSERT INTO interview (interview_id, user_id, job_id, stage, location, interview
 INSERT INTO interviewer (interview_id, interviewer_id) VALUES ('i1', 'c1'), ('i1', 'c2');
 `;
 
-let browser;
-const folders = [];
-before(async () => {
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser.close();
-    folders.forEach(removeFolder);
-});
-
-async function freshFolder() {
-    const folder = await seededFolder(browser, seed);
-    folders.push(folder);
-    return folder;
-}
+const app = browserFixture();
+const freshFolder = () => app.folderWith(jobsDb, seed);
 
 const pickers = 'select.form-select.mb-3';
 const activeLinks = (folder) =>
-    sql(folder, "SELECT interviewer_id FROM interviewer WHERE interview_id = 'i1' AND delete_timestamp IS NULL ORDER BY 1;");
+    jobsDb
+        .sql(folder, "SELECT interviewer_id FROM interviewer WHERE interview_id = 'i1' AND delete_timestamp IS NULL ORDER BY 1;")
+        .map((row) => row.interviewer_id);
 
 async function pickedContacts(page) {
     return page.$$eval(pickers, (selects) => selects.map((s) => s.value));
@@ -42,7 +31,7 @@ async function waitForToast(page, text) {
 
 test('the interviews of a job: markup, a new interview, and the date that blocks every submit', async () => {
     const folder = await freshFolder();
-    const { page, close } = await openAt(browser, folder, '/usr/job/interview/j1');
+    const { page, close } = await app.openAt(folder, '/usr/job/interview/j1');
     try {
         await page.waitForFunction(() => document.querySelector('#stage')?.value === 'technical');
         await page.waitForFunction((s) => document.querySelectorAll(s).length === 2, pickers);
@@ -91,8 +80,8 @@ test('the interviews of a job: markup, a new interview, and the date that blocks
         await second.locator('input[type=date]').fill('2024-04-02');
         await page.click('button:text-is("Save")');
         await waitForToast(page, 'Interview successfuly saved (Code: 1)');
-        assert.equal(sql(folder, "SELECT stage, location, interview_date FROM interview WHERE interview_id <> 'i1';"),
-            'initialscreen|remotevideo|2024-04-02');
+        assert.deepEqual(jobsDb.sql(folder, "SELECT stage, location, interview_date FROM interview WHERE interview_id <> 'i1';"),
+            [{ stage: 'initialscreen', location: 'remotevideo', interview_date: '2024-04-02' }]);
     } finally {
         await close();
     }
@@ -100,14 +89,14 @@ test('the interviews of a job: markup, a new interview, and the date that blocks
 
 test('Enter in the date field removes no interviewer', async () => {
     const folder = await freshFolder();
-    const { page, close } = await openAt(browser, folder, '/usr/job/interview/j1');
+    const { page, close } = await app.openAt(folder, '/usr/job/interview/j1');
     try {
         await page.waitForFunction((s) => document.querySelectorAll(s).length === 2, pickers);
         await page.focus('input[type=date]');
         await page.keyboard.press('Enter');
         await page.waitForTimeout(1000);
         assert.deepEqual(await pickedContacts(page), ['c1', 'c2']);
-        assert.equal(activeLinks(folder), 'c1\nc2');
+        assert.deepEqual(activeLinks(folder), ['c1', 'c2']);
     } finally {
         await close();
     }
@@ -115,7 +104,7 @@ test('Enter in the date field removes no interviewer', async () => {
 
 test('interviewer rows: added, picked, removed at once, two quick removals, saved', async () => {
     const folder = await freshFolder();
-    let opened = await openAt(browser, folder, '/usr/job/interview/edit/i1');
+    let opened = await app.openAt(folder, '/usr/job/interview/edit/i1');
     try {
         const { page } = opened;
         assert.equal(await page.locator('.form-container.mt-4 > form#InterviewForm').count(), 1);
@@ -134,11 +123,11 @@ test('interviewer rows: added, picked, removed at once, two quick removals, save
         await page.locator('button[name=delete]').first().click();
         await page.waitForFunction((s) => document.querySelectorAll(s).length === 3, pickers);
         assert.deepEqual(await pickedContacts(page), ['c2', 'c3', 'None']);
-        assert.equal(activeLinks(folder), 'c2');
+        assert.deepEqual(activeLinks(folder), ['c2']);
 
         await save.click();
         await waitForToast(page, 'Interview successfuly saved (Code: 3)');
-        assert.equal(activeLinks(folder), 'c2\nc3');
+        assert.deepEqual(activeLinks(folder), ['c2', 'c3']);
 
         // Two removals before the page was drawn again: each drops its own row.
         await page.evaluate(() => {
@@ -148,11 +137,11 @@ test('interviewer rows: added, picked, removed at once, two quick removals, save
         });
         await page.waitForFunction((s) => document.querySelectorAll(s).length === 1, pickers);
         assert.deepEqual(await pickedContacts(page), ['None']);
-        assert.equal(activeLinks(folder), '');
+        assert.deepEqual(activeLinks(folder), []);
     } finally {
         await opened.close();
     }
-    opened = await openAt(browser, folder, '/usr/job/interview/edit/i1');
+    opened = await app.openAt(folder, '/usr/job/interview/edit/i1');
     try {
         await opened.page.waitForFunction(() => document.querySelector('#stage')?.value === 'technical');
         await opened.page.waitForTimeout(500);

@@ -1,31 +1,17 @@
 // The job application form in Chromium: its markup, the field rules, the save with its toast and what follows it.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchBrowser, removeFolder, temporaryFolder } from '../shell/support.mjs';
-import { createJobsDatabase, openAt, sql } from './support.mjs';
+import { test } from 'node:test';
+import { browserFixture, jobsDb } from '../support/test_host.mjs';
 
-let browser;
-const folders = [];
-before(async () => {
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser.close();
-    folders.forEach(removeFolder);
-});
+const app = browserFixture({ ready: '#main-content > div' });
 
 // A fresh database with two contacts of the test user.
-async function seededFolder() {
-    const folder = temporaryFolder();
-    folders.push(folder);
-    await createJobsDatabase(browser, folder);
-    await sql(
-        folder,
+const seededFolder = () =>
+    app.folderWith(
+        jobsDb,
         `INSERT INTO contact (contact_id, user_id, contact_name, contact_company) VALUES
            ('c1', 'test-user', 'Ann', 'Acme'), ('c2', 'test-user', 'Bob', '');`,
     );
-    return folder;
-}
 
 const control = (page, caption, tag = 'input') =>
     page.locator(`xpath=(//form[@id="JobApplicationForm"]//label[text()="${caption}"]/following-sibling::*/descendant-or-self::${tag})[1]`);
@@ -81,7 +67,7 @@ const expectedForm = [
 
 test('the add form: its markup, a blank record with status Pending, and its picker options', async () => {
     const folder = await seededFolder();
-    const { page, close } = await openAt(browser, folder, '/usr/job/job_application');
+    const { page, close } = await app.openAt(folder, '/usr/job/job_application');
     try {
         await page.waitForSelector('option[value="c2"]', { state: 'attached' });
         assert.equal(await page.locator('#JobApplicationForm').evaluate((f) => f.outerHTML), expectedForm);
@@ -96,7 +82,7 @@ test('the add form: its markup, a blank record with status Pending, and its pick
 
 test('field rules: trimming, salary reading, "None" picks, the link pattern; Save Job then shows a new blank form', async () => {
     const folder = await seededFolder();
-    const { page, close } = await openAt(browser, folder, '/usr/job/job_application');
+    const { page, close } = await app.openAt(folder, '/usr/job/job_application');
     try {
         await page.waitForSelector('option[value="c2"]', { state: 'attached' });
         const company = control(page, 'Company');
@@ -133,7 +119,7 @@ test('field rules: trimming, salary reading, "None" picks, the link pattern; Sav
         assert.equal(await page.locator('#JobApplicationForm').evaluate((f) => f.checkValidity()), false);
         await page.waitForTimeout(300);
         assert.equal(await toast(page).count(), 0);
-        assert.deepEqual(await sql(folder, 'SELECT job_id FROM job_application;'), []);
+        assert.deepEqual(jobsDb.sql(folder, 'SELECT job_id FROM job_application;'), []);
 
         await enter(link, 'https://jobs.example/acme?id=1');
         await page.click('text=Save Job');
@@ -144,7 +130,7 @@ test('field rules: trimming, salary reading, "None" picks, the link pattern; Sav
         assert.equal(await control(page, 'Job Description', 'textarea').inputValue(), '');
         assert.equal(await salary.inputValue(), '0.00');
 
-        const [row] = await sql(
+        const [row] = jobsDb.sql(
             folder,
             `SELECT a.user_id, a.company, a.title, a.application_date, a.contact_id, a.referrer_id, a.job_link,
                     a.requested_salary, s.status, r.raw_job
@@ -168,7 +154,7 @@ test('field rules: trimming, salary reading, "None" picks, the link pattern; Sav
         await enter(control(page, 'Title'), 'Analyst');
         await page.click('text=Save Job');
         assert.match(await waitForToast(page, /Code:3/), /\(Code:3\)/);
-        assert.equal((await sql(folder, 'SELECT job_id FROM job_application;')).length, 2);
+        assert.equal(jobsDb.sql(folder, 'SELECT job_id FROM job_application;').length, 2);
     } finally {
         await close();
     }
@@ -176,20 +162,20 @@ test('field rules: trimming, salary reading, "None" picks, the link pattern; Sav
 
 test('a refresh button reloads the picker options and neither saves nor shows a toast', async () => {
     const folder = await seededFolder();
-    const { page, close } = await openAt(browser, folder, '/usr/job/job_application');
+    const { page, close } = await app.openAt(folder, '/usr/job/job_application');
     try {
         await page.waitForSelector('option[value="c2"]', { state: 'attached' });
         await enter(control(page, 'Company'), 'Acme');
         await enter(control(page, 'Title'), 'Engineer');
-        await sql(folder, `INSERT INTO contact (contact_id, user_id, contact_name) VALUES ('c3', 'test-user', 'Cid');`);
+        jobsDb.sql(folder, `INSERT INTO contact (contact_id, user_id, contact_name) VALUES ('c3', 'test-user', 'Cid');`);
         for (const name of ['Refresh Contact List', 'Refresh Referrer List']) {
-            await sql(folder, `UPDATE contact SET contact_name = '${name}' WHERE contact_id = 'c3';`);
+            jobsDb.sql(folder, `UPDATE contact SET contact_name = '${name}' WHERE contact_id = 'c3';`);
             await page.click(`button[name="${name}"]`);
             await page.waitForFunction((n) => document.querySelector('option[value="c3"]')?.textContent === `${n} - `, name);
         }
         await page.waitForTimeout(300);
         assert.equal(await toast(page).count(), 0);
-        assert.deepEqual(await sql(folder, 'SELECT job_id FROM job_application;'), []);
+        assert.deepEqual(jobsDb.sql(folder, 'SELECT job_id FROM job_application;'), []);
     } finally {
         await close();
     }
@@ -197,18 +183,18 @@ test('a refresh button reloads the picker options and neither saves nor shows a 
 
 test('"🗣️ Interviews" keeps a failed save on the form with its error, and opens the interviews after a save', async () => {
     const folder = await seededFolder();
-    const { page, close } = await openAt(browser, folder, '/usr/job/job_application');
+    const { page, close } = await app.openAt(folder, '/usr/job/job_application');
     try {
         await page.waitForSelector('option[value="c2"]', { state: 'attached' });
         await enter(control(page, 'Company'), 'Acme');
         await enter(control(page, 'Title'), 'Engineer');
         await control(page, 'Contact', 'select').selectOption('c1');
         // The contact goes away before the save: its foreign key fails and nothing is written.
-        await sql(folder, `DELETE FROM contact WHERE contact_id = 'c1';`);
+        jobsDb.sql(folder, `DELETE FROM contact WHERE contact_id = 'c1';`);
         await page.click('text=🗣️ Interviews');
         assert.match(await waitForToast(page, /Error/), /^Error saving Job Application\. Error: .*FOREIGN KEY/);
         assert.equal(await page.textContent('#header-title'), '📥 Add Job');
-        assert.deepEqual(await sql(folder, 'SELECT job_id FROM job_application UNION ALL SELECT job_id FROM job_status;'), []);
+        assert.deepEqual(jobsDb.sql(folder, 'SELECT job_id FROM job_application UNION ALL SELECT job_id FROM job_status;'), []);
 
         // Any key in the form closes the error.
         await control(page, 'Title').press('Shift');
@@ -217,7 +203,7 @@ test('"🗣️ Interviews" keeps a failed save on the form with its error, and o
         await control(page, 'Contact', 'select').selectOption('None');
         await page.click('text=🗣️ Interviews');
         await page.waitForFunction(() => document.querySelector('#header-title')?.textContent === '🗣\uFE0F Edit Interview');
-        const [saved] = await sql(folder, 'SELECT job_id, contact_id FROM job_application;');
+        const [saved] = jobsDb.sql(folder, 'SELECT job_id, contact_id FROM job_application;');
         assert.equal(saved.contact_id, null);
         assert.equal(await page.evaluate(() => document.querySelector('#main-content > div').id), 'interviews');
     } finally {
@@ -227,7 +213,7 @@ test('"🗣️ Interviews" keeps a failed save on the form with its error, and o
 
 test('an edited job loads with its newest status and trimmed posting, and an unchanged save writes 2 rows', async () => {
     const folder = await seededFolder();
-    await sql(
+    jobsDb.sql(
         folder,
         `INSERT INTO job_application (job_id, user_id, company, title, job_link, application_date, requested_salary, contact_id)
            VALUES ('j1', 'test-user', 'Acme', 'Engineer', 'https://jobs.example/1', '2025-02-03', 1234.5, 'c2');
@@ -235,7 +221,7 @@ test('an edited job loads with its newest status and trimmed posting, and an unc
            ('j1', 'applied', '2025-02-03T10:00:00+00:00'), ('j1', 'interviewing', '2025-02-03T10:00:00.5+00:00');
          INSERT INTO raw_job_application (job_id, user_id, raw_job) VALUES ('j1', 'test-user', '  The posting.  ');`,
     );
-    const { page, close } = await openAt(browser, folder, '/usr/job/job_application/j1');
+    const { page, close } = await app.openAt(folder, '/usr/job/job_application/j1');
     try {
         await page.waitForFunction(() => document.querySelector('#JobApplicationForm input').value === 'Acme');
         await page.waitForSelector('option[value="c2"]', { state: 'attached' });
@@ -249,7 +235,7 @@ test('an edited job loads with its newest status and trimmed posting, and an unc
         await page.click('text=Save Job');
         assert.match(await waitForToast(page, /successfuly/), /\(Code:2\)$/);
         assert.equal(await control(page, 'Company').inputValue(), 'Acme');
-        assert.equal((await sql(folder, `SELECT 1 FROM job_status WHERE job_id = 'j1';`)).length, 2);
+        assert.equal(jobsDb.sql(folder, `SELECT 1 FROM job_status WHERE job_id = 'j1';`).length, 2);
     } finally {
         await close();
     }

@@ -1,18 +1,14 @@
 // The job list in Chromium: the search loads the user's applications with their newest status, the column filters
 // narrow what was loaded, and each row leads to its edit form.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchBrowser, removeFolder, temporaryFolder } from '../shell/support.mjs';
-import { createJobsDatabase, openAt, sql } from './support.mjs';
+import { before, test } from 'node:test';
+import { browserFixture, jobsDb } from '../support/test_host.mjs';
 
-let browser;
+const app = browserFixture({ ready: '#main-content > div' });
 let folder;
 before(async () => {
-    browser = await launchBrowser();
-    folder = temporaryFolder();
-    await createJobsDatabase(browser, folder);
-    await sql(
-        folder,
+    folder = await app.folderWith(
+        jobsDb,
         `INSERT INTO job_application (job_id, user_id, company, title, job_link, application_date, requested_salary) VALUES
            ('a', 'test-user', 'Acme Corp', 'Engineer', 'https://acme.example/1', '2025-01-02', 85000),
            ('b', 'test-user', 'acme labs', 'Analyst', 'https://labs.example/2', NULL, NULL),
@@ -24,10 +20,6 @@ before(async () => {
            ('a', 'applied', '2025-01-02T09:00:00+00:00'), ('a', 'offer', '2025-01-02T09:00:00.001+00:00'),
            ('b', 'interviewing', '2025-01-03T00:00:00+00:00');`,
     );
-});
-after(async () => {
-    await browser.close();
-    removeFolder(folder);
 });
 
 // Each shown row as its cell texts, the Edit link's path first.
@@ -44,7 +36,7 @@ async function rowsBecome(page, expectedIds, message) {
 }
 
 test('the search lists the newest status of the user\'s applications, and each filter narrows them', async () => {
-    const { page, close } = await openAt(browser, folder, '/usr/job/application_list');
+    const { page, close } = await app.openAt(folder, '/usr/job/application_list');
     try {
         const search = page.locator('input[placeholder="Start typing to search ..."]');
         assert.equal(await page.locator('tbody tr').count(), 0);
@@ -115,7 +107,7 @@ test('the search lists the newest status of the user\'s applications, and each f
 });
 
 test('a stored link that is no web address shows as text, and a salary of 100000 passes the filter "100000"', async () => {
-    const { page, close } = await openAt(browser, folder, '/usr/job/application_list');
+    const { page, close } = await app.openAt(folder, '/usr/job/application_list');
     try {
         await page.locator('input[placeholder="Start typing to search ..."]').fill('scripted');
         await rowsBecome(page, ['f']);
@@ -145,13 +137,13 @@ test('a stored link that is no web address shows as text, and a salary of 100000
 });
 
 test('a long list holds the rows near the screen, keeps its scroll height and reaches every row by scrolling', async () => {
-    await sql(
+    jobsDb.sql(
         folder,
         `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)
          INSERT INTO job_application (job_id, user_id, company, title, job_link)
          SELECT printf('w%04d', i), 'test-user', printf('Windowed %04d', i), 'Clerk', '' FROM n;`,
     );
-    const { page, close } = await openAt(browser, folder, '/usr/job/application_list');
+    const { page, close } = await app.openAt(folder, '/usr/job/application_list');
     try {
         await page.setViewportSize({ width: 1280, height: 720 });
         await page.locator('input[placeholder="Start typing to search ..."]').fill('windowed');

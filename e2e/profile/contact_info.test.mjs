@@ -1,35 +1,17 @@
 // The contact information page: its form, the browser's checks that hold a submit back, the first save and the
 // later ones, the lists against the stored record, and the toasts.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, beforeEach, test } from 'node:test';
-import {
-    dismissToast,
-    expectBlocked,
-    expectToast,
-    launchBrowser,
-    removeFolder,
-    sql,
-    temporaryFolder,
-    user,
-    withPage,
-} from './support.mjs';
+import { beforeEach, test } from 'node:test';
+import { browserFixture, profileDb, user } from '../support/test_host.mjs';
+import { dismissToast, expectBlocked, expectToast } from './support.mjs';
 
 const path = '/usr/profile/contacts_info';
 const save = '#contactForm button[type=submit]';
 
-let browser;
+const app = browserFixture({ ready: '#main-content form' });
 let folder;
-before(async () => {
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser.close();
-});
 beforeEach(() => {
-    folder = temporaryFolder();
-});
-afterEach(() => {
-    removeFolder(folder);
+    folder = app.folder();
 });
 
 async function fill(page, values) {
@@ -49,7 +31,7 @@ const required = {
 };
 
 function stored() {
-    return sql(folder, 'SELECT * FROM contact_info;');
+    return profileDb.sql(folder, 'SELECT * FROM contact_info;');
 }
 
 async function selectedText(page, id) {
@@ -57,7 +39,7 @@ async function selectedText(page, id) {
 }
 
 test('the form, its lists, and the checks that hold a submit back', async () => {
-    await withPage(browser, folder, path, async (page) => {
+    await app.withPage(folder, path, async (page) => {
         const labels = await page.locator('#contactForm label').allTextContents();
         assert.deepEqual(labels, [
             'First Name',
@@ -94,7 +76,7 @@ test('the form, its lists, and the checks that hold a submit back', async () => 
 });
 
 test('the first save stores the phone type the list shows; a later save rewrites the row', async () => {
-    await withPage(browser, folder, path, async (page) => {
+    await app.withPage(folder, path, async (page) => {
         await fill(page, required);
         await page.click(save);
         await expectToast(page, 'success', 'Contact Information succesfully save');
@@ -120,7 +102,7 @@ test('the first save stores the phone type the list shows; a later save rewrites
     });
 
     // The next visit shows the stored record.
-    await withPage(browser, folder, path, async (page) => {
+    await app.withPage(folder, path, async (page) => {
         await page.waitForFunction(() => document.querySelector('#city').value === 'Austin');
         assert.equal(await page.inputValue('#firstName'), 'Ada');
         assert.equal(await selectedText(page, 'state'), 'Texas');
@@ -130,11 +112,11 @@ test('the first save stores the phone type the list shows; a later save rewrites
 });
 
 test('a stored state that is no code of the list shows the placeholder; a failed save says so', async () => {
-    await withPage(browser, folder, path, async () => {});
-    sql(folder, `INSERT INTO contact_info (user_id, first_name, last_names, postal_code, city, state, phone_type, phone_number, email)
+    await app.createDatabase(profileDb, folder);
+    profileDb.sql(folder, `INSERT INTO contact_info (user_id, first_name, last_names, postal_code, city, state, phone_type, phone_number, email)
                  VALUES ('${user}', 'Ada', 'Lovelace', '10001', 'Paris', 'XX', 'home', '1', 'ada@example.com');`);
-    sql(folder, "CREATE TRIGGER read_only BEFORE UPDATE ON contact_info BEGIN SELECT RAISE(ABORT, 'read only'); END;");
-    await withPage(browser, folder, path, async (page) => {
+    profileDb.sql(folder, "CREATE TRIGGER read_only BEFORE UPDATE ON contact_info BEGIN SELECT RAISE(ABORT, 'read only'); END;");
+    await app.withPage(folder, path, async (page) => {
         await page.waitForFunction(() => document.querySelector('#city').value === 'Paris');
         assert.equal(await selectedText(page, 'state'), 'Select State');
         assert.equal(await selectedText(page, 'phoneType'), 'Home');

@@ -1,36 +1,18 @@
 // The work experience page: its cards, the browser's checks that hold a submit back, saves and deletes by entry,
 // the months and the table's date check, and the toasts; what is stored is read back from the profile database.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, beforeEach, test } from 'node:test';
-import {
-    dismissToast,
-    expectBlocked,
-    expectToast,
-    launchBrowser,
-    removeFolder,
-    sql,
-    temporaryFolder,
-    user,
-    withPage,
-} from './support.mjs';
+import { beforeEach, test } from 'node:test';
+import { browserFixture, profileDb, user } from '../support/test_host.mjs';
+import { dismissToast, expectBlocked, expectToast } from './support.mjs';
 
 const path = '/usr/profile/job_experience';
 const add = 'button[name=add_job]';
 const save = 'button[name=submit]';
 
-let browser;
+const app = browserFixture({ ready: '#main-content form' });
 let folder;
-before(async () => {
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser.close();
-});
 beforeEach(() => {
-    folder = temporaryFolder();
-});
-afterEach(() => {
-    removeFolder(folder);
+    folder = app.folder();
 });
 
 function card(page, index) {
@@ -57,13 +39,13 @@ async function addCard(page) {
 }
 
 function storedJobs() {
-    return sql(folder, 'SELECT job_id, job_title, company, ini_date, end_date, responsibilities FROM job_history ORDER BY company;');
+    return profileDb.sql(folder, 'SELECT job_id, job_title, company, ini_date, end_date, responsibilities FROM job_history ORDER BY company;');
 }
 
 async function seed(jobs) {
-    await withPage(browser, folder, path, async () => {});
+    await app.createDatabase(profileDb, folder);
     for (const [id, company, ini, end] of jobs)
-        sql(folder, `INSERT INTO job_history (job_id, user_id, job_title, company, city, state, ini_date, end_date) ` +
+        profileDb.sql(folder, `INSERT INTO job_history (job_id, user_id, job_title, company, city, state, ini_date, end_date) ` +
             `VALUES ('${id}', '${user}', 'Engineer', '${company}', 'Austin', 'TX', ${ini ? `'${ini}'` : 'NULL'}, ${end ? `'${end}'` : 'NULL'});`);
 }
 
@@ -72,7 +54,7 @@ async function shownCompanies(page) {
 }
 
 test('an empty page, the card markup and the checks that hold a submit back', async () => {
-    await withPage(browser, folder, path, async (page) => {
+    await app.withPage(folder, path, async (page) => {
         assert.equal(await page.locator('#jobCardForm .container').count(), 1);
         assert.equal(await page.locator('.job-card').count(), 0);
         assert.equal(await page.textContent(add), '➕ Add Work Experience');
@@ -115,7 +97,7 @@ test('an empty page, the card markup and the checks that hold a submit back', as
 });
 
 test('a new card is saved with NULL for what was not touched; its lines and months are kept', async () => {
-    await withPage(browser, folder, path, async (page) => {
+    await app.withPage(folder, path, async (page) => {
         await addCard(page);
         await fillCard(page, 0, required);
         await page.click(save);
@@ -143,7 +125,7 @@ test('a new card is saved with NULL for what was not touched; its lines and mont
 
 test('dates that break the check fail the save and stay marked; an emptied end month is stored as NULL', async () => {
     await seed([['current', 'Acme', '2020-01', '2021-01']]);
-    await withPage(browser, folder, path, async (page) => {
+    await app.withPage(folder, path, async (page) => {
         await card(page, 0).block.waitFor();
         assert.equal(await card(page, 0).field('end_date').inputValue(), '2021-01');
 
@@ -158,7 +140,7 @@ test('dates that break the check fail the save and stay marked; an emptied end m
         await dismissToast(page, '#jobCardForm input[name=city]');
 
         // Only the card that failed is still marked.
-        sql(folder, "UPDATE job_history SET job_title = 'Changed' WHERE job_id = 'current';");
+        profileDb.sql(folder, "UPDATE job_history SET job_title = 'Changed' WHERE job_id = 'current';");
         await fillCard(page, 1, { end_date: '2023-01' });
         await page.click(save);
         await expectToast(page, 'success', 'Job History successfully saved 1');
@@ -175,7 +157,7 @@ test('Enter in the second card deletes nothing: it submits as "➕ Add Work Expe
         ['b', 'Beta', '2021-01', null],
     ]);
     const before = storedJobs();
-    await withPage(browser, folder, path, async (page) => {
+    await app.withPage(folder, path, async (page) => {
         await card(page, 1).block.waitFor();
         await card(page, 1).field('city').press('Enter');
         await card(page, 2).block.waitFor();
@@ -191,7 +173,7 @@ test('deleting the first of three cards renumbers the rest, and a later save wri
         ['b', 'Beta', '2021-01', null],
         ['c', 'Gamma', '2020-01', null],
     ]);
-    await withPage(browser, folder, path, async (page) => {
+    await app.withPage(folder, path, async (page) => {
         await card(page, 2).block.waitFor();
         assert.deepEqual(await shownCompanies(page), ['Alpha', 'Beta', 'Gamma']);
         await fillCard(page, 2, { job_title: 'Lead' });

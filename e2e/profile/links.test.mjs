@@ -1,37 +1,18 @@
 // The web links page: its rows, the browser's checks that hold a submit back, saves and deletes by row, and the
 // toasts; what is stored is read back from the profile database.
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, afterEach, test } from 'node:test';
-import {
-    dismissToast,
-    expectBlocked,
-    expectToast,
-    launchBrowser,
-    openPage,
-    removeFolder,
-    sql,
-    temporaryFolder,
-    user,
-    withPage,
-} from './support.mjs';
+import { beforeEach, test } from 'node:test';
+import { browserFixture, profileDb, user } from '../support/test_host.mjs';
+import { dismissToast, expectBlocked, expectToast } from './support.mjs';
 
 const path = '/usr/profile/links';
 const add = 'text=➕ Add Website Link';
 const save = 'button[name=submit]';
 
-let browser;
+const app = browserFixture({ ready: '#main-content form' });
 let folder;
-before(async () => {
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser.close();
-});
 beforeEach(() => {
-    folder = temporaryFolder();
-});
-afterEach(() => {
-    removeFolder(folder);
+    folder = app.folder();
 });
 
 function row(page, index) {
@@ -57,14 +38,14 @@ async function addRow(page) {
 }
 
 function storedLinks() {
-    return sql(folder, 'SELECT page_id, page_url, delete_timestamp IS NOT NULL AS deleted FROM links ORDER BY page_id;');
+    return profileDb.sql(folder, 'SELECT page_id, page_url, delete_timestamp IS NOT NULL AS deleted FROM links ORDER BY page_id;');
 }
 
 // A first visit makes the database; then the given links are stored, as if saved on an earlier day.
 async function seed(links) {
-    await withPage(browser, folder, path, async () => {});
+    await app.createDatabase(profileDb, folder);
     for (const [kind, address] of links)
-        sql(folder, `INSERT INTO links (user_id, page_id, page_url) VALUES ('${user}', '${kind}', '${address}');`);
+        profileDb.sql(folder, `INSERT INTO links (user_id, page_id, page_url) VALUES ('${user}', '${kind}', '${address}');`);
 }
 
 async function shownAddresses(page) {
@@ -72,7 +53,7 @@ async function shownAddresses(page) {
 }
 
 test('an empty page, the row markup and the checks that hold a submit back', async () => {
-    await withPage(browser, folder, path, async (page) => {
+    await app.withPage(folder, path, async (page) => {
         assert.equal(await page.locator('#websiteLinkForm').count(), 1);
         assert.equal(await page.locator('.form-container.body-main').count(), 1);
         assert.equal(await page.locator('.url-entry').count(), 0);
@@ -117,7 +98,7 @@ test('an empty page, the row markup and the checks that hold a submit back', asy
 });
 
 test('a save writes the edited rows, a second save without edits does nothing, and a key press hides the toast', async () => {
-    await withPage(browser, folder, path, async (page) => {
+    await app.withPage(folder, path, async (page) => {
         await addRow(page);
         await fillRow(page, 0, 'github', 'https://github.com/ada');
         await page.click(save);
@@ -126,7 +107,7 @@ test('a save writes the edited rows, a second save without edits does nothing, a
         await dismissToast(page, '#websiteLinkForm input[name=suteurl]');
 
         // Nothing is marked now: the save runs no statement and shows no toast. The new row shows after it.
-        sql(folder, "UPDATE links SET page_url = 'https://changed.example';");
+        profileDb.sql(folder, "UPDATE links SET page_url = 'https://changed.example';");
         await page.click(save);
         await addRow(page);
         assert.equal(await page.locator('[role=alert]').count(), 0);
@@ -139,9 +120,9 @@ test('stored links load by kind; an edit, a deleted kind brought back and two ro
         ['linkedin', 'https://linkedin.com/in/ada'],
         ['company', 'https://ada.example'],
     ]);
-    sql(folder, `INSERT INTO links (user_id, page_id, page_url, delete_timestamp) VALUES ('${user}', 'github', 'https://old.example', 'x');`);
-    sql(folder, "INSERT INTO links (user_id, page_id, page_url) VALUES ('someone-else', 'other', 'https://other.example');");
-    await withPage(browser, folder, path, async (page) => {
+    profileDb.sql(folder, `INSERT INTO links (user_id, page_id, page_url, delete_timestamp) VALUES ('${user}', 'github', 'https://old.example', 'x');`);
+    profileDb.sql(folder, "INSERT INTO links (user_id, page_id, page_url) VALUES ('someone-else', 'other', 'https://other.example');");
+    await app.withPage(folder, path, async (page) => {
         await page.locator('.url-entry').nth(1).waitFor();
         assert.equal(await page.locator('.url-entry').count(), 2);
         assert.deepEqual(await shownAddresses(page), ['https://ada.example', 'https://linkedin.com/in/ada']);
@@ -164,7 +145,7 @@ test('stored links load by kind; an edit, a deleted kind brought back and two ro
     ]);
     assert.equal(links[2].page_url, 'https://linkedin.com/in/lovelace');
     assert.ok(['https://github.com/one', 'https://github.com/two'].includes(links[1].page_url));
-    const revived = sql(folder, "SELECT update_timestamp, sync_timestamp FROM links WHERE page_id = 'github';")[0];
+    const revived = profileDb.sql(folder, "SELECT update_timestamp, sync_timestamp FROM links WHERE page_id = 'github';")[0];
     assert.match(revived.update_timestamp, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?\+00:00$/);
     assert.equal(revived.sync_timestamp, null);
 });
@@ -175,7 +156,7 @@ test('a save after a delete writes the row that was edited, never the one that m
         ['github', 'https://github.com/ada'],
         ['linkedin', 'https://linkedin.com/in/ada'],
     ]);
-    await withPage(browser, folder, path, async (page) => {
+    await app.withPage(folder, path, async (page) => {
         await page.locator('.url-entry').nth(2).waitFor();
         await fillRow(page, 2, null, 'https://linkedin.com/in/lovelace');
         await row(page, 0).remove.click();
@@ -197,7 +178,7 @@ test('Enter in the second row deletes nothing: it submits as "➕ Add Website Li
         ['github', 'https://github.com/ada'],
     ];
     await seed(links);
-    await withPage(browser, folder, path, async (page) => {
+    await app.withPage(folder, path, async (page) => {
         await page.locator('.url-entry').nth(1).waitFor();
         await row(page, 1).address.press('Enter');
         await page.locator('.url-entry').nth(2).waitFor();
@@ -212,7 +193,7 @@ test('a double click deletes only the clicked row; a row never saved deletes no 
         ['company', 'https://ada.example'],
         ['github', 'https://github.com/ada'],
     ]);
-    await withPage(browser, folder, path, async (page) => {
+    await app.withPage(folder, path, async (page) => {
         await page.locator('.url-entry').nth(1).waitFor();
         await row(page, 0).remove.dblclick();
         await expectToast(page, 'success', 'Website Link successfuly deleted');
@@ -235,8 +216,8 @@ test('a double click deletes only the clicked row; a row never saved deletes no 
 
 test('when some rows fail, the toast says so and only the failed rows are saved again', async () => {
     await seed([]);
-    sql(folder, "CREATE TRIGGER refuse_other BEFORE INSERT ON links WHEN NEW.page_id = 'other' BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-    const opened = await openPage(browser, folder, path);
+    profileDb.sql(folder, "CREATE TRIGGER refuse_other BEFORE INSERT ON links WHEN NEW.page_id = 'other' BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    const opened = await app.openAt(folder, path);
     const page = opened.page;
     try {
         await addRow(page);
@@ -248,8 +229,8 @@ test('when some rows fail, the toast says so and only the failed rows are saved 
         assert.deepEqual(storedLinks().map((l) => l.page_id), ['github']);
         await dismissToast(page, '#websiteLinkForm input[name=suteurl]');
 
-        sql(folder, 'DROP TRIGGER refuse_other;');
-        sql(folder, "UPDATE links SET page_url = 'https://changed.example' WHERE page_id = 'github';");
+        profileDb.sql(folder, 'DROP TRIGGER refuse_other;');
+        profileDb.sql(folder, "UPDATE links SET page_url = 'https://changed.example' WHERE page_id = 'github';");
         await page.click(save);
         await expectToast(page, 'success', 'Website Link successfuly saved 1');
     } finally {
@@ -264,7 +245,7 @@ test('when some rows fail, the toast says so and only the failed rows are saved 
 
 test('addresses other than http and https are stored as typed but never become links or requests', async () => {
     const requests = [];
-    await withPage(browser, folder, path, async (page) => {
+    await app.withPage(folder, path, async (page) => {
         page.on('request', (request) => requests.push(request.url()));
         await addRow(page);
         await fillRow(page, 0, 'other', 'javascript:alert(1)');
@@ -275,9 +256,9 @@ test('addresses other than http and https are stored as typed but never become l
         assert.equal(await page.locator('#main-content a').count(), 0);
     });
     assert.deepEqual(storedLinks().map((l) => l.page_url), ['javascript:alert(1)', 'file:///etc/passwd']);
-    await withPage(browser, folder, '/', async (page) => {
+    await app.withPage(folder, '/', async (page) => {
         page.on('request', (request) => requests.push(request.url()));
         assert.equal(await page.locator('a[href^="javascript:"], a[href^="file:"]').count(), 0);
-    }, '.center-grid a');
+    }, { ready: '.center-grid a' });
     assert.deepEqual(requests.filter((url) => !url.startsWith('http')), []);
 });

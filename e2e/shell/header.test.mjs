@@ -2,20 +2,19 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
-import { launchBrowser, removeFolder, startHost, startServer, temporaryFolder } from './support.mjs';
+import { browserFixture } from '../support/test_host.mjs';
+import { startServer } from './support.mjs';
 
 const picture = Buffer.alloc(300, 7);
 const defaultPicture = readFileSync(new URL('../../assets/default_picture.png', import.meta.url));
 const dataUrl = (bytes) => 'data:image/png;base64,' + bytes.toString('base64');
 
-let browser;
+const app = browserFixture();
 let server;
 before(async () => {
-    browser = await launchBrowser();
     server = await startServer({ '/me.png': [200, picture] });
 });
 after(async () => {
-    await browser.close();
     await server.close();
 });
 
@@ -26,15 +25,10 @@ test('name, e-mail and picture, with the default picture on failure', async () =
         { name: '', email: '', picture: '', shows: '', src: dataUrl(defaultPicture) },
     ];
     for (const c of cases) {
-        const folder = temporaryFolder();
-        const host = await startHost({
-            args: ['/usr/profile/skills'],
-            localAppData: folder,
+        const { page, close } = await app.openAt(app.folder(), '/usr/profile/skills', {
             env: { QM_TEST_USER_NAME: c.name, QM_TEST_USER_EMAIL: c.email, QM_TEST_USER_PICTURE: c.picture },
         });
-        const page = await browser.newPage();
         try {
-            await page.goto(host.url);
             const img = page.locator('#header-email img');
             await page.waitForFunction(() => document.querySelector('#header-email img')?.getAttribute('src'));
             assert.equal(await img.getAttribute('src'), c.src, JSON.stringify(c));
@@ -42,9 +36,7 @@ test('name, e-mail and picture, with the default picture on failure', async () =
             assert.equal(await img.getAttribute('title'), c.email);
             assert.equal(await page.textContent('#header-email'), `${c.shows} `);
         } finally {
-            await page.close();
-            await host.stop();
-            removeFolder(folder);
+            await close();
         }
     }
     assert.equal(server.hits.get('/me.png'), 1);

@@ -2,7 +2,8 @@
 // are too small or HTML pages are passed over; the last fallback hands the service's address to the page.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { launchBrowser, removeFolder, startHost, startServer, temporaryFolder } from './support.mjs';
+import { browserFixture } from '../support/test_host.mjs';
+import { startServer } from './support.mjs';
 
 const ico = Buffer.alloc(76, 1);
 const png = Buffer.alloc(90, 2);
@@ -14,10 +15,9 @@ const until = async (check, what) => {
 };
 const html = (doctype) => Buffer.from(`${doctype}<html><body>${' '.repeat(100)}</body></html>`);
 
-let browser;
+const app = browserFixture();
 let server;
 before(async () => {
-    browser = await launchBrowser();
     server = await startServer({
         '/indeed.com/favicon.ico': [200, ico],
         '/glassdoor.com/favicon.ico': [200, html('<!DOCTYPE html>')],
@@ -28,16 +28,12 @@ before(async () => {
     });
 });
 after(async () => {
-    await browser.close();
     await server.close();
 });
 
 test('tiles show the first acceptable icon, and the service address when none is', async () => {
-    const folder = temporaryFolder();
-    const host = await startHost({ args: ['/'], localAppData: folder, env: { QM_TEST_ICON_ORIGIN: server.origin } });
-    const page = await browser.newPage();
+    const { page, close } = await app.openAt(app.folder(), '/', { env: { QM_TEST_ICON_ORIGIN: server.origin } });
     try {
-        await page.goto(host.url);
         const src = (domain) => page.locator(`.center-grid img[alt="${domain}"]`).getAttribute('src');
         await page.waitForFunction(() =>
             [...document.querySelectorAll('.center-grid img')].every((img) => img.getAttribute('src')),
@@ -73,8 +69,6 @@ test('tiles show the first acceptable icon, and the service address when none is
             '/monster.com/favicon.ico', '/monster.com/favicon.png', '/favicon-service?sz=64&domain=monster.com'])
             assert.equal(server.hits.get(path), 1, path);
     } finally {
-        await page.close();
-        await host.stop();
-        removeFolder(folder);
+        await close();
     }
 });

@@ -1,7 +1,7 @@
 // Every route shows its titled container inside the navigation bar's layout; the menus open on hover.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchBrowser, removeFolder, startHost, temporaryFolder } from './support.mjs';
+import { test } from 'node:test';
+import { browserFixture } from '../support/test_host.mjs';
 
 const soon = 'TBA. Comming Soon.';
 const contactForm = 'NameCompanyTitlePhone NumberEmailSave Contact';
@@ -30,28 +30,12 @@ const routes = [
     ['/theme_colors', '🖌\uFE0F Theme Settings', null, null],
 ];
 
-let browser;
-let folder;
-before(async () => {
-    browser = await launchBrowser();
-    folder = temporaryFolder();
-});
-after(async () => {
-    await browser.close();
-    removeFolder(folder);
-});
-
-async function openAt(path) {
-    const host = await startHost({ args: [path], localAppData: folder, env: { QM_TEST_ICON_ORIGIN: 'http://127.0.0.1:9' } });
-    const page = await browser.newPage();
-    await page.goto(host.url);
-    await page.waitForSelector('#main-content');
-    return { host, page };
-}
+const app = browserFixture();
+const folder = app.folder();
 
 test('each of the 22 routes shows its title, pane and body inside the layout', async () => {
     for (const [path, title, paneId, body] of routes) {
-        const { host, page } = await openAt(path);
+        const { page, close } = await app.openAt(folder, path);
         try {
             await page.waitForFunction((t) => document.querySelector('#header-title')?.textContent === t, title);
             assert.equal(await page.textContent('#header-title'), title, path);
@@ -68,14 +52,13 @@ test('each of the 22 routes shows its title, pane and body inside the layout', a
                 else if (body !== null) assert.equal(await pane.locator(body.selector).count(), 1, path);
             }
         } finally {
-            await page.close();
-            await host.stop();
+            await close();
         }
     }
 });
 
 test('hover opens one submenu at a time and the menu links navigate', async () => {
-    const { host, page } = await openAt('/');
+    const { page, close } = await app.openAt(folder, '/');
     try {
         const jobs = page.locator('#submenu-jobs');
         const settings = page.locator('#submenu-settings');
@@ -109,20 +92,18 @@ test('hover opens one submenu at a time and the menu links navigate', async () =
         await page.waitForFunction(() => document.querySelector('#header-title').textContent === '⌂ Home');
         assert.equal(await page.locator('.center-grid a').count(), 37);
     } finally {
-        await page.close();
-        await host.stop();
+        await close();
     }
 });
 
 test('logout asks the window to close once the stored sign-in is cleared', async () => {
-    const { host, page } = await openAt('/');
+    const { host, page, close } = await app.openAt(folder, '/');
     try {
         await page.click('[data-menu="logout"]');
         const deadline = Date.now() + 20000;
         while (!host.stderr().includes('close-window') && Date.now() < deadline) await page.waitForTimeout(100);
         assert.match(host.stderr(), /close-window/);
     } finally {
-        await page.close();
-        await host.stop();
+        await close();
     }
 });

@@ -3,26 +3,12 @@
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { appFolderName, launchBrowser, removeFolder, startHost, temporaryFolder } from './support.mjs';
+import { test } from 'node:test';
+import { appFolderName, browserFixture } from '../support/test_host.mjs';
 
-let browser;
-before(async () => {
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser.close();
-});
+const app = browserFixture();
 
 const themeFile = (folder) => join(folder, appFolderName, 'settings', 'my_personal_theme.json');
-
-async function open(folder, path) {
-    const host = await startHost({ args: [path], localAppData: folder, env: { QM_TEST_ICON_ORIGIN: 'http://127.0.0.1:9' } });
-    const page = await browser.newPage();
-    await page.goto(host.url);
-    await page.waitForSelector('#main-content');
-    return { host, page };
-}
 
 function colours(page) {
     return page.evaluate(() => {
@@ -57,14 +43,12 @@ const light = {
 };
 
 test('no theme file: the stylesheet fallback colours', async () => {
-    const folder = temporaryFolder();
-    const { host, page } = await open(folder, '/');
+    const folder = app.folder();
+    const { page, close } = await app.openAt(folder, '/');
     try {
         await settle(page, light);
     } finally {
-        await page.close();
-        await host.stop();
-        removeFolder(folder);
+        await close();
     }
 });
 
@@ -77,9 +61,9 @@ const rootProperty = (page, name) =>
     page.evaluate((property) => getComputedStyle(document.documentElement).getPropertyValue(property), name);
 
 test('a dark theme file darkens the page and Bootstrap at start, and again after a reload', async () => {
-    const folder = temporaryFolder();
+    const folder = app.folder();
     writeTheme(folder, { dark_mode: true, colors: { MenuColor: '#ffffff', HeaderColor: '#00ff00' } });
-    const { host, page } = await open(folder, '/');
+    const { page, close } = await app.openAt(folder, '/');
     const dark = {
         menu: 'rgb(30, 30, 30)', menuText: 'rgb(255, 255, 255)',
         header: 'rgb(33, 37, 41)', headerText: 'rgb(255, 255, 255)',
@@ -95,9 +79,7 @@ test('a dark theme file darkens the page and Bootstrap at start, and again after
         await settle(page, dark);
         assert.equal(await rootProperty(page, '--menu-bg'), '#ffffff');
     } finally {
-        await page.close();
-        await host.stop();
-        removeFolder(folder);
+        await close();
     }
 });
 
@@ -112,23 +94,21 @@ test('theme colours reach the page as the exact texts, whatever characters they 
         ['HeaderColor', '--header-bg', '</script><b>'],
         ['HeaderTxtColor', '--header-txt', "');document.body.dataset.broken=('1"],
     ];
-    const folder = temporaryFolder();
+    const folder = app.folder();
     writeTheme(folder, { dark_mode: true, colors: Object.fromEntries(cases.map(([kind, , text]) => [kind, text])) });
-    const { host, page } = await open(folder, '/');
+    const { page, close } = await app.openAt(folder, '/');
     try {
         await page.waitForFunction(() => document.body.classList.contains('dark-mode'));
         for (const [kind, property, text] of cases) assert.equal(await rootProperty(page, property), text, kind);
         assert.equal(await page.evaluate(() => document.body.dataset.broken), undefined);
     } finally {
-        await page.close();
-        await host.stop();
-        removeFolder(folder);
+        await close();
     }
 });
 
 test('look-and-feel changes apply at once, are saved, and reset restores the defaults', async () => {
-    const folder = temporaryFolder();
-    const { host, page } = await open(folder, '/theme_colors');
+    const folder = app.folder();
+    const { page, close } = await app.openAt(folder, '/theme_colors');
     try {
         assert.deepEqual(
             await page.$$eval('input[type=color]', (inputs) => inputs.map((i) => [i.id, i.value])),
@@ -164,8 +144,6 @@ test('look-and-feel changes apply at once, are saved, and reset restores the def
         });
         assert.ok(text.startsWith('{\n  "dark_mode": false,\n  "colors": {\n'), text);
     } finally {
-        await page.close();
-        await host.stop();
-        removeFolder(folder);
+        await close();
     }
 });

@@ -1,26 +1,13 @@
 // The toast widget: each kind's look, nothing for "N" or unknown letters, the close button, and a key press that
 // makes the page close it.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchBrowser, removeFolder, startHost, temporaryFolder } from './support.mjs';
+import { test } from 'node:test';
+import { browserFixture } from '../support/test_host.mjs';
 
-let browser;
-let folder;
-let host;
-before(async () => {
-    browser = await launchBrowser();
-    folder = temporaryFolder();
-    host = await startHost({ args: ['--toast'], localAppData: folder });
-});
-after(async () => {
-    await browser.close();
-    await host.stop();
-    removeFolder(folder);
-});
+const app = browserFixture();
 
 test('each kind shows its toast, and a key press closes it', async () => {
-    const page = await browser.newPage();
-    await page.goto(host.url);
+    const { page, close } = await app.openAt(app.folder(), '--toast', { ready: '#toast-page' });
     const cases = [
         ['S', 'toast align-items-center text-bg-success border-0 show', 'Saved <b>5</b>'],
         ['E', 'toast align-items-center text-bg-danger border-0 show', 'Error saving. Error: x'],
@@ -53,5 +40,5 @@ test('each kind shows its toast, and a key press closes it', async () => {
         await page.waitForFunction((wanted) => document.querySelector('#toast-kind').textContent === wanted, letter);
         assert.equal(await page.locator('[role=alert]').count(), 0, kind);
     }
-    await page.close();
+    await close();
 });
