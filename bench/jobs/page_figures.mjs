@@ -13,7 +13,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { launchBrowser, startHost } from '../../e2e/shell/support.mjs';
+import { launchBrowser, startHost } from '../../e2e/support/test_host.mjs';
 import { startVirtualDisplay } from '../../e2e/support/virtual_display.mjs';
 
 const [jobs, contacts, scale] = process.argv.slice(2);
