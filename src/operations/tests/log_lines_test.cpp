@@ -67,7 +67,8 @@ TEST(DataOperationLogLines, each_call_writes_the_lines_of_its_data_access) {
         {"a job loaded by its id",
          [](const std::string& user) { ASSERT_TRUE(job_apps_op::get_job_application(user + "-j")); },
          {{"V ", std::string(kJobApplication) + "select_job_application_by_id|>|",
-           "Job id {user}-j. Query: WITH JAStatus AS (SELECT job_id, status,"}}},
+           "Job id {user}-j. Query: SELECT a.job_id, a.user_id, a.company, a.title, a.application_date, a.contact_id, "
+           "a.referrer_id, a.job_link, a.requested_salary, a.resume_link, s.status"}}},
         {"a contact loaded by its id",
          [](const std::string& user) { ASSERT_TRUE(contacts_op::get_contact(user + "-c")); },
          {{"V ", "zelvora_desktop_free::dot::orm::contacts::get_contact_by_id|>|",
