@@ -193,9 +193,15 @@ base::Result<std::uint64_t> SQLiteAdapter::sqlite_checkpoint() const {
     return truncated;
 }
 
+SQLiteAdapter SQLiteAdapter::interrupted_by(std::stop_token stop) const {
+    SQLiteAdapter stopped = *this;
+    stopped.stop_ = std::move(stop);
+    return stopped;
+}
+
 base::Result<StatementOutcome> SQLiteAdapter::run(std::string_view sql, const SqlParams& params, RowLimit limit) const {
     const PooledConnection connection = TRY(db_pool_->acquire());
-    return connection->run(sql, params, limit);
+    return connection->run(sql, params, limit, stop_);
 }
 
 }  // namespace qm_dbutils
