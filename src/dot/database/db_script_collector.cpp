@@ -85,10 +85,11 @@ CREATE TABLE IF NOT EXISTS interviewer (
 );
 )sql";
 
-// Version 1 to 2 of the job-search database: a job's newest status is found by a lookup in this index instead of
-// by ranking every status row of every job.
+// Version 1 to 2 of the job-search database: a job's newest status is the first entry of the job in this index,
+// found by one search instead of by ranking every status row of every job. Newest first, and rows of the same
+// timestamp in the order stored (by rowid), so the first entry is the status the lists show.
 constexpr std::string_view kJobAppsStatusIndexV2 = R"sql(
-CREATE INDEX IF NOT EXISTS job_status_job_id_status_timestamp ON job_status (job_id, status_timestamp);
+CREATE INDEX IF NOT EXISTS job_status_job_id_status_timestamp ON job_status (job_id, status_timestamp DESC);
 )sql";
 
 // Version 0 to 1 of the profile database: the user's contact information, web links and work experience.

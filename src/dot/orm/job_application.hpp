@@ -36,8 +36,9 @@ struct JobApplication {
 
 // The join that gives the job of alias `job` its newest `job_status` row as `s` (NULL columns when it has none):
 // the greatest `status_timestamp`, compared as text, and of rows with the same timestamp the first stored. The
-// timestamps are RFC 3339 UTC texts, whose order is their time order whatever the length of the fraction. Each
-// job costs one search of the index on (job_id, status_timestamp), however many statuses the other jobs have.
+// timestamps are RFC 3339 UTC texts, whose order is their time order whatever the length of the fraction. That row
+// is the job's first entry in the index on (job_id, status_timestamp DESC), so each job costs one search of it,
+// however many statuses the other jobs have.
 [[nodiscard]] std::string newest_status_join(std::string_view job);
 
 // The statement of select_job_applications_by_pattern: the pattern three times, then the user id. The

@@ -133,13 +133,13 @@ TEST(DbScriptCollector, job_search_schema_has_every_table_and_column) {
         });
 }
 
-// Each index of the table with its columns in order, e.g. "name:job_id,status_timestamp".
+// Each index the schema made on the table with its columns in order, e.g. "name:job_id,status_timestamp DESC".
 std::vector<std::string> indexes(const SQLiteAdapter& db, const std::string& table) {
-    return lines(
-        db,
-        "SELECT l.name || ':' || (SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_index_info(l.name) "
-        "ORDER BY seqno)) AS line FROM pragma_index_list(?) AS l WHERE l.origin = 'c' ORDER BY l.name;",
-        table);
+    return lines(db,
+                 "SELECT l.name || ':' || (SELECT group_concat(name, ',') FROM (SELECT name || IIF(\"desc\", ' DESC', "
+                 "'') AS name FROM pragma_index_xinfo(l.name) WHERE key = 1 ORDER BY seqno)) AS line "
+                 "FROM pragma_index_list(?) AS l WHERE l.origin = 'c' ORDER BY l.name;",
+                 table);
 }
 
 std::int64_t stored_version(const SQLiteAdapter& db) {
@@ -153,7 +153,7 @@ TEST(DbScriptCollector, job_search_schema_indexes_the_status_history_by_job_and_
     test_support::TemporaryFolder temp;
     const SQLiteAdapter db = open_db(kJobAppsDbName, temp);
     EXPECT_THAT(indexes(db, "job_status"),
-                ElementsAreArray({"job_status_job_id_status_timestamp:job_id,status_timestamp"}));
+                ElementsAreArray({"job_status_job_id_status_timestamp:job_id,status_timestamp DESC"}));
     EXPECT_EQ(stored_version(db), static_cast<std::int64_t>(job_apps_db_scripts().size()));
 }
 
@@ -177,7 +177,7 @@ TEST(DbScriptCollector, a_job_search_database_of_the_first_version_upgrades_and_
     const SQLiteAdapter db = open_db(kJobAppsDbName, temp);
     EXPECT_EQ(stored_version(db), 2);
     EXPECT_THAT(indexes(db, "job_status"),
-                ElementsAreArray({"job_status_job_id_status_timestamp:job_id,status_timestamp"}));
+                ElementsAreArray({"job_status_job_id_status_timestamp:job_id,status_timestamp DESC"}));
     EXPECT_THAT(lines(db, "SELECT job_id || '|' || status AS line FROM job_status WHERE job_id = ?;", "j1"),
                 ElementsAreArray({"j1|applied"}));
 }
