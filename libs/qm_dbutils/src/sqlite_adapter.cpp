@@ -115,6 +115,10 @@ base::Result<bool> run_pending_scripts(const SQLiteAdapter& db, std::string_view
     const bool runs = trimmed.size() >= 13;
     if (!runs && version_table == VersionTable::Exists)
         return false;
+    // A file this process may not write (a read-only disk) is read as it stands, at its stored version; its
+    // scripts run at the first open that may write it.
+    if (version_table == VersionTable::Exists && TRY(db.db_pool().acquire())->read_only())
+        return false;
     Transaction transaction = TRY(Transaction::begin(db));
     if (version_table == VersionTable::Missing)
         TRY(create_version_table(transaction));
