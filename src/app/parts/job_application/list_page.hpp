@@ -23,7 +23,8 @@
 //
 // A list names its rows, load, columns and row with a traits struct:
 //     using Row = ...;
-//     static constexpr auto kQuery = ...;  // (search, user_id) -> base::Result<std::vector<Row>>, blocking
+//     static constexpr auto kQuery = ...;  // (stop, search, user_id) -> base::Result<std::vector<Row>>, blocking;
+//                                          // `stop` ends it once the next keystroke made it stale
 //     static constexpr LogNames kLog = ...;
 //     static constexpr std::array<Column<Row>, N> kColumns = ...;  // the filtered columns, after "Edit"
 //     static ui::Node row(const RowProps<Row>&);  // a row of the table
@@ -38,7 +39,8 @@ struct LogNames {
 };
 
 // The list's search: a blank text runs no query and keeps the rows shown; a failed query is logged and keeps
-// them too. The search box stores its text trimmed, so a blank one is empty.
+// them too. The search box stores its text trimmed, so a blank one is empty. A search made stale by the next
+// keystroke is interrupted, and its task never resumes: nothing of it is shown or logged.
 template <typename List>
 ui::Task<bool> load_rows(std::string search, std::string user_id, ui::Signal<std::vector<typename List::Row>> rows) {
     if (search.empty())
