@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <source_location>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -17,9 +18,19 @@ struct RouteSpec {
     std::string_view pattern;
 };
 
+// The name of route R: its type's name without the namespace, read from the compiler's name of this function
+// ("... [with R = app::common::shared::route::Home; ...]").
+template <typename R>
+consteval std::string_view route_name() {
+    const std::string_view signature = std::source_location::current().function_name();
+    const auto start = signature.find("R = ") + 4;
+    const auto type = signature.substr(start, signature.find_first_of(";]", start) - start);
+    return type.substr(type.rfind("::") + 2);
+}
+
 template <std::size_t... I>
 constexpr std::array<RouteSpec, sizeof...(I)> specs_of(std::index_sequence<I...>) {
-    return {{{std::variant_alternative_t<I, Route>::kName, std::variant_alternative_t<I, Route>::kPattern}...}};
+    return {{{route_name<std::variant_alternative_t<I, Route>>(), std::variant_alternative_t<I, Route>::kPattern}...}};
 }
 
 // In the order of the Route alternatives, which is also the matching order.
