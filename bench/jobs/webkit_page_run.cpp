@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/hex.hpp"
 #include "shell/proxy_settings.hpp"
 #include "web_view_gtk.hpp"
 
@@ -33,9 +34,7 @@ std::string json_string(std::string_view text) {
             out += '\\';
             out += c;
         } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
+            out += "\\u00" + base::hex(static_cast<unsigned char>(c));
         } else {
             out += c;
         }
