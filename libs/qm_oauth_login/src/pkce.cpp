@@ -1,7 +1,5 @@
 #include <qm_oauth_login/pkce.hpp>
 
-#include "http_client.hpp"
-
 #include <qm_common/base64.hpp>
 #include <qm_string_utils/string_utils.hpp>
 
