@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <type_traits>
 
 namespace qm_dbutils {
@@ -94,19 +93,7 @@ SqlValue column_value(sqlite3_stmt* statement, int index) {
 // The file as a "file:" URI that SQLite reads without locking or its log; every byte but the unreserved ones and
 // "/" escaped, so "?", "#" and "%" in folder names stay part of the path.
 std::string immutable_uri(const std::string& path) {
-    static constexpr std::string_view kHex = "0123456789ABCDEF";
-    std::string uri = "file:";
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) != 0 || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-            uri += c;
-        } else {
-            uri += '%';
-            uri += kHex[byte >> 4];
-            uri += kHex[byte & 0x0f];
-        }
-    }
-    return uri + "?immutable=1";
+    return "file:" + qm_string_utils::percent_encode(path, "/") + "?immutable=1";
 }
 
 }  // namespace

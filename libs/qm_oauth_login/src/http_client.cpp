@@ -1,5 +1,7 @@
 #include "http_client.hpp"
 
+#include <qm_string_utils/string_utils.hpp>
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -50,29 +52,12 @@ bool is_loopback_host(std::string_view host) {
 
 }  // namespace
 
-std::string percent_encode(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-            byte == '-' || byte == '.' || byte == '_' || byte == '~') {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0x0F];
-        }
-    }
-    return encoded;
-}
-
 std::string form_encode(const std::vector<std::pair<std::string, std::string>>& fields) {
     std::string body;
     for (const auto& [name, value] : fields) {
         if (!body.empty())
             body += '&';
-        body += percent_encode(name) + "=" + percent_encode(value);
+        body += qm_string_utils::percent_encode(name) + "=" + qm_string_utils::percent_encode(value);
     }
     return body;
 }

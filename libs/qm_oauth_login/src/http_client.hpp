@@ -31,7 +31,4 @@ base::Result<void> require_protected_endpoint(std::string_view url);
 // "a=1&b=2" with every name and value percent-encoded (unreserved characters kept).
 std::string form_encode(const std::vector<std::pair<std::string, std::string>>& fields);
 
-// Percent-encodes everything but the unreserved characters of RFC 3986.
-std::string percent_encode(std::string_view text);
-
 }  // namespace qm_oauth_login

@@ -1,8 +1,7 @@
 #include <qm_oauth_login/pkce.hpp>
 
-#include "http_client.hpp"
-
 #include <qm_common/base64.hpp>
+#include <qm_string_utils/string_utils.hpp>
 
 #include <openssl/rand.h>
 #include <openssl/sha.h>
@@ -52,13 +51,13 @@ Pkce make_pkce() {
 
 std::string authorization_url(std::string_view endpoint, const AuthorizationRequest& request) {
     std::string url(endpoint);
-    url += "?response_type=code&client_id=" + percent_encode(request.client_id);
-    url += "&redirect_uri=" + percent_encode(request.redirect_uri);
-    url += "&scope=" + percent_encode(request.scope);
-    url += "&code_challenge=" + percent_encode(request.code_challenge);
+    url += "?response_type=code&client_id=" + qm_string_utils::percent_encode(request.client_id);
+    url += "&redirect_uri=" + qm_string_utils::percent_encode(request.redirect_uri);
+    url += "&scope=" + qm_string_utils::percent_encode(request.scope);
+    url += "&code_challenge=" + qm_string_utils::percent_encode(request.code_challenge);
     url += "&code_challenge_method=S256";
-    url += "&nonce=" + percent_encode(request.nonce);
-    url += "&state=" + percent_encode(request.state);
+    url += "&nonce=" + qm_string_utils::percent_encode(request.nonce);
+    url += "&state=" + qm_string_utils::percent_encode(request.state);
     return url;
 }
 

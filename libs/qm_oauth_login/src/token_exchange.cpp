@@ -5,6 +5,7 @@
 
 #include <qm_common/base64.hpp>
 #include <qm_logger/logger.hpp>
+#include <qm_string_utils/string_utils.hpp>
 
 #include <vector>
 
@@ -85,8 +86,8 @@ base::Result<oauth_tokens::OAuthAccessToken> exchange_code_for_token(const CodeE
     if (exchange.client_secret) {
         // RFC 6749 2.3.1: both parts are form-encoded before the Basic encoding.
         request.headers.push_back("Authorization: Basic " +
-                                  qm_common::base64_encode(percent_encode(exchange.client_id) + ":" +
-                                                           percent_encode(*exchange.client_secret)));
+                                  qm_common::base64_encode(qm_string_utils::percent_encode(exchange.client_id) + ":" +
+                                                           qm_string_utils::percent_encode(*exchange.client_secret)));
     } else {
         fields.emplace_back("client_id", exchange.client_id);
     }

@@ -1,5 +1,7 @@
 #include <qm_string_utils/string_utils.hpp>
 
+#include <base/hex.hpp>
+
 #include "utf8.hpp"
 
 namespace qm_string_utils {
@@ -93,6 +95,23 @@ std::string percent_decode(std::string_view text, PlusSign plus) {
         }
     }
     return decoded;
+}
+
+std::string percent_encode(std::string_view text, std::string_view also_kept) {
+    const auto kept = [also_kept](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               std::string_view("-._~").find(c) != std::string_view::npos ||
+               also_kept.find(c) != std::string_view::npos;
+    };
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (const char c : text) {
+        if (kept(c))
+            encoded += c;
+        else
+            encoded += "%" + base::hex(static_cast<unsigned char>(c), base::HexCase::Upper);
+    }
+    return encoded;
 }
 
 }  // namespace qm_string_utils

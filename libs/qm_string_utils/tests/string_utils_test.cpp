@@ -10,6 +10,7 @@ namespace {
 using qm_string_utils::hex_digit_value;
 using qm_string_utils::is_valid_utf8;
 using qm_string_utils::percent_decode;
+using qm_string_utils::percent_encode;
 using qm_string_utils::PlusSign;
 using qm_string_utils::skip_chars;
 using qm_string_utils::to_valid_utf8;
@@ -118,6 +119,31 @@ TEST(StringUtils, percent_decode_reads_escapes_and_keeps_broken_ones) {
     EXPECT_EQ(hex_digit_value('f'), 15);
     EXPECT_EQ(hex_digit_value('A'), 10);
     EXPECT_EQ(hex_digit_value('g'), std::nullopt);
+}
+
+TEST(StringUtils, percent_encode_keeps_the_unreserved_and_the_asked_characters) {
+    struct Case {
+        std::string_view text;
+        std::string_view also_kept;
+        std::string_view encoded;
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {"AZaz09-._~", "", "AZaz09-._~"},
+        {"a b/c?d#e%f+g=h&i", "", "a%20b%2Fc%3Fd%23e%25f%2Bg%3Dh%26i"},
+        {"/tmp/a b?/c#%", "/", "/tmp/a%20b%3F/c%23%25"},  // a path keeps its separators
+        {"x:y@z [1]", ":@[]", "x:y@z%20[1]"},
+        {"caf\xC3\xA9", "", "caf%C3%A9"},  // every byte of a character, upper-case digits
+        {std::string_view("\x00\x1F\x7F\xFF", 4), "", "%00%1F%7F%FF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoded);
+        EXPECT_EQ(percent_encode(c.text, c.also_kept), c.encoded);
+    }
+    std::string every_byte;
+    for (int byte = 0; byte < 256; ++byte)
+        every_byte += static_cast<char>(byte);
+    EXPECT_EQ(percent_decode(percent_encode(every_byte)), every_byte);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 
+#include <base/hex.hpp>
 #include <http_server/bounded_server.hpp>
 
 namespace ui {
@@ -31,12 +32,9 @@ base::Result<std::string> random_hex(std::string_view what) {
             return base::Error("cannot draw the " + std::string(what) + " from the system's random source");
         filled += static_cast<std::size_t>(got);
     }
-    static constexpr char kHex[] = "0123456789abcdef";
     std::string text;
-    for (auto byte : bytes) {
-        text += kHex[byte >> 4];
-        text += kHex[byte & 0xF];
-    }
+    for (const auto byte : bytes)
+        text += base::hex(byte);
     return text;
 }
 

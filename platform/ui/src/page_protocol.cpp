@@ -1,5 +1,7 @@
 #include "page_protocol.hpp"
 
+#include <base/hex.hpp>
+
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -11,8 +13,6 @@ namespace {
 
 // Appends `value` to `out` as a JSON string literal.
 void append_json_string(std::string& out, std::string_view value) {
-    static constexpr std::array<char, 16> kHex = {'0', '1', '2', '3', '4', '5', '6', '7',
-                                                  '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
     out += '"';
     for (char c : value) {
         const auto byte = static_cast<unsigned char>(c);
@@ -20,9 +20,7 @@ void append_json_string(std::string& out, std::string_view value) {
             out += '\\';
             out += c;
         } else if (byte < 0x20) {
-            out += "\\u00";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
+            out += "\\u00" + base::hex(byte);
         } else {
             out += c;
         }

@@ -106,6 +106,7 @@ TEST(PageProtocol, posts_decode_into_events_and_eval_answers) {
     EXPECT_EQ(answer.text, "boom");
     EXPECT_FALSE(ui::detail::decode_post("{}"));
     EXPECT_EQ(ui::detail::eval_message(4, "say(\"hi\")"), R"js(["v",4,"say(\"hi\")"])js");
+    EXPECT_EQ(ui::detail::eval_message(5, "a\x01\x1f\x7f"), "[\"v\",5,\"a\\u0001\\u001f\x7f\"]");
 }
 
 }  // namespace

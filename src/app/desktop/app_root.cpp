@@ -6,6 +6,7 @@
 #include "app/common/theme/ui_theme_state.hpp"
 #include "app/desktop/render_route.hpp"
 #include "assets/assets.hpp"
+#include "qm_string_utils/string_utils.hpp"
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
 #include "ui/router.hpp"
@@ -19,19 +20,7 @@ using app::common::theme::UIThemeState;
 
 // The icon as a data URL: every byte outside the unreserved characters percent-encoded.
 std::string icon_href() {
-    constexpr char kHex[] = "0123456789ABCDEF";
-    std::string href = "data:image/svg+xml,";
-    for (const char c : assets::app_icon_svg()) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || c == '-' || c == '_' || c == '.' || c == '~') {
-            href += c;
-        } else {
-            href += '%';
-            href += kHex[byte >> 4];
-            href += kHex[byte & 0xF];
-        }
-    }
-    return href;
+    return "data:image/svg+xml," + qm_string_utils::percent_encode(assets::app_icon_svg());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace app::desktop {
 
 ui::Node render_route(const app::common::shared::Route& route, int depth) {
     if (depth == 0)
-        return ui::component(app::parts::home_nav::MainNav);
+        return ui::component(app::parts::home_nav::MainNav, app::parts::home_nav::MainNavProps{nav_links()});
     if (depth == 1)
         return route_view(route);
     return {};

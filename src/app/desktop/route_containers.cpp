@@ -1,10 +1,12 @@
 #include "app/desktop/route_containers.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 #include "app/common/shared/page_title.hpp"
 #include "app/parts/home_nav/home_nav.hpp"
@@ -27,12 +29,22 @@ namespace {
 namespace route = app::common::shared::route;
 namespace job_application = app::parts::job_application;
 using app::common::shared::Route;
+using app::parts::home_nav::NavLink;
+using app::parts::home_nav::Submenu;
+
+// A route's link in a submenu of the navigation bar; `id` names its element where a test or a script needs one.
+struct NavEntry {
+    Submenu submenu;
+    std::string_view label;
+    std::string_view id = {};
+};
 
 // A route that shows a page of its own, without a container.
 template <typename R>
 struct Page {
     using Shows = R;
     ui::Node (*component)();
+    std::optional<NavEntry> nav = std::nullopt;
 };
 
 // A route container: it writes `title` into PAGE_TITLE and shows `body` in the tab pane `pane_id`.
@@ -42,6 +54,7 @@ struct Container {
     std::string_view title;
     std::string_view pane_id;
     ui::Node (*body)(const R& route);
+    std::optional<NavEntry> nav = std::nullopt;
 };
 
 template <typename F>
@@ -74,34 +87,41 @@ ui::Node coming_soon_without_full_stop(const route::PresentationsHomeContainer&)
     return "TBA. Comming Soon";
 }
 
-// What every route shows. The order is free; a route without an entry, or with two, does not build.
+// What every route shows, and the links of the navigation bar, which each submenu shows in this order. A route
+// without an entry, or with two, does not build.
 constexpr std::tuple kRouteViews{
     Page<route::Home>{app::parts::home_nav::Home},
-    Page<route::LookAndFeel>{app::parts::settings::look_feel::LookAndFeel},
-
-    // Contacts
-    Container<route::ContactsListHomeContainer>{"📇 Contact List", "contacts",
-                                                shows<job_application::ContactListContent>},
-    Container<route::ContactEditHomeContainer>{"📇 Edit Contact", "newcontact",
-                                               shows<job_application::AddEditContactContent>},
-    Container<route::ContactAddHomeContainer>{"📇 Add Contact", "newcontact",
-                                              shows<job_application::AddEditContactContent>},
+    Page<route::LookAndFeel>{app::parts::settings::look_feel::LookAndFeel,
+                             NavEntry{Submenu::Settings, "Theme Settings", "open-settings"}},
 
     // Job applications
     Container<route::JobAppsListHomeContainer>{"🗃️ Job List", "jobs",
-                                               shows<job_application::JobApplicationListContent>},
+                                               shows<job_application::JobApplicationListContent>,
+                                               NavEntry{Submenu::Jobs, "Job List"}},
     Container<route::JobAppsAddHomeContainer>{"📥 Add Job", "newjob",
-                                              shows<job_application::AddEditJobApplicationContent>},
+                                              shows<job_application::AddEditJobApplicationContent>,
+                                              NavEntry{Submenu::Jobs, "Add Job"}},
     Container<route::JobAppsEditHomeContainer>{"📥 Edit Job", "newjob",
                                                shows<job_application::AddEditJobApplicationContent>},
 
     // Interviews (the two edit routes share their title)
     Container<route::InterviewListHomeContainer>{"🗣️ Interview List", "interviews",
-                                                 shows<job_application::InterviewListContent>},
+                                                 shows<job_application::InterviewListContent>,
+                                                 NavEntry{Submenu::Jobs, "Interviews"}},
     Container<route::JobInterviewsHomeContainer>{"🗣️ Edit Interview", "interviews",
                                                  shows<job_application::EditInterviewsContent>},
     Container<route::InterviewEditHomeContainer>{"🗣️ Edit Interview", "interviews",
                                                  shows<job_application::EditInterviewContentById>},
+
+    // Contacts
+    Container<route::ContactsListHomeContainer>{"📇 Contact List", "contacts",
+                                                shows<job_application::ContactListContent>,
+                                                NavEntry{Submenu::Jobs, "Contact List"}},
+    Container<route::ContactEditHomeContainer>{"📇 Edit Contact", "newcontact",
+                                               shows<job_application::AddEditContactContent>},
+    Container<route::ContactAddHomeContainer>{"📇 Add Contact", "newcontact",
+                                              shows<job_application::AddEditContactContent>,
+                                              NavEntry{Submenu::Jobs, "Add Contact"}},
 
     // Profile
     Container<route::ContactInfoHomeContainer>{"🪪 Contact Information", "contact",
@@ -163,6 +183,17 @@ ui::Node RouteContainer(const R& route) {
 }
 
 }  // namespace
+
+std::vector<NavLink> nav_links() {
+    std::vector<NavLink> links;
+    const auto add = [&links]<typename Entry>(const Entry& entry) {
+        if (entry.nav)
+            links.push_back({entry.nav->submenu, std::string(entry.nav->label), std::string(entry.nav->id),
+                             typename Entry::Shows{}});
+    };
+    std::apply([&add](const auto&... entries) { (add(entries), ...); }, kRouteViews);
+    return links;
+}
 
 ui::Node route_view(const Route& route) {
     return std::visit(

@@ -1,15 +1,15 @@
 #include "dot/orm/diagnostic_form.hpp"
 
+#include <base/hex.hpp>
+
 namespace dot::orm::diagnostic {
 
 namespace {
 
-std::string hex(unsigned char byte) {
-    constexpr std::string_view kDigits = "0123456789abcdef";
-    std::string out;
-    if (byte >= 0x10)
-        out += kDigits[byte >> 4];
-    return out + kDigits[byte & 0x0f];
+// The digits of a code point without leading zeros, as in "\u{1f}" and "\u{0}".
+std::string code_point_digits(unsigned char byte) {
+    const std::string digits = base::hex(byte);
+    return byte < 0x10 ? digits.substr(1) : digits;
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ std::string quoted(std::string_view text) {
                 break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-                    out += "\\u{" + hex(static_cast<unsigned char>(c)) + "}";
+                    out += "\\u{" + code_point_digits(static_cast<unsigned char>(c)) + "}";
                 else
                     out += c;
         }

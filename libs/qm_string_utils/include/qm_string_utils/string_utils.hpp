@@ -28,4 +28,8 @@ enum class PlusSign { Literal, Blank };
 // "%" and two hex digits become that byte; a broken escape stays as written. Form data also reads "+" as a blank.
 std::string percent_decode(std::string_view text, PlusSign plus = PlusSign::Literal);
 
+// `text` with every byte written as "%" and two upper-case hex digits, except the unreserved characters of
+// RFC 3986 (ASCII letters and digits, "-", ".", "_", "~") and the characters in `also_kept`.
+std::string percent_encode(std::string_view text, std::string_view also_kept = "");
+
 }  // namespace qm_string_utils

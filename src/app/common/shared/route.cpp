@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <source_location>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -17,9 +18,19 @@ struct RouteSpec {
     std::string_view pattern;
 };
 
+// The name of route R: its type's name without the namespace, read from the compiler's name of this function
+// ("... [with R = app::common::shared::route::Home; ...]").
+template <typename R>
+consteval std::string_view route_name() {
+    const std::string_view signature = std::source_location::current().function_name();
+    const auto start = signature.find("R = ") + 4;
+    const auto type = signature.substr(start, signature.find_first_of(";]", start) - start);
+    return type.substr(type.rfind("::") + 2);
+}
+
 template <std::size_t... I>
 constexpr std::array<RouteSpec, sizeof...(I)> specs_of(std::index_sequence<I...>) {
-    return {{{std::variant_alternative_t<I, Route>::kName, std::variant_alternative_t<I, Route>::kPattern}...}};
+    return {{{route_name<std::variant_alternative_t<I, Route>>(), std::variant_alternative_t<I, Route>::kPattern}...}};
 }
 
 // In the order of the Route alternatives, which is also the matching order.
@@ -83,27 +94,9 @@ std::string percent_decode(std::string_view piece) {
     return qm_string_utils::is_valid_utf8(decoded) ? decoded : std::string(piece);
 }
 
-bool needs_percent_encoding(unsigned char byte) {
-    if (byte < 0x20 || byte >= 0x7F)
-        return true;
-    return std::string_view(" \"#<>?^`{}").find(static_cast<char>(byte)) != std::string_view::npos;
-}
-
-std::string percent_encode(std::string_view text) {
-    static constexpr std::string_view kHex = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (needs_percent_encoding(byte)) {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0x0F];
-        } else {
-            encoded += c;
-        }
-    }
-    return encoded;
-}
+// A path parameter keeps every printable ASCII character but the blank and `"#<>?^`{}`. "/" and "%" stay too, so
+// a parameter holding them does not come back from its path.
+constexpr std::string_view kKeptInParameter = "!$%&'()*+,/:;=@[\\]|";
 
 struct FailedMatch {
     std::size_t route;
@@ -135,9 +128,10 @@ std::string join(const std::vector<std::string>& pieces, std::size_t from) {
 std::string route_to_path(const Route& route) {
     std::string path;
     for (const auto& segment : segments_of(kRoutes[route.index()].pattern))
-        path += "/" + (segment.dynamic
-                           ? percent_encode(std::visit([](const auto& page) { return route_parameter(page); }, route))
-                           : std::string(segment.text));
+        path += "/" + (segment.dynamic ? qm_string_utils::percent_encode(
+                                             std::visit([](const auto& page) { return route_parameter(page); }, route),
+                                             kKeptInParameter)
+                                       : std::string(segment.text));
     return path;
 }
 

@@ -10,122 +10,100 @@
 namespace app::common::shared {
 
 // The route table: one struct per page, named after the component it shows, with its path pattern (static
-// segments, and ":" before the name of a parameter). A page with a path parameter carries it as its one field,
-// named as in the pattern. Adding a page: a struct here, its place in `Route` below, and its entry in the
-// containers' table (app/desktop/route_containers.cpp); the parser, the path texts and the render arms follow from
-// these.
+// segments, and ":" before the name of a parameter). The struct's name is the route's name in the router's
+// messages. A page with a path parameter carries it as its one field, named as in the pattern. Adding a page: a
+// struct here, its place in `Route` below, and its entry in the containers' table (app/desktop/route_containers.cpp,
+// with its link in the navigation bar, if it has one); the parser, the path texts and the render arms follow.
 namespace route {
 struct Home {
-    static constexpr std::string_view kName = "Home";
     static constexpr std::string_view kPattern = "/";
     bool operator==(const Home&) const = default;
 };
 struct ContactsListHomeContainer {
-    static constexpr std::string_view kName = "ContactsListHomeContainer";
     static constexpr std::string_view kPattern = "/usr/contact_list";
     bool operator==(const ContactsListHomeContainer&) const = default;
 };
 struct ContactEditHomeContainer {
-    static constexpr std::string_view kName = "ContactEditHomeContainer";
     static constexpr std::string_view kPattern = "/usr/contact/:contact_id";
     std::string contact_id;
     bool operator==(const ContactEditHomeContainer&) const = default;
 };
 struct ContactAddHomeContainer {
-    static constexpr std::string_view kName = "ContactAddHomeContainer";
     static constexpr std::string_view kPattern = "/usr/contact/";
     bool operator==(const ContactAddHomeContainer&) const = default;
 };
 struct JobAppsListHomeContainer {
-    static constexpr std::string_view kName = "JobAppsListHomeContainer";
     static constexpr std::string_view kPattern = "/usr/job/application_list";
     bool operator==(const JobAppsListHomeContainer&) const = default;
 };
 struct JobAppsAddHomeContainer {
-    static constexpr std::string_view kName = "JobAppsAddHomeContainer";
     static constexpr std::string_view kPattern = "/usr/job/job_application";
     bool operator==(const JobAppsAddHomeContainer&) const = default;
 };
 struct JobAppsEditHomeContainer {
-    static constexpr std::string_view kName = "JobAppsEditHomeContainer";
     static constexpr std::string_view kPattern = "/usr/job/job_application/:job_id";
     std::string job_id;
     bool operator==(const JobAppsEditHomeContainer&) const = default;
 };
 struct InterviewListHomeContainer {
-    static constexpr std::string_view kName = "InterviewListHomeContainer";
     static constexpr std::string_view kPattern = "/usr/job/interview_list";
     bool operator==(const InterviewListHomeContainer&) const = default;
 };
 struct JobInterviewsHomeContainer {
-    static constexpr std::string_view kName = "JobInterviewsHomeContainer";
     static constexpr std::string_view kPattern = "/usr/job/interview/:job_id";
     std::string job_id;
     bool operator==(const JobInterviewsHomeContainer&) const = default;
 };
 struct InterviewEditHomeContainer {
-    static constexpr std::string_view kName = "InterviewEditHomeContainer";
     static constexpr std::string_view kPattern = "/usr/job/interview/edit/:interview_id";
     std::string interview_id;
     bool operator==(const InterviewEditHomeContainer&) const = default;
 };
 struct ContactInfoHomeContainer {
-    static constexpr std::string_view kName = "ContactInfoHomeContainer";
     static constexpr std::string_view kPattern = "/usr/profile/contacts_info";
     bool operator==(const ContactInfoHomeContainer&) const = default;
 };
 struct JobExperienceHomeContainer {
-    static constexpr std::string_view kName = "JobExperienceHomeContainer";
     static constexpr std::string_view kPattern = "/usr/profile/job_experience";
     bool operator==(const JobExperienceHomeContainer&) const = default;
 };
 struct EducationHomeContainer {
-    static constexpr std::string_view kName = "EducationHomeContainer";
     static constexpr std::string_view kPattern = "/usr/profile/education";
     bool operator==(const EducationHomeContainer&) const = default;
 };
 struct CertificationsHomeContainer {
-    static constexpr std::string_view kName = "CertificationsHomeContainer";
     static constexpr std::string_view kPattern = "/usr/profile/certifications";
     bool operator==(const CertificationsHomeContainer&) const = default;
 };
 struct SkillsHomeContainer {
-    static constexpr std::string_view kName = "SkillsHomeContainer";
     static constexpr std::string_view kPattern = "/usr/profile/skills";
     bool operator==(const SkillsHomeContainer&) const = default;
 };
 struct PatentsHomeContainer {
-    static constexpr std::string_view kName = "PatentsHomeContainer";
     static constexpr std::string_view kPattern = "/usr/profile/patents";
     bool operator==(const PatentsHomeContainer&) const = default;
 };
 struct PublicationsHomeContainer {
-    static constexpr std::string_view kName = "PublicationsHomeContainer";
     static constexpr std::string_view kPattern = "/usr/profile/publications";
     bool operator==(const PublicationsHomeContainer&) const = default;
 };
 struct CoursesHomeContainer {
-    static constexpr std::string_view kName = "CoursesHomeContainer";
     static constexpr std::string_view kPattern = "/usr/profile/courses";
     bool operator==(const CoursesHomeContainer&) const = default;
 };
 struct PresentationsHomeContainer {
-    static constexpr std::string_view kName = "PresentationsHomeContainer";
     static constexpr std::string_view kPattern = "/usr/profile/presentations";
     bool operator==(const PresentationsHomeContainer&) const = default;
 };
 struct LanguagesHomeContainer {
-    static constexpr std::string_view kName = "LanguagesHomeContainer";
     static constexpr std::string_view kPattern = "/usr/profile/languages";
     bool operator==(const LanguagesHomeContainer&) const = default;
 };
 struct LinksHomeContainer {
-    static constexpr std::string_view kName = "LinksHomeContainer";
     static constexpr std::string_view kPattern = "/usr/profile/links";
     bool operator==(const LinksHomeContainer&) const = default;
 };
 struct LookAndFeel {
-    static constexpr std::string_view kName = "LookAndFeel";
     static constexpr std::string_view kPattern = "/theme_colors";
     bool operator==(const LookAndFeel&) const = default;
 };

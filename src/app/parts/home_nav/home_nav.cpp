@@ -77,7 +77,7 @@ ui::Node menu_item(std::string_view data_menu, ui::Node icon, std::string_view l
 
 }  // namespace
 
-ui::Node MainNav() {
+ui::Node MainNav(const MainNavProps& props) {
     const auto user = ui::consume_context<UIState>();
     const auto theme = ui::consume_context<UIThemeState>();
     const auto navigator = ui::navigator<Route>();
@@ -93,6 +93,19 @@ ui::Node MainNav() {
         return [navigator, target](const ui::Event&) { navigator.push(target); };
     };
     const auto hover = [theme](std::string id) { return [theme, id](const ui::Event&) { show_submenu(theme, id); }; };
+    // A submenu holds the links given for it, in their order.
+    const auto submenu = [&](const std::string& id, Submenu which) {
+        std::vector<ui::Node> links;
+        for (const auto& link : props.links) {
+            if (link.submenu != which)
+                continue;
+            auto element = ui::html::a();
+            if (!link.id.empty())
+                element.id(link.id);
+            links.push_back(std::move(element.on_click(go(link.route))(link.label)));
+        }
+        return ui::html::div().cls("submenu").id(id).style(submenu_style(id))(std::move(links));
+    };
     const auto colors = theme.colors.get();
     const bool dark_mode = theme.dark_mode.get();
 
@@ -106,23 +119,9 @@ ui::Node MainNav() {
                     .on_mouseenter(hover("submenu-home"))
                     .on_click(go(route::Home{})),
                 menu_item("jobs", icons::journal_text_icon(), "Jobs")
-                    .on_mouseenter(hover("submenu-jobs"))(
-                        div()
-                            .cls("submenu")
-                            .id("submenu-jobs")
-                            .style(submenu_style("submenu-jobs"))(
-                                a().on_click(go(route::JobAppsListHomeContainer{}))("Job List"),
-                                a().on_click(go(route::JobAppsAddHomeContainer{}))("Add Job"),
-                                a().on_click(go(route::InterviewListHomeContainer{}))("Interviews"),
-                                a().on_click(go(route::ContactsListHomeContainer{}))("Contact List"),
-                                a().on_click(go(route::ContactAddHomeContainer{}))("Add Contact"))),
+                    .on_mouseenter(hover("submenu-jobs"))(submenu("submenu-jobs", Submenu::Jobs)),
                 menu_item("settings", icons::gear_icon(), "Settings")
-                    .on_mouseenter(hover("submenu-settings"))(
-                        div()
-                            .cls("submenu")
-                            .id("submenu-settings")
-                            .style(submenu_style("submenu-settings"))(
-                                a().id("open-settings").on_click(go(route::LookAndFeel{}))("Theme Settings"))),
+                    .on_mouseenter(hover("submenu-settings"))(submenu("submenu-settings", Submenu::Settings)),
                 menu_item("logout", icons::logout_icon(), "Logout")
                     .on_mouseenter(hover("submenu-logout"))
                     .on_click([window](const ui::Event&) { ui::spawn(logout(window)); })),
@@ -130,13 +129,12 @@ ui::Node MainNav() {
             header()(h4().id("header-title").cls("content_title")(app::common::shared::PAGE_TITLE.get()),
                      div()
                          .id("header-email")
-                         .cls("email")(
-                             user.user_name.empty() ? user.user_email : user.user_name, " ",
-                             img()
-                                 .attr("src", picture.value().value_or(""))
-                                 .style("width: 2vw; max-width: 32px;")
-                                 .attr("alt", user.user_email)
-                                 .attr("title", user.user_email))),
+                         .cls("email")(user.user_name.empty() ? user.user_email : user.user_name, " ",
+                                       img()
+                                           .attr("src", picture.value().value_or(""))
+                                           .style("width: 2vw; max-width: 32px;")
+                                           .attr("alt", user.user_email)
+                                           .attr("title", user.user_email))),
             main().cls("p-4").id("main-content").style("overflow: auto; flex-grow: 1;")(ui::outlet()),
             footer()(p().cls("mb-0")(std::string(kFooterNotice)))),
         script()(theme_script(colors, dark_mode)));

@@ -57,6 +57,9 @@ TEST(Interviewers, removal_soft_deletes_one_link_and_saving_it_again_restores_it
 TEST(Interviewers, diagnostic_form_quotes_and_escapes) {
     EXPECT_EQ(diagnostic_form(Interviewer{"i\n1", "c\\1"}),
               "Interviewer { interview_id: \"i\\n1\", interviewer_id: \"c\\\\1\" }");
+    // Other control characters as their code point, without leading zeros.
+    EXPECT_EQ(diagnostic_form(Interviewer{"\x01\x1f", "\x7f"}),
+              "Interviewer { interview_id: \"\\u{1}\\u{1f}\", interviewer_id: \"\\u{7f}\" }");
 }
 
 }  // namespace

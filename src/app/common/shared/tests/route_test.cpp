@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <utility>
+#include <variant>
 
 namespace app::common::shared {
 namespace {
@@ -30,7 +31,7 @@ TEST(Route, parse_gives_the_route_of_a_path) {
         {"/usr/contact/100%", r::ContactEditHomeContainer{"100%"}},
         {"/usr/contact/%zz%4", r::ContactEditHomeContainer{"%zz%4"}},
         {"/usr/contact/%C3%BC", r::ContactEditHomeContainer{"\xC3\xBC"}},
-        {"/usr/job/interview/edit", r::JobInterviewsHomeContainer{"edit"}},  // route 8 is tried before route 9
+        {"/usr/job/interview/edit", r::JobInterviewsHomeContainer{"edit"}},  // tried before InterviewEditHomeContainer
         {"/usr/job/interview/edit/42", r::InterviewEditHomeContainer{"42"}},
         {"/usr/contact%5Flist", r::ContactsListHomeContainer{}},
         {"/theme_colors?x=1#top", r::LookAndFeel{}},
@@ -94,33 +95,51 @@ std::size_t count_entries(const std::string& message) {
     return count;
 }
 
-TEST(Route, parse_of_a_doubled_trailing_slash_tries_all_22_routes) {
-    const auto parsed = parse_route("/usr/contact_list//");
-    ASSERT_TRUE(parsed.is_error());
-    const auto& message = parsed.error().text();
-    EXPECT_EQ(count_entries(message), 22u);
-    EXPECT_NE(message.find("1) Route 'Home' ('/') did not match:\n"
-                           "Found additional trailing segments: usr/contact_list/\n"
-                           "2) Route 'ContactsListHomeContainer' ('/usr/contact_list') did not match:\n"
-                           "Found additional trailing segments: \n"
-                           "3) Route 'ContactEditHomeContainer' ('/usr/contact/:contact_id') did not match:\n"
-                           "Static segment 'contact' did not match instead found 'contact_list'\n"),
-              std::string::npos)
-        << message;
+constexpr std::size_t kRouteCount = std::variant_size_v<Route>;
+
+// The number of route R's entry in a failure message: R's place in the matching order, less the routes before it
+// that added no entry.
+template <typename R>
+std::string number(std::size_t silent_before = 0) {
+    return std::to_string(Route(R{}).index() + 1 - silent_before) + ") ";
 }
 
-TEST(Route, parse_reports_a_missing_parameter) {
-    const auto parsed = parse_route("/usr/job/interview");
-    ASSERT_TRUE(parsed.is_error());
-    const auto& message = parsed.error().text();
-    // Route 9 runs out of pieces at "edit" and adds nothing: 21 entries.
-    EXPECT_EQ(count_entries(message), 21u);
-    EXPECT_NE(message.find("9) Route 'JobInterviewsHomeContainer' ('/usr/job/interview/:job_id') did not match:\n"
-                           "Dynamic segment '(job_id:String)' was missing\n"
-                           "10) Route 'ContactInfoHomeContainer' ('/usr/profile/contacts_info') did not match:\n"
-                           "Static segment 'profile' did not match instead found 'job'\n"),
-              std::string::npos)
-        << message;
+struct AttemptsCase {
+    std::string path;
+    std::size_t entries;
+    std::string excerpt;
+};
+
+TEST(Route, parse_numbers_the_failed_matches_in_the_matching_order) {
+    const AttemptsCase cases[] = {
+        // A doubled trailing slash: every route is tried.
+        {"/usr/contact_list//", kRouteCount,
+         number<r::Home>() +
+             "Route 'Home' ('/') did not match:\n"
+             "Found additional trailing segments: usr/contact_list/\n" +
+             number<r::ContactsListHomeContainer>() +
+             "Route 'ContactsListHomeContainer' ('/usr/contact_list') did not match:\n"
+             "Found additional trailing segments: \n" +
+             number<r::ContactEditHomeContainer>() +
+             "Route 'ContactEditHomeContainer' ('/usr/contact/:contact_id') did not match:\n"
+             "Static segment 'contact' did not match instead found 'contact_list'\n"},
+        // A missing parameter. InterviewEditHomeContainer runs out of pieces at "edit" and adds nothing.
+        {"/usr/job/interview", kRouteCount - 1,
+         number<r::JobInterviewsHomeContainer>() +
+             "Route 'JobInterviewsHomeContainer' ('/usr/job/interview/:job_id') did not match:\n"
+             "Dynamic segment '(job_id:String)' was missing\n" +
+             number<r::ContactInfoHomeContainer>(1) +
+             "Route 'ContactInfoHomeContainer' ('/usr/profile/contacts_info') did not match:\n"
+             "Static segment 'profile' did not match instead found 'job'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto parsed = parse_route(c.path);
+        ASSERT_TRUE(parsed.is_error());
+        const auto& message = parsed.error().text();
+        EXPECT_EQ(count_entries(message), c.entries);
+        EXPECT_NE(message.find(c.excerpt), std::string::npos) << message;
+    }
 }
 
 TEST(Route, path_texts) {
