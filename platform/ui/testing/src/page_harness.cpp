@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -37,6 +38,19 @@ bool listens(const FakePage::DomNode& node, const std::string& name) {
 void ManualDispatcher::run_all() {
     while (!jobs_.empty())
         take(jobs_, false)();
+}
+
+void ManualDispatcher::run_oldest() {
+    if (!jobs_.empty())
+        take(jobs_, false)();
+}
+
+void ManualWorkers::run_at(std::size_t index) {
+    if (index >= jobs_.size())
+        return;
+    auto job = std::move(jobs_[index]);
+    jobs_.erase(jobs_.begin() + static_cast<std::ptrdiff_t>(index));
+    job();
 }
 
 void ManualWorkers::run_oldest() {
@@ -75,6 +89,29 @@ void PageHarness::settle() {
         workers.run_all();
     }
     std::fputs("ui::testing: the page did not settle after 10000 rounds of work\n", stderr);
+    std::abort();
+}
+
+bool PageHarness::run_one_at_random(std::mt19937& random) {
+    if (answer_evals())
+        return true;
+    const std::size_t ui_jobs = dispatcher.pending() > 0 ? 1 : 0;
+    const std::size_t choices = workers.pending() + ui_jobs;
+    if (choices == 0)
+        return false;
+    const std::size_t pick = std::uniform_int_distribution<std::size_t>(0, choices - 1)(random);
+    if (pick < workers.pending())
+        workers.run_at(pick);
+    else
+        dispatcher.run_oldest();
+    return true;
+}
+
+void PageHarness::settle_at_random(std::mt19937& random) {
+    for (int step = 0; step < 100000; ++step)
+        if (!run_one_at_random(random))
+            return;
+    std::fputs("ui::testing: the page did not settle after 100000 steps of work\n", stderr);
     std::abort();
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,8 @@ public:
     void post(std::function<void()> job) override { jobs_.push_back(std::move(job)); }
     // Runs jobs, and the jobs they post, until none is left.
     void run_all();
+    // Runs the oldest job alone: the UI thread takes its jobs in order, and others may come between two.
+    void run_oldest();
     [[nodiscard]] std::size_t pending() const { return jobs_.size(); }
 
 private:
@@ -45,6 +48,8 @@ public:
     [[nodiscard]] std::size_t pending() const { return jobs_.size(); }
     void run_oldest();
     void run_newest();
+    // Runs the job at `index` (0: the oldest) alone: a pool answers in any order.
+    void run_at(std::size_t index);
     void run_all();
 
 private:
@@ -63,6 +68,11 @@ public:
     void connect();
     // Runs UI jobs and worker jobs, and answers evals, until nothing is left.
     void settle();
+    // One step of the page's work in an order drawn from `random`: any queued worker job, or the oldest UI job
+    // (evals are answered first). False when nothing was left to run.
+    bool run_one_at_random(std::mt19937& random);
+    // Runs such steps until nothing is left: the work of a page whose worker answers come back in any order.
+    void settle_at_random(std::mt19937& random);
 
     // Events raised by the element with the id attribute `html_id`, as the page script sends them: each is handled
     // with its render pass at once; click, input, change, submit and keydown also reach the listening ancestors.
