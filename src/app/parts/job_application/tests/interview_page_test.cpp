@@ -342,7 +342,7 @@ TEST_F(InterviewPages, quick_removals_each_drop_their_own_interviewer) {
         const char* name;
         bool newest_answer_first;
     };
-    for (const Case& c : {Case{"answers in order", false}, Case{"the second answer first", true}}) {
+    for (const Case& c : {Case{"answers in order", false}, Case{"the newest queued work first", true}}) {
         SCOPED_TRACE(c.name);
         run("DELETE FROM interviewer;");
         run("DELETE FROM interview;");
@@ -354,7 +354,7 @@ TEST_F(InterviewPages, quick_removals_each_drop_their_own_interviewer) {
         page.click(page.remove_button(0, 0));
         page.click(page.remove_button(0, 1));
         page.click(page.remove_button(0, 1));
-        ASSERT_EQ(page.harness().workers.pending(), 2U);
+        ASSERT_EQ(page.harness().workers.pending(), 1U) << "removals of one interview take turns";
         if (c.newest_answer_first)
             page.harness().workers.run_newest();
         page.settle();
