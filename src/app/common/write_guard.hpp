@@ -13,12 +13,15 @@ namespace app::common {
 // - The saves and deletes of one record take turns, in the order the user asked for them: each writes the record
 //   as the page holds it when its turn comes, a delete waits for a save still running, and a save asked for while
 //   a delete runs finds the record gone from the page when its turn comes.
-// - A delete already on its way makes a second one of the same thing (a second click) do nothing.
+// - A delete that names its target by what the click showed (a row number and its value), not by a key that
+//   only that target has, claims it: a second click on it while the first is on its way does nothing, where it
+//   could otherwise reach the row that moved into its place.
 //
-//     auto claim = guard.claim_delete(key);        // at the click, before the task first waits
+//     const auto turn = co_await guard.turn(record_key);  // a save or a delete of the record
+//
+//     auto claim = guard.claim_delete(row_as_clicked);    // at the click, before the task first waits
 //     if (!claim)
 //         co_return;
-//     const auto turn = co_await guard.turn(key);  // saves take the same turn
 class WriteGuard {
 public:
     // A delete on its way; another one of the same thing may start once this goes.

@@ -152,13 +152,11 @@ ui::Task<> save_changed_rows(EditedList<typename Traits::Row> list, std::string 
 }
 
 // Deletes the row the user clicked, named by its key, as it is when its turn comes (after a save of it that was
-// running), and takes it out of the list once its record is gone. A second click while it is on its way does
-// nothing. The toast of a failure is the traits' `delete_failed(row)`.
+// running), and takes it out of the list once its record is gone. A second click while it is on its way finds
+// the row gone when its own turn comes, and does nothing. The toast of a failure is the traits'
+// `delete_failed(row)`.
 template <typename Traits>
 ui::Task<> delete_row(EditedList<typename Traits::Row> list, std::string key) {
-    const auto claim = list.guard.claim_delete(key);
-    if (!claim)
-        co_return;
     const auto turn = co_await list.guard.turn(key);
     const auto* found = find_row<Traits>(list.rows.peek(), key);
     if (found == nullptr)

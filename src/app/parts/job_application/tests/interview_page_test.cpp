@@ -58,11 +58,14 @@ void collect(const DomNode& node, const std::function<bool(const DomNode&)>& wan
 class InterviewPage {
 public:
     // The page after its loads, showing `forms` interview forms with their contacts.
-    explicit InterviewPage(ui::Node (*root)(), std::size_t forms) : harness_(root) {
-        harness_.runtime.provide_root_context(testing::signed_in(std::string(kUser)));
-        harness_.connect();
+    explicit InterviewPage(ui::Node (*root)(), std::size_t forms) : InterviewPage(root) {
         harness_.settle();
         EXPECT_TRUE(loaded(forms));
+    }
+    // The page with its loads still waiting on the database.
+    explicit InterviewPage(ui::Node (*root)()) : harness_(root) {
+        harness_.runtime.provide_root_context(testing::signed_in(std::string(kUser)));
+        harness_.connect();
     }
 
     ui::testing::PageHarness& harness() { return harness_; }
@@ -156,6 +159,17 @@ public:
         while (form->tag != "form")
             form = form->parent;
         fire(*form, "submit");
+    }
+    // Runs the queued database work one job at a time, the newest or the oldest first, with what each posts back.
+    void answer(bool newest_first) {
+        while (harness_.workers.pending() > 0) {
+            if (newest_first)
+                harness_.workers.run_newest();
+            else
+                harness_.workers.run_oldest();
+            harness_.dispatcher.run_all();
+        }
+        settle();
     }
     // Presses a save button and runs the page's work until the save has ended.
     void save(std::string_view text) {
@@ -366,6 +380,86 @@ TEST_F(InterviewPages, quick_removals_each_drop_their_own_interviewer) {
         page.save("Save");
         EXPECT_EQ(active_links("i1"), "c");
     }
+}
+
+TEST_F(InterviewPages, a_removal_and_a_save_of_one_interview_end_with_the_interviewer_gone_and_a_true_toast) {
+    struct Order {
+        const char* name;
+        bool save_first;
+        bool newest_answer_first;
+        const char* toast;  // the save's: it writes the interviewer it still holds, or only the one left
+    };
+    for (const Order& order : {Order{"save, remove; answers in order", true, false, "(Code: 3)"},
+                               Order{"save, remove; newest work first", true, true, "(Code: 3)"},
+                               Order{"remove, save; answers in order", false, false, "(Code: 2)"},
+                               Order{"remove, save; newest work first", false, true, "(Code: 2)"}}) {
+        SCOPED_TRACE(order.name);
+        run("DELETE FROM interviewer;");
+        run("DELETE FROM interview;");
+        stored_interview("i1", "j1", "2024-03-01", {"a", "b"});
+        InterviewPage page(job_interviews_root, 1);
+        page.set_date(0, "2024-03-02");
+        if (order.save_first) {
+            page.press_submit("Save");
+            page.click(page.remove_button(0, 0));
+        } else {
+            page.click(page.remove_button(0, 0));
+            page.press_submit("Save");
+        }
+        page.answer(order.newest_answer_first);
+        EXPECT_EQ(page.picked(0), Texts{"b"});
+        EXPECT_EQ(active_links("i1"), "b") << "a save of what the removal took away brings it back";
+        EXPECT_EQ(page.toast(), shown("text-bg-success", std::string("Interview successfuly saved ") + order.toast));
+        EXPECT_EQ(query("SELECT interview_date AS v FROM interview;"), "2024-03-02");
+    }
+}
+
+TEST_F(InterviewPages, two_rows_naming_one_contact_keep_its_link_until_the_last_of_them_goes) {
+    stored_interview("i1", "j1", "2024-03-01", {"a"});
+    InterviewPage page(job_interviews_root, 1);
+    page.click(page.add_interviewer(0));
+    page.pick(0, 1, "a");
+    ASSERT_EQ(page.picked(0), (Texts{"a", "a"}));
+
+    page.click(page.remove_button(0, 1));
+    page.settle();
+    EXPECT_EQ(page.picked(0), Texts{"a"});
+    EXPECT_EQ(active_links("i1"), "a") << "the row left still shows the contact";
+
+    page.click(page.remove_button(0, 0));
+    page.settle();
+    EXPECT_EQ(page.picked(0), Texts{});
+    EXPECT_EQ(active_links("i1"), "");
+}
+
+TEST_F(InterviewPages, an_interview_added_before_the_first_load_ends_stays_and_is_saved) {
+    stored_interview("i1", "j1", "2024-03-01", {});
+    InterviewPage page(job_interviews_root);
+    page.press_submit("➕ Add Interview");
+    page.set_date(0, "2024-06-01");
+    page.settle();
+    ASSERT_EQ(page.forms().size(), 2U);
+    EXPECT_EQ(page.date_value(0), "2024-03-01");
+    EXPECT_EQ(page.date_value(1), "2024-06-01");
+    page.save("Save");
+    EXPECT_EQ(page.toast(), shown("text-bg-success", "Interview successfuly saved (Code: 1)"));
+    EXPECT_EQ(query("SELECT interview_date AS v FROM interview ORDER BY 1;"), "2024-03-01;2024-06-01");
+}
+
+TEST_F(InterviewPages, a_save_that_found_none_of_its_interviews_takes_its_working_toast_away) {
+    stored_interview("i1", "j1", "2024-03-01", {"a"});
+    stored_interview("i2", "j2", "2024-03-02", {});
+    InterviewPage page(job_interviews_root, 1);
+    page.set_date(0, "2030-01-01");
+    // The save waits for the removal's turn; meanwhile the page is reached for the other job.
+    page.click(page.remove_button(0, 0));
+    page.press_submit("Save");
+    page.click(*page.all([](const DomNode& n) { return attr_of(n, "id") == "switch-job"; }).at(0));
+    EXPECT_EQ(page.toast(), shown("text-bg-primary", kWorking));
+    page.answer(true);  // the reload first
+    ASSERT_EQ(page.date_value(0), "2024-03-02");
+    EXPECT_EQ(page.toast(), std::nullopt) << "nothing was written, so nothing is told";
+    EXPECT_EQ(query("SELECT interview_date AS v FROM interview ORDER BY interview_id;"), "2024-03-01;2024-03-02");
 }
 
 TEST_F(InterviewPages, a_reload_forgets_the_changes_and_removals_of_the_other_job) {

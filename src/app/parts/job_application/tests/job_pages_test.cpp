@@ -100,9 +100,13 @@ struct FormPage {
     }
     // What the browser does for a submit button: its click, then the form's submit. The save it starts is done.
     void press(std::string_view text) const {
+        start(text);
+        page.settle();
+    }
+    // The same, the save left waiting on the database.
+    void start(std::string_view text) const {
         fire(page, button(text), "click");
         page.submit("JobApplicationForm");
-        page.settle();
     }
     std::string toast() const {
         const auto bodies = all(page, [](const DomNode& n) { return attr_of(n, "class") == "toast-body"; });
@@ -272,6 +276,48 @@ TEST_F(JobForm, another_job_in_the_mounted_form_shows_nothing_of_the_previous_on
     page->settle();
     ASSERT_EQ(form.value("Company"), "Acme");
     EXPECT_EQ(form.value("Job Description"), "Posting of j1");
+}
+
+TEST_F(JobForm, saves_of_one_job_are_written_in_the_order_they_were_pressed) {
+    store_job("order-user", "order-j1", "Acme", "Posting");
+    auto page = open("/usr/job/job_application/order-j1", "order-user");
+    const FormPage form{*page};
+    form.change("Status", "interviewing");
+    form.change("Company", "Acme One");
+    form.start("Save Job");
+    form.change("Status", "offer");
+    form.change("Company", "Acme Two");
+    form.start("Save Job");
+    // The database answers the newest work first.
+    while (page->workers.pending() > 0) {
+        page->workers.run_newest();
+        page->dispatcher.run_all();
+    }
+    page->settle();
+    EXPECT_EQ(form.toast(), "Job Application successfuly saved (Code:3)");
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE job_id = 'order-j1' AND company = 'Acme Two';"), 1U);
+    std::string history;
+    for (const auto& row :
+         db().fetch_all("SELECT status FROM job_status WHERE job_id = 'order-j1' ORDER BY status_timestamp;").value())
+        history += row.get<std::string>("status").value() + ";";
+    EXPECT_EQ(history, "applied;interviewing;offer;") << "the newest status is the one the form shows";
+}
+
+TEST_F(JobForm, a_second_save_of_a_new_job_leaves_the_blank_form_the_first_one_gave) {
+    auto page = open("/usr/job/job_application", "twice-user");
+    const FormPage form{*page};
+    form.change("Company", "Acme");
+    form.change("Title", "Engineer");
+    form.start("Save Job");
+    form.start("Save Job");
+    page->workers.run_oldest();
+    page->dispatcher.run_all();
+    ASSERT_EQ(form.value("Company"), "") << "the first save gave a blank form";
+    form.change("Company", "Beta");
+    page->settle();
+    EXPECT_EQ(form.toast(), "Job Application successfuly saved (Code:2)");
+    EXPECT_EQ(form.value("Company"), "Beta") << "what the user began for the next job stays";
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'twice-user';"), 1U);
 }
 
 TEST_F(JobList, a_blank_search_runs_no_query_and_keeps_the_rows) {

@@ -39,7 +39,7 @@ protected:
                                  {id, user, company, ini, end})
                         .has_value());
     }
-    ProfilePage& open() { return page.emplace(JobExperienceContent, user); }
+    ProfilePage& open(FirstLoad load = FirstLoad::Ended) { return page.emplace(JobExperienceContent, user, load); }
 
     void add_card() { page->press(page->element("name", "add_job"), kForm); }
     void save() { page->press(page->element("name", "submit"), kForm); }
@@ -132,6 +132,49 @@ TEST_F(ExperiencePage, deleting_the_first_of_three_renumbers_the_cards_and_a_lat
     EXPECT_EQ(page->toast_text(), "Job History successfully saved 1");
     EXPECT_EQ(stored(), (std::vector<Stored>{{"b", "Beta", "2021-01", std::nullopt},
                                              {"c", "Gamma Corp", "2020-01", std::nullopt}}));
+}
+
+TEST_F(ExperiencePage, a_save_and_a_delete_of_one_card_end_with_the_entry_gone_from_the_page_and_the_table) {
+    struct Order {
+        const char* name;
+        bool save_first;
+        bool newest_answer_first;
+    };
+    for (const Order& order :
+         {Order{"save, delete; answers in order", true, false}, Order{"save, delete; newest work first", true, true},
+          Order{"delete, save; answers in order", false, false},
+          Order{"delete, save; newest work first", false, true}}) {
+        SCOPED_TRACE(order.name);
+        user = test_support::new_profile_user();
+        store("held-" + user, "Acme", "2020-01", std::nullopt);
+        open();
+        page->change("company", 0, "Acme Corp");
+        if (order.save_first) {
+            save();
+            remove(0);
+        } else {
+            remove(0);
+            save();
+        }
+        page->answer(order.newest_answer_first);
+        EXPECT_EQ(page->count("class", "job-card"), 0U);
+        EXPECT_EQ(stored(), std::vector<Stored>{}) << "a save of the deleted entry would store it again";
+        EXPECT_EQ(page->toast_text(), "Job successfuly deleted");
+    }
+}
+
+TEST_F(ExperiencePage, a_card_added_before_the_first_load_ends_stays_and_is_saved) {
+    store("held", "Acme", "2020-01", std::nullopt);
+    open(FirstLoad::Running);
+    add_card();
+    fill_required(0, "Initech");
+    settle();
+    EXPECT_EQ(page->values("company"), (std::vector<std::string>{"Acme", "Initech"}));
+    save();
+    settle();
+    EXPECT_EQ(page->toast_kind(), "text-bg-success");
+    EXPECT_EQ(page->toast_text(), "Job History successfully saved 1");
+    EXPECT_EQ(stored().size(), 2U);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ protected:
                 .has_value());
     }
     // Opens the page: the links stored before are what it loads.
-    ProfilePage& open() { return page.emplace(UserWebLinksContent, user); }
+    ProfilePage& open(FirstLoad load = FirstLoad::Ended) { return page.emplace(UserWebLinksContent, user, load); }
 
     void add_row() { page->press(page->element("class", kAddClass), kForm); }
     void save() { page->press(page->element("name", "submit"), kForm); }
@@ -180,6 +180,54 @@ TEST_F(LinksPage, an_edit_made_while_its_row_saves_stays_marked_for_the_next_sav
     save();
     settle();
     EXPECT_EQ(stored(), (std::vector<Stored>{{"github", "https://github.com/second", false}}));
+}
+
+// Which of a save and a delete of one row was asked for first, and which answer the database gives first.
+struct Order {
+    const char* name;
+    bool save_first;
+    bool newest_answer_first;
+};
+constexpr Order kOrders[] = {{"save, delete; answers in order", true, false},
+                             {"save, delete; newest work first", true, true},
+                             {"delete, save; answers in order", false, false},
+                             {"delete, save; newest work first", false, true}};
+
+TEST_F(LinksPage, a_save_and_a_delete_of_one_row_end_with_the_row_gone_from_the_page_and_the_table) {
+    for (const Order& order : kOrders) {
+        SCOPED_TRACE(order.name);
+        user = test_support::new_profile_user();
+        store("github", "https://github.com/ada");
+        open();
+        edit(0, "", "https://github.com/lovelace");
+        if (order.save_first) {
+            save();
+            remove(0);
+        } else {
+            remove(0);
+            save();
+        }
+        page->answer(order.newest_answer_first);
+        EXPECT_EQ(page->count("name", "suteurl"), 0U);
+        const auto links = stored();
+        ASSERT_EQ(links.size(), 1U);
+        EXPECT_TRUE(links[0].deleted) << "a save of the deleted row would bring it back";
+        EXPECT_EQ(page->toast_text(), "Website Link successfuly deleted");
+    }
+}
+
+TEST_F(LinksPage, a_row_added_before_the_first_load_ends_stays_and_is_saved) {
+    store("company", "https://ada.example");
+    open(FirstLoad::Running);
+    add_row();
+    edit(0, "github", "https://github.com/ada");
+    settle();
+    EXPECT_EQ(page->values("suteurl"), (std::vector<std::string>{"https://ada.example", "https://github.com/ada"}));
+    save();
+    settle();
+    EXPECT_EQ(page->toast_text(), "Website Link successfuly saved 1");
+    EXPECT_EQ(stored(), (std::vector<Stored>{{"company", "https://ada.example", false},
+                                             {"github", "https://github.com/ada", false}}));
 }
 
 }  // namespace
