@@ -1,5 +1,7 @@
 #include "ui/testing/page_harness.hpp"
 
+#include "ui/testing/seeds.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -99,7 +101,7 @@ bool PageHarness::run_one_at_random(std::mt19937& random) {
     const std::size_t choices = workers.pending() + ui_jobs;
     if (choices == 0)
         return false;
-    const std::size_t pick = std::uniform_int_distribution<std::size_t>(0, choices - 1)(random);
+    const std::size_t pick = draw(random, choices);
     if (pick < workers.pending())
         workers.run_at(pick);
     else

@@ -10,7 +10,9 @@
 //             break;
 //     }
 
+#include <cstddef>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,5 +23,10 @@ std::vector<std::uint32_t> test_seeds(std::uint32_t first, std::uint32_t count);
 
 // "seed N (run it alone: UI_TEST_SEED=N)".
 std::string seed_trace(std::uint32_t seed);
+
+// A number drawn from [0, count); count > 0.
+inline std::size_t draw(std::mt19937& random, std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+}
 
 }  // namespace ui::testing
