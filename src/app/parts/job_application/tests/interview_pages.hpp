@@ -109,6 +109,7 @@ public:
     const DomNode& stage(std::size_t form) const {
         return in_form(form, [](const DomNode& n) { return attr_of(n, "id") == "stage"; });
     }
+    std::string chosen_stage(std::size_t form) const { return selected_value(stage(form)); }
     const DomNode& picker(std::size_t form, std::size_t row) const { return in_form(form, is_picker, row); }
     const DomNode& remove_button(std::size_t form, std::size_t row) const {
         return in_form(
