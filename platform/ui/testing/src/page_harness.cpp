@@ -94,6 +94,17 @@ void PageHarness::settle() {
     std::abort();
 }
 
+void PageHarness::settle_in_order(WorkOrder order) {
+    while (workers.pending() > 0) {
+        if (order == WorkOrder::NewestFirst)
+            workers.run_newest();
+        else
+            workers.run_oldest();
+        dispatcher.run_all();
+    }
+    settle();
+}
+
 bool PageHarness::run_one_at_random(std::mt19937& random) {
     if (answer_evals())
         return true;

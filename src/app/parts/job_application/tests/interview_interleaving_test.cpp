@@ -187,12 +187,7 @@ void InterviewInterleaving::interleave(std::uint32_t seed) {
 }
 
 TEST_F(InterviewInterleaving, random_edits_removals_and_saves_with_answers_in_any_order_end_as_the_page_shows) {
-    for (const auto seed : ui::testing::test_seeds(1, 100)) {
-        SCOPED_TRACE(ui::testing::seed_trace(seed));
-        interleave(seed);
-        if (HasFailure())
-            break;
-    }
+    ui::testing::run_seeds(1, 100, [&](std::uint32_t seed) { interleave(seed); });
 }
 
 }  // namespace

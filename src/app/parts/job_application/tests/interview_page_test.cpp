@@ -19,6 +19,7 @@ using testing::InterviewPages;
 using testing::job_interviews_root;
 using testing::Texts;
 using testing::unsaved_job_root;
+using ui::testing::WorkOrder;
 
 TEST_F(InterviewPages, buttons_inside_the_form_that_must_not_submit_it_are_plain_buttons) {
     stored_interview("i1", "j1", "2024-03-01", {"a"});
@@ -169,13 +170,13 @@ TEST_F(InterviewPages, a_removal_and_a_save_of_one_interview_end_with_the_interv
     struct Order {
         const char* name;
         bool save_first;
-        bool newest_answer_first;
+        WorkOrder answers;
         const char* toast;  // the save's: it writes the interviewer it still holds, or only the one left
     };
-    for (const Order& order : {Order{"save, remove; answers in order", true, false, "(Code: 3)"},
-                               Order{"save, remove; newest work first", true, true, "(Code: 3)"},
-                               Order{"remove, save; answers in order", false, false, "(Code: 2)"},
-                               Order{"remove, save; newest work first", false, true, "(Code: 2)"}}) {
+    for (const Order& order : {Order{"save, remove; answers in order", true, WorkOrder::OldestFirst, "(Code: 3)"},
+                               Order{"save, remove; newest work first", true, WorkOrder::NewestFirst, "(Code: 3)"},
+                               Order{"remove, save; answers in order", false, WorkOrder::OldestFirst, "(Code: 2)"},
+                               Order{"remove, save; newest work first", false, WorkOrder::NewestFirst, "(Code: 2)"}}) {
         SCOPED_TRACE(order.name);
         run("DELETE FROM interviewer;");
         run("DELETE FROM interview;");
@@ -189,7 +190,7 @@ TEST_F(InterviewPages, a_removal_and_a_save_of_one_interview_end_with_the_interv
             page.click(page.remove_button(0, 0));
             page.press_submit("Save");
         }
-        page.answer(order.newest_answer_first);
+        page.harness().settle_in_order(order.answers);
         EXPECT_EQ(page.picked(0), Texts{"b"});
         EXPECT_EQ(active_links("i1"), "b") << "a save of what the removal took away brings it back";
         EXPECT_EQ(page.toast(), shown("text-bg-success", std::string("Interview successfuly saved ") + order.toast));
@@ -239,7 +240,7 @@ TEST_F(InterviewPages, a_save_that_found_none_of_its_interviews_takes_its_workin
     page.press_submit("Save");
     page.click(*page.all([](const DomNode& n) { return attr_of(n, "id") == "switch-job"; }).at(0));
     EXPECT_EQ(page.toast(), shown("text-bg-primary", kWorking));
-    page.answer(true);  // the reload first
+    page.harness().settle_in_order(WorkOrder::NewestFirst);  // the reload first
     ASSERT_EQ(page.date_value(0), "2024-03-02");
     EXPECT_EQ(page.toast(), std::nullopt) << "nothing was written, so nothing is told";
     EXPECT_EQ(query("SELECT interview_date AS v FROM interview ORDER BY interview_id;"), "2024-03-01;2024-03-02");

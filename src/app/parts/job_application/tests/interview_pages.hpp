@@ -161,17 +161,6 @@ public:
             form = form->parent;
         fire(*form, "submit");
     }
-    // Runs the queued database work one job at a time, the newest or the oldest first, with what each posts back.
-    void answer(bool newest_first) {
-        while (harness_.workers.pending() > 0) {
-            if (newest_first)
-                harness_.workers.run_newest();
-            else
-                harness_.workers.run_oldest();
-            harness_.dispatcher.run_all();
-        }
-        settle();
-    }
     // Presses a save button and runs the page's work until the save has ended.
     void save(std::string_view text) {
         press_submit(text);

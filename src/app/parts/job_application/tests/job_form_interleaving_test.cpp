@@ -145,12 +145,7 @@ void JobFormInterleaving::interleave(std::uint32_t seed) {
 }
 
 TEST_F(JobFormInterleaving, random_edits_and_saves_with_answers_in_any_order_end_as_the_form_shows) {
-    for (const auto seed : ui::testing::test_seeds(1, 100)) {
-        SCOPED_TRACE(ui::testing::seed_trace(seed));
-        interleave(seed);
-        if (HasFailure())
-            break;
-    }
+    ui::testing::run_seeds(1, 100, [&](std::uint32_t seed) { interleave(seed); });
 }
 
 }  // namespace

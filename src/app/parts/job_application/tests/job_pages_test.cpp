@@ -176,12 +176,7 @@ TEST_F(JobForm, saves_of_one_job_are_written_in_the_order_they_were_pressed) {
     form.change("Status", "offer");
     form.change("Company", "Acme Two");
     form.start("Save Job");
-    // The database answers the newest work first.
-    while (page->workers.pending() > 0) {
-        page->workers.run_newest();
-        page->dispatcher.run_all();
-    }
-    page->settle();
+    page->settle_in_order(ui::testing::WorkOrder::NewestFirst);
     EXPECT_EQ(form.toast(), "Job Application successfuly saved (Code:3)");
     EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE job_id = 'order-j1' AND company = 'Acme Two';"), 1U);
     std::string history;

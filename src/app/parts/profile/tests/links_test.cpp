@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <random>
 
+#include "app/parts/profile/tests/list_interleaving.hpp"
 #include "app/parts/profile/tests/profile_page.hpp"
 #include "ui/testing/seeds.hpp"
 
@@ -24,6 +24,52 @@ struct Stored {
 };
 
 class LinksPage : public ::testing::Test {
+public:
+    // What the interleaving run drives (list_interleaving.hpp): a row is named by its kind, set when it is added
+    // and never shared.
+    using Entry = std::pair<std::string, std::string>;  // kind, address
+    static constexpr const char* kFormId = kForm;
+    std::vector<Entry> shown() const {
+        std::vector<Entry> rows;
+        const auto addresses = page->values("suteurl");
+        const auto kinds = page->page.page.find_all("name", "urlType");
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            std::string kind;
+            for (const auto* option : page->page.page.node(kinds[i])->children)
+                if (page->property(option->id, "selected") == "true")
+                    kind = page->attribute(option->id, "value");
+            rows.emplace_back(kind, addresses.at(i));
+        }
+        return rows;
+    }
+    std::vector<Entry> stored_entries() const {
+        std::vector<Entry> links;
+        for (const auto& link : stored())
+            if (!link.deleted)
+                links.emplace_back(link.page_id, link.page_url);
+        return links;
+    }
+    static bool same_entry(const Entry& a, const Entry& b) { return a.first == b.first; }
+    void add_random(std::mt19937& random) {
+        std::vector<std::string> free;
+        const auto rows = shown();
+        for (const char* kind : {"linkedin", "github", "company", "portfolio", "other"})
+            if (std::none_of(rows.begin(), rows.end(), [&](const Entry& row) { return row.first == kind; }))
+                free.emplace_back(kind);
+        if (free.empty())
+            return;
+        // Each event also runs the UI jobs waiting (a delete may end): the new row is the last one.
+        add_row();
+        page->change("urlType", shown().size() - 1, free[ui::testing::draw(random, free.size())]);
+        page->change("suteurl", shown().size() - 1, new_address());
+    }
+    void edit_random(std::mt19937&, std::size_t row) { page->change("suteurl", row, new_address()); }
+    void remove(std::size_t row) { page->page.fire_at(page->element("name", "delete", row), "click"); }
+    void save() { page->press(page->element("name", "submit"), kForm); }
+    static std::string saved_toast(std::size_t rows) {
+        return "Website Link successfuly saved " + std::to_string(rows);
+    }
+
 protected:
     // The user's links as the table holds them, deleted ones included.
     std::vector<Stored> stored() const {
@@ -49,41 +95,18 @@ protected:
     ProfilePage& open(FirstLoad load = FirstLoad::Ended) { return page.emplace(UserWebLinksContent, user, load); }
 
     void add_row() { page->press(page->element("class", kAddClass), kForm); }
-    void save() { page->press(page->element("name", "submit"), kForm); }
     void edit(std::size_t row, const std::string& kind, const std::string& address) {
         if (!kind.empty())
             page->change("urlType", row, kind);
         page->change("suteurl", row, address);
     }
-    void remove(std::size_t row) { page->page.fire_at(page->element("name", "delete", row), "click"); }
     // Runs the work the page started and what it posts back.
     void settle() { page->page.settle(); }
-
-    // The kind and address of each row, in page order.
-    std::vector<std::pair<std::string, std::string>> shown() const {
-        std::vector<std::pair<std::string, std::string>> rows;
-        const auto addresses = page->values("suteurl");
-        const auto kinds = page->page.page.find_all("name", "urlType");
-        for (std::size_t i = 0; i < kinds.size(); ++i) {
-            std::string kind;
-            for (const auto* option : page->page.page.node(kinds[i])->children)
-                if (page->property(option->id, "selected") == "true")
-                    kind = page->attribute(option->id, "value");
-            rows.emplace_back(kind, addresses.at(i));
-        }
-        return rows;
-    }
-    std::vector<std::pair<std::string, std::string>> stored_active() const {
-        std::vector<std::pair<std::string, std::string>> links;
-        for (const auto& link : stored())
-            if (!link.deleted)
-                links.emplace_back(link.page_id, link.page_url);
-        return links;
-    }
-    void interleave(std::uint32_t seed);
+    std::string new_address() { return "https://example.com/" + std::to_string(++written); }
 
     std::string user = test_support::new_profile_user();
     std::optional<ProfilePage> page;
+    int written = 0;  // addresses written so far: each new one is "https://example.com/<n>"
 };
 
 TEST_F(LinksPage, stored_links_load_by_kind_an_edit_is_saved_and_an_unchanged_save_does_nothing) {
@@ -209,32 +232,14 @@ TEST_F(LinksPage, an_edit_made_while_its_row_saves_stays_marked_for_the_next_sav
     EXPECT_EQ(stored(), (std::vector<Stored>{{"github", "https://github.com/second", false}}));
 }
 
-// Which of a save and a delete of one row was asked for first, and which answer the database gives first.
-struct Order {
-    const char* name;
-    bool save_first;
-    bool newest_answer_first;
-};
-constexpr Order kOrders[] = {{"save, delete; answers in order", true, false},
-                             {"save, delete; newest work first", true, true},
-                             {"delete, save; answers in order", false, false},
-                             {"delete, save; newest work first", false, true}};
-
 TEST_F(LinksPage, a_save_and_a_delete_of_one_row_end_with_the_row_gone_from_the_page_and_the_table) {
-    for (const Order& order : kOrders) {
+    for (const auto& order : kSaveAndDeleteOrders) {
         SCOPED_TRACE(order.name);
         user = test_support::new_profile_user();
         store("github", "https://github.com/ada");
         open();
         edit(0, "", "https://github.com/lovelace");
-        if (order.save_first) {
-            save();
-            remove(0);
-        } else {
-            remove(0);
-            save();
-        }
-        page->answer(order.newest_answer_first);
+        save_and_delete(*this, *page, order, 0);
         EXPECT_EQ(page->count("name", "suteurl"), 0U);
         const auto links = stored();
         ASSERT_EQ(links.size(), 1U);
@@ -257,93 +262,15 @@ TEST_F(LinksPage, a_row_added_before_the_first_load_ends_stays_and_is_saved) {
                                              {"github", "https://github.com/ada", false}}));
 }
 
-// One seeded run: rounds of random edits, added rows, deletes, key presses and saves, while the database answers
-// in a random order (ui::testing::PageHarness::run_one_at_random). A row's kind is set once, when it is added, and
-// never shared, so a row is named by its kind; every address written is new.
-void LinksPage::interleave(std::uint32_t seed) {
-    using ui::testing::draw;
-    static constexpr std::array<const char*, 5> kKinds{"linkedin", "github", "company", "portfolio", "other"};
-    std::mt19937 random(seed);
-    int written = 0;
-    const auto new_address = [&] { return "https://example.com/" + std::to_string(++written); };
-    user = test_support::new_profile_user();
-    store("github", new_address());
-    store("other", new_address());
-    open();
-    for (int round = 0; round < 6; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        for (std::size_t step = draw(random, 6) + 1; step > 0; --step) {
-            const auto rows = shown();
-            switch (draw(random, 6)) {
-                case 0: {
-                    std::vector<std::string> free;
-                    for (const char* kind : kKinds)
-                        if (std::none_of(rows.begin(), rows.end(), [&](const auto& row) { return row.first == kind; }))
-                            free.emplace_back(kind);
-                    if (free.empty())
-                        break;
-                    // Each event also runs the UI jobs waiting (a delete may end): the new row is the last one.
-                    add_row();
-                    page->change("urlType", shown().size() - 1, free[draw(random, free.size())]);
-                    page->change("suteurl", shown().size() - 1, new_address());
-                    break;
-                }
-                case 1:
-                    if (!rows.empty())
-                        edit(draw(random, rows.size()), "", new_address());
-                    break;
-                case 2:
-                    if (!rows.empty())
-                        remove(draw(random, rows.size()));
-                    break;
-                case 3:
-                    save();
-                    break;
-                case 4:
-                    page->page.keydown(kForm, "a");
-                    break;
-                default:
-                    for (std::size_t run = draw(random, 4) + 1; run > 0; --run)
-                        page->page.run_one_at_random(random);
-            }
-        }
-        page->page.settle_at_random(random);
-
-        // 1. Settled: no stored link that the page does not show, and no toast that still works or tells a failure.
-        auto rows = shown();
-        for (const auto& [kind, address] : stored_active())
-            EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& row) { return row.first == kind; }))
-                << "stored, not shown: " << kind << " " << address;
-        EXPECT_NE(page->toast_kind(), "text-bg-primary") << page->toast_text();
-        EXPECT_NE(page->toast_kind(), "text-bg-danger") << page->toast_text();
-
-        // 2. A save then writes the rows that differ from the table, says how many, and the two agree.
-        auto links = stored_active();
-        const auto differing = std::count_if(rows.begin(), rows.end(), [&](const auto& row) {
-            return std::find(links.begin(), links.end(), row) == links.end();
-        });
-        save();
-        page->page.settle_at_random(random);
-        if (differing > 0)
-            EXPECT_EQ(page->toast_text(), "Website Link successfuly saved " + std::to_string(differing));
-        else
-            EXPECT_EQ(page->toast_kind(), "");
-        rows = shown();
-        links = stored_active();
-        std::sort(rows.begin(), rows.end());
-        EXPECT_EQ(rows, links);
-        if (::testing::Test::HasFailure())
-            return;
-    }
-}
-
 TEST_F(LinksPage, random_edits_deletes_and_saves_with_answers_in_any_order_end_as_the_page_shows) {
-    for (const auto seed : ui::testing::test_seeds(1, 100)) {
-        SCOPED_TRACE(ui::testing::seed_trace(seed));
-        interleave(seed);
-        if (HasFailure())
-            break;
-    }
+    ui::testing::run_seeds(1, 100, [&](std::uint32_t seed) {
+        user = test_support::new_profile_user();
+        store("github", new_address());
+        store("other", new_address());
+        open();
+        std::mt19937 random(seed);
+        interleave_rows(*this, *page, random);
+    });
 }
 
 }  // namespace

@@ -65,17 +65,6 @@ public:
         page.fire_at(button, "click");
         page.submit(form_id);
     }
-    // Runs the queued database work one job at a time, the newest or the oldest first, with what each posts back.
-    void answer(bool newest_first) {
-        while (page.workers.pending() > 0) {
-            if (newest_first)
-                page.workers.run_newest();
-            else
-                page.workers.run_oldest();
-            page.dispatcher.run_all();
-        }
-        page.settle();
-    }
 
     // The toast shown: its kind's class and its text; empty when none shows.
     std::string toast_kind() const {

@@ -56,6 +56,9 @@ private:
     std::deque<std::function<void()>> jobs_;
 };
 
+// The order in which settle_in_order runs the queued worker jobs.
+enum class WorkOrder : std::uint8_t { OldestFirst, NewestFirst };
+
 struct HarnessOptions {
     std::string initial_path = "/";
 };
@@ -68,6 +71,8 @@ public:
     void connect();
     // Runs UI jobs and worker jobs, and answers evals, until nothing is left.
     void settle();
+    // Runs the queued worker jobs one at a time in `order`, each followed by the UI jobs it posts, then settles.
+    void settle_in_order(WorkOrder order);
     // One step of the page's work in an order drawn from `random`: any queued worker job, or the oldest UI job
     // (evals are answered first). False when nothing was left to run.
     bool run_one_at_random(std::mt19937& random);
