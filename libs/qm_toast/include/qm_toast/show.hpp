@@ -35,4 +35,11 @@ inline void hide_toast(const ui::Signal<ToastState>& toast) {
         });
 }
 
+// What a task that ends without an outcome to tell does: its working toast goes away; a toast that another task
+// has put up since stays.
+inline void hide_working(const ui::Signal<ToastState>& toast) {
+    if (toast.peek().visible && toast.peek().kind == ToastKind::Working)
+        hide_toast(toast);
+}
+
 }  // namespace qm_toast

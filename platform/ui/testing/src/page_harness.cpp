@@ -1,7 +1,10 @@
 #include "ui/testing/page_harness.hpp"
 
+#include "ui/testing/seeds.hpp"
+
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -57,6 +60,25 @@ std::size_t ManualDispatcher::pending() const {
     return jobs_.size();
 }
 
+void ManualDispatcher::run_oldest() {
+    std::function<void()> job;
+    {
+        std::lock_guard lock(mutex_);
+        if (jobs_.empty())
+            return;
+        job = take(jobs_, false);
+    }
+    job();
+}
+
+void ManualWorkers::run_at(std::size_t index) {
+    if (index >= jobs_.size())
+        return;
+    auto job = std::move(jobs_[index]);
+    jobs_.erase(jobs_.begin() + static_cast<std::ptrdiff_t>(index));
+    job();
+}
+
 void ManualWorkers::run_oldest() {
     if (!jobs_.empty())
         take(jobs_, false)();
@@ -93,6 +115,40 @@ void PageHarness::settle() {
         workers.run_all();
     }
     std::fputs("ui::testing: the page did not settle after 10000 rounds of work\n", stderr);
+    std::abort();
+}
+
+void PageHarness::settle_in_order(WorkOrder order) {
+    while (workers.pending() > 0) {
+        if (order == WorkOrder::NewestFirst)
+            workers.run_newest();
+        else
+            workers.run_oldest();
+        dispatcher.run_all();
+    }
+    settle();
+}
+
+bool PageHarness::run_one_at_random(std::mt19937& random) {
+    if (answer_evals())
+        return true;
+    const std::size_t ui_jobs = dispatcher.pending() > 0 ? 1 : 0;
+    const std::size_t choices = workers.pending() + ui_jobs;
+    if (choices == 0)
+        return false;
+    const std::size_t pick = draw(random, choices);
+    if (pick < workers.pending())
+        workers.run_at(pick);
+    else
+        dispatcher.run_oldest();
+    return true;
+}
+
+void PageHarness::settle_at_random(std::mt19937& random) {
+    for (int step = 0; step < 100000; ++step)
+        if (!run_one_at_random(random))
+            return;
+    std::fputs("ui::testing: the page did not settle after 100000 steps of work\n", stderr);
     std::abort();
 }
 

@@ -66,6 +66,15 @@ bool drop_interviewer(std::vector<Interview>& interviews, std::size_t position, 
     return true;
 }
 
+std::size_t rows_naming(const std::vector<Interview>& interviews, std::size_t position, std::string_view interview_id,
+                        std::string_view contact_id) {
+    const auto at = locate(interviews, position, interview_id);
+    if (!at || !interviews[*at].interviewer)
+        return 0;
+    const auto& rows = *interviews[*at].interviewer;
+    return static_cast<std::size_t>(std::count(rows.begin(), rows.end(), contact_id));
+}
+
 void unmark_saved(const std::vector<Interview>& interviews, ChangedSet& changed,
                   const std::vector<SavedPosition>& done) {
     for (const auto& [position, saved] : done) {
@@ -74,6 +83,25 @@ void unmark_saved(const std::vector<Interview>& interviews, ChangedSet& changed,
         else if (saved && interviews[position] == *saved)
             changed.erase(position);
     }
+}
+
+LoadedList after_load(std::vector<Interview> loaded, const std::vector<Interview>& shown, const ChangedSet& changed,
+                      std::string_view job_id) {
+    LoadedList out{std::move(loaded), {}};
+    const std::size_t read = out.interviews.size();
+    for (std::size_t position = 0; position < shown.size(); ++position) {
+        const Interview& interview = shown[position];
+        const auto begin = out.interviews.begin();
+        const auto end = begin + static_cast<std::ptrdiff_t>(read);
+        if (interview.job_id != job_id || std::any_of(begin, end, [&](const Interview& stored) {
+                return stored.interview_id == interview.interview_id;
+            }))
+            continue;
+        if (changed.contains(position))
+            out.changed.insert(out.interviews.size());
+        out.interviews.push_back(interview);
+    }
+    return out;
 }
 
 }  // namespace app::parts::job_application::interview_edits

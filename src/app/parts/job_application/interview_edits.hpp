@@ -39,6 +39,10 @@ bool pick_interviewer(std::vector<Interview>& interviews, ChangedSet& changed, s
 bool drop_interviewer(std::vector<Interview>& interviews, std::size_t position, std::string_view interview_id,
                       std::size_t row, std::string_view contact_id);
 
+// How many interviewer rows of the interview name `contact_id`; 0 when the interview is gone.
+[[nodiscard]] std::size_t rows_naming(const std::vector<Interview>& interviews, std::size_t position,
+                                      std::string_view interview_id, std::string_view contact_id);
+
 // What one save did at one position: it wrote `saved` there, or found nothing to save (`saved` absent).
 struct SavedPosition {
     std::size_t position;
@@ -50,5 +54,15 @@ struct SavedPosition {
 // so does every position whose save failed or wrote nothing.
 void unmark_saved(const std::vector<Interview>& interviews, ChangedSet& changed,
                   const std::vector<SavedPosition>& done);
+
+// The interview list and changed set after a load of job `job_id`: what the load read, unmarked, followed by the
+// interviews of that job that the page holds and the load did not read (added while it ran, or stored after it
+// read), with their marks. The interviews of another job go.
+struct LoadedList {
+    std::vector<Interview> interviews;
+    ChangedSet changed;
+};
+[[nodiscard]] LoadedList after_load(std::vector<Interview> loaded, const std::vector<Interview>& shown,
+                                    const ChangedSet& changed, std::string_view job_id);
 
 }  // namespace app::parts::job_application::interview_edits

@@ -1,9 +1,6 @@
 #include "app/parts/job_application/interview_form.hpp"
 
 #include <algorithm>
-#include <memory>
-#include <set>
-#include <tuple>
 
 #include "app/common/shared/ui_state.hpp"
 #include "dot/orm/diagnostic_form.hpp"
@@ -21,11 +18,6 @@ constexpr std::string_view kModule = "zelvora_desktop_free::app::parts::job_appl
 
 namespace stages = operations::interview_stages;
 
-// One removal: the interview, the row and the contact its button showed.
-using Removal = std::tuple<std::string, std::size_t, std::string>;
-// The removals still waiting on the database; a second click on one of them does nothing.
-using RemovalsInFlight = std::shared_ptr<std::set<Removal>>;
-
 template <typename Value, std::size_t N>
 std::vector<ui::Node> choice_options(const std::array<stages::Choice<Value>, N>& choices, const std::string& stored) {
     using namespace ui::html;
@@ -37,21 +29,12 @@ std::vector<ui::Node> choice_options(const std::array<stages::Choice<Value>, N>&
     return options;
 }
 
-ui::Task<> remove_once(std::string interview_id, std::string interviewer_id, InterviewList interviews,
-                       std::size_t position, std::size_t row, RemovalsInFlight in_flight) {
-    const Removal removal{interview_id, row, interviewer_id};
-    if (!in_flight->insert(removal).second)
-        co_return;
-    co_await remove_interviewer(std::move(interview_id), std::move(interviewer_id), interviews, position, row);
-    in_flight->erase(removal);
-}
-
 struct InterviewerRowsProps {
     InterviewList interviews;
     ChangedInterviews changed_interviews;
     ui::Signal<std::vector<Contact>> contacts;
     std::size_t position = 0;
-    RemovalsInFlight in_flight;
+    app::common::WriteGuard guard;
     bool operator==(const InterviewerRowsProps&) const = default;
 };
 
@@ -87,14 +70,15 @@ ui::Node AddEditInterviewer(const InterviewerRowsProps& props) {
                     }
                 })(contact_options(contacts, entry));
         // A plain button: inside the page's form, Enter in a field must not "click" it.
-        auto remove = button()
-                          .cls("btn btn-secundary float-end")  // sic: the class as shipped
-                          .attr("title", "Delete Interviews")
-                          .attr("name", "delete")
-                          .attr("type", "button")
-                          .on_click([props, id = interview.interview_id, entry, row](const ui::Event&) {
-                              ui::spawn(remove_once(id, entry, props.interviews, props.position, row, props.in_flight));
-                          })("🗑");
+        auto remove =
+            button()
+                .cls("btn btn-secundary float-end")  // sic: the class as shipped
+                .attr("title", "Delete Interviews")
+                .attr("name", "delete")
+                .attr("type", "button")
+                .on_click([props, id = interview.interview_id, entry, row](const ui::Event&) {
+                    ui::spawn(remove_interviewer(props.guard, id, entry, props.interviews, props.position, row));
+                })("🗑");
         // Keyed by the contact (and its earlier repeats): when a row goes, the rows after it keep their elements,
         // so a click already on its way still reaches the row the user meant.
         const auto repeats = std::count(interview.interviewer->begin(),
@@ -120,16 +104,26 @@ ui::Task<bool> load_interviewer_contacts(std::string user_id, ui::Signal<std::ve
     co_return true;
 }
 
-ui::Task<> remove_interviewer(std::string interview_id, std::string interviewer_id, InterviewList interviews,
-                              std::size_t position, std::size_t row) {
+ui::Task<> remove_interviewer(app::common::WriteGuard guard, std::string interview_id, std::string interviewer_id,
+                              InterviewList interviews, std::size_t position, std::size_t row) {
+    const auto claim = guard.claim_delete(interview_id + '\n' + std::to_string(row) + '\n' + interviewer_id);
+    if (!claim)
+        co_return;
     // Only a link of the signed-in user's interview is removed.
     const std::string user_id = ui::consume_context<app::common::shared::UIState>().user_id;
-    auto removed =
-        co_await ui::background(&operations::interview_op::remove_interviewer, user_id, interview_id, interviewer_id);
-    if (removed.is_error()) {
-        qm_logger::log(qm_logger::kError, kModule, "AddEditInterviewer",
-                       [&] { return "Error deleting Interviewer. Error :" + removed.error().text(); });
+    const auto turn = co_await guard.turn(interview_id);
+    const auto naming = interview_edits::rows_naming(interviews.peek(), position, interview_id, interviewer_id);
+    if (naming == 0)
         co_return;
+    // A link stays stored while another row still names its contact: the page shows it, so the database keeps it.
+    if (naming == 1) {
+        auto removed = co_await ui::background(&operations::interview_op::remove_interviewer, user_id, interview_id,
+                                               interviewer_id);
+        if (removed.is_error()) {
+            qm_logger::log(qm_logger::kError, kModule, "AddEditInterviewer",
+                           [&] { return "Error deleting Interviewer. Error :" + removed.error().text(); });
+            co_return;
+        }
     }
     auto list = interviews.peek();
     if (interview_edits::drop_interviewer(list, position, interview_id, row, interviewer_id))
@@ -140,7 +134,6 @@ ui::Node AddEditInterviewContent(const InterviewFormProps& props) {
     using namespace ui::html;
     const auto user_id = ui::consume_context<app::common::shared::UIState>().user_id;
     const auto contacts = ui::use_signal(std::vector<Contact>());
-    const auto in_flight = ui::use_hook([] { return std::make_shared<std::set<Removal>>(); });
     ui::use_resource<bool>(load_interviewer_contacts, user_id, contacts);
     qm_logger::log(qm_logger::kVerbose, kModule, "AddEditInterviewContent",
                    [&] { return "Postions: " + std::to_string(props.position); });  // sic
@@ -187,7 +180,7 @@ ui::Node AddEditInterviewContent(const InterviewFormProps& props) {
                 .on_change(set_text(&Interview::interview_date))),
         div().cls("mb-3 col-md-12")(
             ui::component(AddEditInterviewer, InterviewerRowsProps{props.interviews, props.changed_interviews, contacts,
-                                                                   props.position, in_flight}),
+                                                                   props.position, props.guard}),
             // A plain button: inside the page's form, Enter in the date field must not "click" it.
             button()
                 .cls("btn btn-primary")

@@ -25,7 +25,7 @@ using qm_toast::ToastState;
 using Toast = ui::Signal<ToastState>;
 
 ui::Task<> save_interviews(std::string user_id, InterviewList interviews, ChangedInterviews changed_interviews,
-                           Toast toast) {
+                           Toast toast, app::common::WriteGuard guard) {
     // 1. The positions and the interviews they held when the save started.
     const interview_edits::ChangedSet positions = changed_interviews.peek();
     if (positions.empty())
@@ -37,16 +37,29 @@ ui::Task<> save_interviews(std::string user_id, InterviewList interviews, Change
         planned.emplace_back(position, position < list.size() ? list[position].interview_id : std::string());
     }
 
-    // 2. One interview after another, each as it stands when its turn comes.
+    // 2. One interview after another, each as it stands when its turn comes: a removal of one of its interviewers
+    // runs wholly before or after it. Only what this save wrote leaves the changed set, at once, before a
+    // removal waiting for the turn changes the interview.
+    std::size_t attempted = 0;
     std::size_t errors = 0;
     std::uint64_t rows = 0;
-    std::vector<interview_edits::SavedPosition> done;
+    const auto unmark = [&](interview_edits::SavedPosition done) {
+        changed_interviews.update([&](interview_edits::ChangedSet& changed) {
+            interview_edits::unmark_saved(interviews.peek(), changed, {std::move(done)});
+        });
+    };
     for (const auto& [position, interview_id] : planned) {
-        const auto at = interview_edits::locate(interviews.peek(), position, interview_id);
-        if (!at || interview_id.empty()) {
-            done.push_back({position, std::nullopt});
+        if (interview_id.empty()) {
+            unmark({position, std::nullopt});
             continue;
         }
+        const auto turn = co_await guard.turn(interview_id);
+        const auto at = interview_edits::locate(interviews.peek(), position, interview_id);
+        if (!at) {
+            unmark({position, std::nullopt});
+            continue;
+        }
+        ++attempted;
         const Interview interview = interviews.peek()[*at];
         const auto written =
             co_await ui::background(&operations::interview_op::create_update_interview, user_id, interview);
@@ -58,31 +71,32 @@ ui::Task<> save_interviews(std::string user_id, InterviewList interviews, Change
             qm_logger::log(qm_logger::kWarning, kModule, kJobFunction, [] { return "Nothing was saved!"; });
         } else {
             rows += written.value();
-            done.push_back({*at, interview});
+            unmark({*at, interview});
         }
     }
 
-    // 3. Only what this save wrote leaves the changed set.
-    changed_interviews.update(
-        [&](interview_edits::ChangedSet& changed) { interview_edits::unmark_saved(interviews.peek(), changed, done); });
+    // 3. The outcome; a save that found none of its interviews wrote nothing and has nothing to tell.
     if (errors > 0)
         show_toast(toast, "Error saving Interview", ToastKind::Error);
     else if (rows > 0)
         show_toast(toast, "Interview successfuly saved (Code: " + std::to_string(rows) + ")",
                    ToastKind::Success);  // sic
-    else
+    else if (attempted > 0)
         show_toast(toast, "Nothing was updated. You may need to save the Job first.", ToastKind::Caution);
+    else
+        qm_toast::hide_working(toast);
 }
 
 // The submit handler of both pages: the action of the pressed button, a visible toast hidden, one task.
 ui::Handler submit_handler(InterviewPage page, std::string user_id, std::string job_id,
                            ui::Signal<InterviewFormAction> action, InterviewList interviews,
-                           ChangedInterviews changed_interviews, Toast toast) {
+                           ChangedInterviews changed_interviews, Toast toast, app::common::WriteGuard guard) {
     return [=](const ui::Event&) {
         const InterviewFormAction pressed = action.peek();
         qm_toast::hide_toast(toast);
         action.set(InterviewFormAction::Handled);
-        ui::spawn(save_changed_interviews(page, user_id, job_id, pressed, interviews, changed_interviews, toast));
+        ui::spawn(
+            save_changed_interviews(page, user_id, job_id, pressed, interviews, changed_interviews, toast, guard));
     };
 }
 
@@ -102,8 +116,10 @@ ui::Task<bool> load_job_interviews(std::string job_id, std::string user_id, Inte
                        [&] { return "Error retrieving interviews. Error: " + loaded.error().text(); });
         co_return false;
     }
-    interviews.set(std::move(loaded).value());
-    changed_interviews.set({});
+    auto shown =
+        interview_edits::after_load(std::move(loaded).value(), interviews.peek(), changed_interviews.peek(), job_id);
+    interviews.set(std::move(shown.interviews));
+    changed_interviews.set(std::move(shown.changed));
     co_return true;
 }
 
@@ -136,7 +152,7 @@ ui::Task<bool> load_interview_by_id(std::string interview_id, InterviewList inte
 
 ui::Task<> save_changed_interviews(InterviewPage page, std::string user_id, std::string job_id,
                                    InterviewFormAction action, InterviewList interviews,
-                                   ChangedInterviews changed_interviews, Toast toast) {
+                                   ChangedInterviews changed_interviews, Toast toast, app::common::WriteGuard guard) {
     switch (action) {
         case InterviewFormAction::Add:
             if (page != InterviewPage::JobInterviews)
@@ -147,7 +163,7 @@ ui::Task<> save_changed_interviews(InterviewPage page, std::string user_id, std:
             });
             co_return;
         case InterviewFormAction::Save:
-            co_await save_interviews(std::move(user_id), interviews, changed_interviews, toast);
+            co_await save_interviews(std::move(user_id), interviews, changed_interviews, toast, guard);
             co_return;
         case InterviewFormAction::Handled:
             co_return;
@@ -161,20 +177,21 @@ ui::Node EditInterviewsContent(const EditInterviewsProps& props) {
     const auto changed_interviews = ui::use_signal(interview_edits::ChangedSet());
     const auto action = ui::use_signal(InterviewFormAction::Handled);
     const auto toast = ui::use_signal(ToastState{});
+    const auto& guard = ui::use_hook([] { return app::common::WriteGuard(); });
     // A new job id at a later render (the page reached for another job) loads that job.
     ui::use_resource<bool>(load_job_interviews, props.job_id, user_id, interviews, changed_interviews);
 
     std::vector<ui::Node> forms;
     for (std::size_t position = 0; position < interviews.get().size(); ++position)
         forms.push_back(
-            ui::component(AddEditInterviewContent, InterviewFormProps{interviews, changed_interviews, position})
+            ui::component(AddEditInterviewContent, InterviewFormProps{interviews, changed_interviews, position, guard})
                 .key(interviews.get()[position].interview_id));
 
     return div().cls("form-container body-main")(
         form()
             .id("interviewForm")
             .on_submit(submit_handler(InterviewPage::JobInterviews, user_id, props.job_id, action, interviews,
-                                      changed_interviews, toast))(
+                                      changed_interviews, toast, guard))(
                 div().cls("container mb-3")(std::move(forms)),
                 div().cls("text-center")(
                     // No type: it submits the form, so the date of every form is required first.
@@ -203,6 +220,7 @@ ui::Node EditInterviewContentById(const EditInterviewByIdProps& props) {
     const auto changed_interviews = ui::use_signal(interview_edits::ChangedSet());
     const auto action = ui::use_signal(InterviewFormAction::Handled);
     const auto toast = ui::use_signal(ToastState{});
+    const auto& guard = ui::use_hook([] { return app::common::WriteGuard(); });
     // A new id at a later render (the page reached for another interview) loads that one.
     ui::use_resource<bool>(
         [](std::string id, InterviewList list, ChangedInterviews changed) {
@@ -216,9 +234,9 @@ ui::Node EditInterviewContentById(const EditInterviewByIdProps& props) {
         form()
             .id("InterviewForm")
             .on_submit(submit_handler(InterviewPage::SingleInterview, user_id, std::string(), action, interviews,
-                                      changed_interviews, toast))(
-                div().cls("container mb-3")(
-                    ui::component(AddEditInterviewContent, InterviewFormProps{interviews, changed_interviews, 0})),
+                                      changed_interviews, toast, guard))(
+                div().cls("container mb-3")(ui::component(
+                    AddEditInterviewContent, InterviewFormProps{interviews, changed_interviews, 0, guard})),
                 button()
                     .cls("btn btn-primary  w-100")
                     .attr("name", "submit save_interview")

@@ -32,8 +32,9 @@ struct EditInterviewByIdProps {
 ui::Node EditInterviewsContent(const EditInterviewsProps& props);
 ui::Node EditInterviewContentById(const EditInterviewByIdProps& props);
 
-// The stored interviews of the user's job; the list replaces the page's, and the changed set, whose positions
-// named the interviews it held, is emptied. A blank id loads nothing.
+// The stored interviews of the user's job; they replace the page's list, followed by the interviews of the job
+// the page added that the load did not read (interview_edits::after_load), which alone keep their marks. A blank
+// id loads nothing.
 ui::Task<bool> load_job_interviews(std::string job_id, std::string user_id, InterviewList interviews,
                                    ChangedInterviews changed_interviews);
 // The same for the one interview of the by-id page; an id that names none leaves the page as it is.
@@ -41,9 +42,11 @@ ui::Task<bool> load_interview_by_id(std::string interview_id, InterviewList inte
                                     ChangedInterviews changed_interviews);
 
 // The task behind both pages' submit: Add appends a new interview of the job (the jobs page only); Save stores
-// every changed interview one after another and reports the outcome in the toast.
+// every changed interview one after another, each in its turn at the page's guard, and reports the outcome in
+// the toast.
 ui::Task<> save_changed_interviews(InterviewPage page, std::string user_id, std::string job_id,
                                    InterviewFormAction action, InterviewList interviews,
-                                   ChangedInterviews changed_interviews, ui::Signal<qm_toast::ToastState> toast);
+                                   ChangedInterviews changed_interviews, ui::Signal<qm_toast::ToastState> toast,
+                                   app::common::WriteGuard guard);
 
 }  // namespace app::parts::job_application

@@ -195,13 +195,18 @@ ui::Task<bool> load_job_application(std::string job_id, Record record, ui::Signa
 }
 
 ui::Task<> job_form_action(std::string user_id, ui::Signal<ToastState> toast, Record record,
-                           ui::Signal<std::string> raw_job, bool adding_job, JobFormAction action) {
+                           ui::Signal<std::string> raw_job, bool adding_job, JobFormAction action,
+                           app::common::WriteGuard guard) {
     if (action != JobFormAction::Interviews && action != JobFormAction::SaveJob)
         co_return;
     const JobApplication saved = record.peek();
+    const std::string posting = raw_job.peek();
+    // Saves of one job are written in the order they were pressed, so the last one pressed has the last word,
+    // in the record and in the status history.
+    const auto turn = co_await guard.turn(saved.job_id);
     auto written = co_await qm_toast::save_with_toast(
         toast, "", "Error saving Job Application. Error: ", &operations::job_apps_op::save_job_application, user_id,
-        saved, raw_job.peek());
+        saved, posting);
     // The error stays on the form, whichever button was pressed.
     if (written.is_error())
         co_return;
@@ -212,7 +217,8 @@ ui::Task<> job_form_action(std::string user_id, ui::Signal<ToastState> toast, Re
     if (action == JobFormAction::Interviews) {
         namespace shared = app::common::shared;
         ui::navigator<shared::Route>().push(shared::Route{shared::route::JobInterviewsHomeContainer{saved.job_id}});
-    } else if (adding_job) {
+    } else if (adding_job && record.peek().job_id == saved.job_id) {
+        // A blank form for the next job; one that an earlier save already gave, and the user fills, stays.
         record.reset(new_job_application(std::move(user_id)));
         raw_job.set(std::string());
     }
@@ -229,6 +235,7 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
     const auto contacts = ui::use_signal(std::vector<Contact>());
     const auto file_label = ui::use_signal(std::string("No file selected"));
     const auto toast = ui::use_signal(ToastState{});
+    const auto& guard = ui::use_hook([] { return app::common::WriteGuard(); });
     auto& shown_job_id = ui::use_hook([&] { return props.job_id; });
     if (shown_job_id != props.job_id) {
         // Another job in the same form: nothing of the previous one may stay on screen and be saved into it.
@@ -249,8 +256,10 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
         if (action != JobFormAction::Interviews && action != JobFormAction::SaveJob)
             return;
         qm_toast::hide_toast(toast);
+        // Working from the submit on, also while the save waits for an earlier save of the job.
+        qm_toast::show_working(toast);
         submit_action.set(JobFormAction::None);
-        ui::spawn(job_form_action(user_id, toast, record, raw_job, adding_job, action));
+        ui::spawn(job_form_action(user_id, toast, record, raw_job, adding_job, action, guard));
     });
     job_form(field("mb-3", "Company", true, required_input(record, &JobApplication::company, true)),
              field("mb-3", "Title", true, required_input(record, &JobApplication::title, false)),

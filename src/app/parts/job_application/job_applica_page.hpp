@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/common/write_guard.hpp"
 #include "dot/orm/job_application.hpp"
 #include "qm_toast/toast_state.hpp"
 #include "ui/form.hpp"
@@ -34,10 +35,13 @@ std::string salary_text(const std::optional<double>& salary);
 ui::Task<bool> load_job_application(std::string job_id, ui::Form<JobApplication> record,
                                     ui::Signal<std::string> raw_job);
 
-// The save the submit starts: the record and posting text as the user `user_id`, then the toast, and for
-// Interviews the job's interviews page, for SaveJob on a new job a blank form. A failed save stays on the form.
+// The save the submit starts: the record and posting text as they are at the submit, as the user `user_id`,
+// written once the saves of the same job submitted before it are done (its turn at `guard`); then the toast, and
+// for Interviews the job's interviews page, for SaveJob on a new job a blank form (unless the form has moved on
+// to another job meanwhile). A failed save stays on the form.
 ui::Task<> job_form_action(std::string user_id, ui::Signal<qm_toast::ToastState> toast, ui::Form<JobApplication> record,
-                           ui::Signal<std::string> raw_job, bool adding_job, JobFormAction action);
+                           ui::Signal<std::string> raw_job, bool adding_job, JobFormAction action,
+                           app::common::WriteGuard guard);
 
 struct AddEditJobApplicationProps {
     std::string job_id;

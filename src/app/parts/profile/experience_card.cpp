@@ -90,8 +90,7 @@ ui::Node job_card_detail(const JobCardProps& props) {
                     .attr("type", "button")
                     .on_click([list = props.list, key = props.job_id](const ui::Event&) {
                         show_working(list.toast);
-                        if (claim_delete(list, key))
-                            ui::spawn(delete_row<JobRows>(list, key));
+                        ui::spawn(delete_row<JobRows>(list, key));
                     })("\U0001F5D1"))),
             div().cls("row mb-6")(div().cls("col-md-12")(label().cls("form-label required-label")(title.label),
                                                          required_text(props, entry, title).attr("autofocus", ""))),

@@ -60,7 +60,7 @@ ui::Task<bool> select_website_links(LinksPage page) {
     std::vector<LinkRow> rows;
     for (const auto& link : links.value())
         rows.push_back(LinkRow{next_key(page), link, link.page_id});
-    page.list.rows.set(std::move(rows));
+    show_loaded(page.list, std::move(rows));
     co_return true;
 }
 
@@ -121,8 +121,7 @@ ui::Node UserWebLinksRow(const RowProps& props) {
                                           .attr("type", "button")
                                           .on_click([page = props.page, key = props.key](const ui::Event&) {
                                               hide_toast(page.list.toast);
-                                              if (claim_delete(page.list, key))
-                                                  ui::spawn(delete_row<LinkRows>(page.list, key));
+                                              ui::spawn(delete_row<LinkRows>(page.list, key));
                                               page.action.set(kDeleteClicked);
                                           })("\U0001F5D1"))));
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/common/write_guard.hpp"
 #include "base/result.hpp"
 #include "qm_logger/logger.hpp"
 #include "qm_toast/show.hpp"
@@ -16,7 +18,8 @@
 
 // What the two list pages of the profile (web links, work experience) share: rows named by a key of their own,
 // never by their position, so that a save or a delete reaches the row the user meant even after other rows
-// went away.
+// went away; and the saves and deletes of one row take turns (the page's WriteGuard), so that once they have
+// settled the database holds what the page shows.
 //
 // A page describes its rows with a traits struct:
 //     using Row = ...; using Record = ...;                          // what the list holds, what a save stores
@@ -36,9 +39,9 @@ using RowKeys = std::set<std::string>;
 template <typename Row>
 struct EditedList {
     ui::Signal<std::vector<Row>> rows;
-    ui::Signal<RowKeys> changed;   // rows edited since their last successful save
-    ui::Signal<RowKeys> deleting;  // rows whose delete is running
+    ui::Signal<RowKeys> changed;  // rows edited since their last successful save
     ui::Signal<ToastState> toast;
+    app::common::WriteGuard guard;  // keyed by the row's key
 
     bool operator==(const EditedList&) const = default;
 };
@@ -46,7 +49,7 @@ struct EditedList {
 // A list with no rows, nothing marked and no toast shown; made in the page's use_hook.
 template <typename Row>
 EditedList<Row> new_edited_list() {
-    return {ui::Signal(std::vector<Row>()), ui::Signal(RowKeys()), ui::Signal(RowKeys()), ui::Signal(ToastState())};
+    return {ui::Signal(std::vector<Row>()), ui::Signal(RowKeys()), ui::Signal(ToastState()), app::common::WriteGuard()};
 }
 
 // The click handler of a button that tells the form's next submit what to do.
@@ -67,6 +70,7 @@ struct ListTexts {
 };
 
 using qm_toast::hide_toast;
+using qm_toast::hide_working;
 using qm_toast::show_toast;
 using qm_toast::show_working;
 
@@ -76,6 +80,14 @@ const typename Traits::Row* find_row(const std::vector<typename Traits::Row>& ro
         if (Traits::key(row) == key)
             return &row;
     return nullptr;
+}
+
+// The rows a load read, before the rows the user added while it ran (the list holds nothing else until then).
+template <typename Row>
+void show_loaded(const EditedList<Row>& list, std::vector<Row> loaded) {
+    list.rows.update([&](std::vector<Row>& rows) {
+        rows.insert(rows.begin(), std::make_move_iterator(loaded.begin()), std::make_move_iterator(loaded.end()));
+    });
 }
 
 // An input of the row committed a value: the row changes and is marked for the next save.
@@ -93,8 +105,9 @@ void edit_row(const EditedList<typename Traits::Row>& list, const std::string& k
         list.changed.update([&](RowKeys& keys) { keys.insert(key); });
 }
 
-// Writes every marked row, one after the other, each as it is when the save reaches it. A row stays marked when
-// its save failed, or when it was edited again while its save ran; a row that left the list is not written.
+// Writes every marked row, one after the other, each as it is when the row's turn comes. A row stays marked when
+// its save failed, or when it was edited again while its save ran; a row that left the list (deleted while the
+// save waited for its turn) is not written. A save that wrote nothing takes its working toast away.
 template <typename Traits>
 ui::Task<> save_changed_rows(EditedList<typename Traits::Row> list, std::string user_id) {
     if (list.changed.peek().empty())
@@ -104,6 +117,7 @@ ui::Task<> save_changed_rows(EditedList<typename Traits::Row> list, std::string 
     std::uint64_t failed = 0;
     const RowKeys keys = list.changed.peek();
     for (const auto& key : keys) {
+        const auto turn = co_await list.guard.turn(key);
         const auto* row = find_row<Traits>(list.rows.peek(), key);
         if (row == nullptr) {
             list.changed.update([&](RowKeys& marked) { marked.erase(key); });
@@ -133,29 +147,22 @@ ui::Task<> save_changed_rows(EditedList<typename Traits::Row> list, std::string 
         show_toast(list.toast, std::string(Traits::kTexts.save_failed), ToastKind::Error);
     else if (saved > 0)
         show_toast(list.toast, std::string(Traits::kTexts.saved) + std::to_string(saved), ToastKind::Success);
+    else
+        hide_working(list.toast);
 }
 
-// Whether a delete of the row may start now: not while one for the same row runs. The row is then taken.
-template <typename Row>
-bool claim_delete(const EditedList<Row>& list, const std::string& key) {
-    if (list.deleting.peek().contains(key))
-        return false;
-    list.deleting.update([&](RowKeys& keys) { keys.insert(key); });
-    return true;
-}
-
-// Deletes the row the user clicked, named by its key, and takes it out of the list once its record is gone.
-// The toast of a failure is the traits' `delete_failed(row)`.
+// Deletes the row the user clicked, named by its key, as it is when its turn comes (after a save of it that was
+// running), and takes it out of the list once its record is gone. A second click while it is on its way finds
+// the row gone when its own turn comes, and does nothing. The toast of a failure is the traits'
+// `delete_failed(row)`.
 template <typename Traits>
 ui::Task<> delete_row(EditedList<typename Traits::Row> list, std::string key) {
+    const auto turn = co_await list.guard.turn(key);
     const auto* found = find_row<Traits>(list.rows.peek(), key);
-    if (found == nullptr) {
-        list.deleting.update([&](RowKeys& keys) { keys.erase(key); });
+    if (found == nullptr)
         co_return;
-    }
     const auto row = *found;
     const auto removed = co_await ui::background(&Traits::remove, row);
-    list.deleting.update([&](RowKeys& keys) { keys.erase(key); });
     if (!removed) {
         qm_logger::log(qm_logger::kError, Traits::kTexts.module, Traits::kTexts.delete_function,
                        [&] { return std::string(Traits::kTexts.delete_failed_log) + removed.error().text(); });

@@ -2,226 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/common/shared/ui_state.hpp"
-#include "app_databases.hpp"
-#include "global_log.hpp"
-#include "page_queries.hpp"
-#include "routed_page.hpp"
-#include "ui/hooks.hpp"
-#include "ui/html.hpp"
+#include "interview_pages.hpp"
 
 namespace app::parts::job_application {
 namespace {
 
 using testing::attr_of;
+using testing::by_id_root;
 using testing::DomNode;
-using testing::text_of;
-using Texts = std::vector<std::string>;
-
-constexpr std::string_view kUser = "u1";
-
-// The interviews of job "j1", or of "j2" once the element "switch-job" was clicked: a reload in the same page.
-ui::Node job_interviews_root() {
-    const auto job_id = ui::use_signal(std::string("j1"));
-    using namespace ui::html;
-    return div()(button().id("switch-job").on_click([job_id](const ui::Event&) { job_id.set("j2"); })("switch"),
-                 ui::component(EditInterviewsContent, EditInterviewsProps{job_id.get()}));
-}
-
-ui::Node unsaved_job_root() {
-    return ui::html::div()(ui::component(EditInterviewsContent, EditInterviewsProps{"not-saved"}));
-}
-
-std::string g_interview_id;  // the by-id page's property, set before the page is made
-ui::Node by_id_root() {
-    return ui::html::div()(ui::component(EditInterviewContentById, EditInterviewByIdProps{g_interview_id}));
-}
-
-bool has_class(const DomNode& node, std::string_view name) {
-    const std::string classes = " " + attr_of(node, "class") + " ";
-    return classes.find(" " + std::string(name) + " ") != std::string::npos;
-}
-
-void collect(const DomNode& node, const std::function<bool(const DomNode&)>& wanted, std::vector<const DomNode*>& out) {
-    if (!node.tag.empty() && node.tag != "#" && wanted(node))
-        out.push_back(&node);
-    for (const DomNode* child : node.children)
-        collect(*child, wanted, out);
-}
-
-// A page under test on the process's job-search database, with the signed-in user u1.
-class InterviewPage {
-public:
-    // The page after its loads, showing `forms` interview forms with their contacts.
-    explicit InterviewPage(ui::Node (*root)(), std::size_t forms) : harness_(root) {
-        harness_.runtime.provide_root_context(testing::signed_in(std::string(kUser)));
-        harness_.connect();
-        harness_.settle();
-        EXPECT_TRUE(loaded(forms));
-    }
-
-    ui::testing::PageHarness& harness() { return harness_; }
-
-    bool loaded(std::size_t count) const {
-        if (forms().size() != count)
-            return false;
-        for (const DomNode* picker : all(is_picker))
-            if (picker->children.size() < 2)
-                return false;
-        return true;
-    }
-
-    // Runs the page's work (its database work included) until nothing is left.
-    void settle() { harness_.settle(); }
-
-    std::vector<const DomNode*> all(const std::function<bool(const DomNode&)>& wanted) const {
-        return testing::all(harness_, wanted);
-    }
-    // The interview forms, in page order: each in the page form's block "container mb-3".
-    std::vector<const DomNode*> forms() const {
-        return all([](const DomNode& n) {
-            return n.tag == "div" && attr_of(n, "class") == "form-container mt-4" && n.parent &&
-                   attr_of(*n.parent, "class") == "container mb-3";
-        });
-    }
-    const DomNode& in_form(std::size_t form, const std::function<bool(const DomNode&)>& wanted,
-                           std::size_t nth = 0) const {
-        std::vector<const DomNode*> found;
-        collect(*forms().at(form), wanted, found);
-        return *found.at(nth);
-    }
-    const DomNode& date(std::size_t form) const {
-        return in_form(form, [](const DomNode& n) { return attr_of(n, "type") == "date"; });
-    }
-    std::string date_value(std::size_t form) const {
-        const auto& props = date(form).props;
-        const auto value = props.find("value");
-        return value == props.end() ? std::string() : value->second;
-    }
-    const DomNode& stage(std::size_t form) const {
-        return in_form(form, [](const DomNode& n) { return attr_of(n, "id") == "stage"; });
-    }
-    const DomNode& picker(std::size_t form, std::size_t row) const { return in_form(form, is_picker, row); }
-    const DomNode& remove_button(std::size_t form, std::size_t row) const {
-        return in_form(
-            form, [](const DomNode& n) { return attr_of(n, "name") == "delete"; }, row);
-    }
-    const DomNode& add_interviewer(std::size_t form) const {
-        return in_form(form, [](const DomNode& n) { return n.tag == "button" && text_of(n) == "➕ Add Interviewer"; });
-    }
-    const DomNode& button(std::string_view text) const {
-        return *all([&](const DomNode& n) { return n.tag == "button" && text_of(n) == text; }).at(0);
-    }
-    // The contact ids the pickers of a form show, in row order.
-    Texts picked(std::size_t form) const {
-        Texts ids;
-        std::vector<const DomNode*> pickers;
-        collect(*forms().at(form), is_picker, pickers);
-        for (const DomNode* p : pickers)
-            ids.push_back(selected_value(*p));
-        return ids;
-    }
-    // The toast's kind class and message, or nothing while none shows.
-    std::optional<std::pair<std::string, std::string>> toast() const {
-        const auto toasts = all([](const DomNode& n) { return has_class(n, "toast"); });
-        if (toasts.empty())
-            return std::nullopt;
-        const std::string message = text_of(*all([](const DomNode& n) { return has_class(n, "toast-body"); }).at(0));
-        for (const char* kind : {"text-bg-success", "text-bg-danger", "text-bg-warning", "text-bg-primary"})
-            if (has_class(*toasts[0], kind))
-                return std::pair<std::string, std::string>(kind, message);
-        return std::pair<std::string, std::string>("", message);
-    }
-
-    // An event at an element and at its listening ancestors, as the page script sends it.
-    void fire(const DomNode& target, const std::string& name, const std::string& value = {}) {
-        std::vector<const DomNode*> listening;
-        for (const DomNode* node = &target; node; node = node->parent)
-            for (const auto& listener : node->listeners)
-                if (listener == name)
-                    listening.push_back(node);
-        for (const DomNode* node : listening)
-            testing::fire(harness_, node, name, value);
-    }
-    void click(const DomNode& target) { fire(target, "click"); }
-    // A submit button: its click, then the form's submit (the browser's validation passed).
-    void press_submit(std::string_view text) {
-        const DomNode* form = &button(text);
-        click(*form);
-        while (form->tag != "form")
-            form = form->parent;
-        fire(*form, "submit");
-    }
-    // Presses a save button and runs the page's work until the save has ended.
-    void save(std::string_view text) {
-        press_submit(text);
-        settle();
-    }
-    void set_date(std::size_t form, const std::string& value) { fire(date(form), "change", value); }
-    void pick(std::size_t form, std::size_t row, const std::string& contact_id) {
-        fire(picker(form, row), "change", contact_id);
-    }
-
-private:
-    static bool is_picker(const DomNode& n) { return attr_of(n, "class") == "form-select mb-3"; }
-    static std::string selected_value(const DomNode& select) {
-        for (const DomNode* option : select.children) {
-            const auto selected = option->props.find("selected");
-            if (selected != option->props.end() && selected->second == "true")
-                return attr_of(*option, "value");
-        }
-        return {};
-    }
-
-    ui::testing::PageHarness harness_;
-};
-
-class InterviewPages : public ::testing::Test {
-protected:
-    void SetUp() override {
-        test_support::global_log_lines();
-        run("INSERT INTO contact (contact_id, user_id, contact_name, contact_company) VALUES ('a', 'u1', 'Ann', "
-            "'Acme'), ('b', 'u1', 'Bob', ''), ('c', 'u1', 'Cy', 'Beta');");
-        run("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('j1', 'u1', 'Acme', "
-            "'Engineer', ''), ('j2', 'u1', 'Beta', 'Tester', '');");
-    }
-    static void run(std::string_view sql) {
-        auto done = test_support::job_search_database().execute(sql);
-        ASSERT_TRUE(done.has_value()) << done.error().text();
-    }
-    static std::string query(std::string_view sql) {
-        std::string out;
-        for (const auto& row : test_support::job_search_database().fetch_all(sql).value()) {
-            if (!out.empty())
-                out += ";";
-            out += row.get<std::string>("v").value();
-        }
-        return out;
-    }
-    static std::string active_links(std::string_view interview_id) {
-        return query("SELECT interviewer_id AS v FROM interviewer WHERE interview_id = '" + std::string(interview_id) +
-                     "' AND delete_timestamp IS NULL ORDER BY 1;");
-    }
-    static void stored_interview(std::string_view id, std::string_view job_id, std::string_view date,
-                                 const Texts& links, std::string_view user = kUser) {
-        run("INSERT INTO interview (interview_id, user_id, job_id, stage, location, interview_date) VALUES ('" +
-            std::string(id) + "', '" + std::string(user) + "', '" + std::string(job_id) +
-            "', 'technical', 'remotevideo', '" + std::string(date) + "');");
-        for (const auto& link : links)
-            run("INSERT INTO interviewer (interview_id, interviewer_id) VALUES ('" + std::string(id) + "', '" + link +
-                "');");
-    }
-    using Toast = std::optional<std::pair<std::string, std::string>>;
-    static constexpr const char* kWorking = "Please wait while your request is processed...";
-    static Toast shown(const char* kind, std::string message) {
-        return std::pair<std::string, std::string>(kind, std::move(message));
-    }
-};
+using testing::g_interview_id;
+using testing::InterviewPage;
+using testing::InterviewPages;
+using testing::job_interviews_root;
+using testing::Texts;
+using testing::unsaved_job_root;
+using ui::testing::WorkOrder;
 
 TEST_F(InterviewPages, buttons_inside_the_form_that_must_not_submit_it_are_plain_buttons) {
     stored_interview("i1", "j1", "2024-03-01", {"a"});
@@ -342,7 +140,7 @@ TEST_F(InterviewPages, quick_removals_each_drop_their_own_interviewer) {
         const char* name;
         bool newest_answer_first;
     };
-    for (const Case& c : {Case{"answers in order", false}, Case{"the second answer first", true}}) {
+    for (const Case& c : {Case{"answers in order", false}, Case{"the newest queued work first", true}}) {
         SCOPED_TRACE(c.name);
         run("DELETE FROM interviewer;");
         run("DELETE FROM interview;");
@@ -354,7 +152,7 @@ TEST_F(InterviewPages, quick_removals_each_drop_their_own_interviewer) {
         page.click(page.remove_button(0, 0));
         page.click(page.remove_button(0, 1));
         page.click(page.remove_button(0, 1));
-        ASSERT_EQ(page.harness().workers.pending(), 2U);
+        ASSERT_EQ(page.harness().workers.pending(), 1U) << "removals of one interview take turns";
         if (c.newest_answer_first)
             page.harness().workers.run_newest();
         page.settle();
@@ -366,6 +164,86 @@ TEST_F(InterviewPages, quick_removals_each_drop_their_own_interviewer) {
         page.save("Save");
         EXPECT_EQ(active_links("i1"), "c");
     }
+}
+
+TEST_F(InterviewPages, a_removal_and_a_save_of_one_interview_end_with_the_interviewer_gone_and_a_true_toast) {
+    struct Order {
+        const char* name;
+        bool save_first;
+        WorkOrder answers;
+        const char* toast;  // the save's: it writes the interviewer it still holds, or only the one left
+    };
+    for (const Order& order : {Order{"save, remove; answers in order", true, WorkOrder::OldestFirst, "(Code: 3)"},
+                               Order{"save, remove; newest work first", true, WorkOrder::NewestFirst, "(Code: 3)"},
+                               Order{"remove, save; answers in order", false, WorkOrder::OldestFirst, "(Code: 2)"},
+                               Order{"remove, save; newest work first", false, WorkOrder::NewestFirst, "(Code: 2)"}}) {
+        SCOPED_TRACE(order.name);
+        run("DELETE FROM interviewer;");
+        run("DELETE FROM interview;");
+        stored_interview("i1", "j1", "2024-03-01", {"a", "b"});
+        InterviewPage page(job_interviews_root, 1);
+        page.set_date(0, "2024-03-02");
+        if (order.save_first) {
+            page.press_submit("Save");
+            page.click(page.remove_button(0, 0));
+        } else {
+            page.click(page.remove_button(0, 0));
+            page.press_submit("Save");
+        }
+        page.harness().settle_in_order(order.answers);
+        EXPECT_EQ(page.picked(0), Texts{"b"});
+        EXPECT_EQ(active_links("i1"), "b") << "a save of what the removal took away brings it back";
+        EXPECT_EQ(page.toast(), shown("text-bg-success", std::string("Interview successfuly saved ") + order.toast));
+        EXPECT_EQ(query("SELECT interview_date AS v FROM interview;"), "2024-03-02");
+    }
+}
+
+TEST_F(InterviewPages, two_rows_naming_one_contact_keep_its_link_until_the_last_of_them_goes) {
+    stored_interview("i1", "j1", "2024-03-01", {"a"});
+    InterviewPage page(job_interviews_root, 1);
+    page.click(page.add_interviewer(0));
+    page.pick(0, 1, "a");
+    ASSERT_EQ(page.picked(0), (Texts{"a", "a"}));
+
+    page.click(page.remove_button(0, 1));
+    page.settle();
+    EXPECT_EQ(page.picked(0), Texts{"a"});
+    EXPECT_EQ(active_links("i1"), "a") << "the row left still shows the contact";
+
+    page.click(page.remove_button(0, 0));
+    page.settle();
+    EXPECT_EQ(page.picked(0), Texts{});
+    EXPECT_EQ(active_links("i1"), "");
+}
+
+TEST_F(InterviewPages, an_interview_added_before_the_first_load_ends_stays_and_is_saved) {
+    stored_interview("i1", "j1", "2024-03-01", {});
+    InterviewPage page(job_interviews_root);
+    page.press_submit("➕ Add Interview");
+    page.set_date(0, "2024-06-01");
+    page.settle();
+    ASSERT_EQ(page.forms().size(), 2U);
+    EXPECT_EQ(page.date_value(0), "2024-03-01");
+    EXPECT_EQ(page.date_value(1), "2024-06-01");
+    page.save("Save");
+    EXPECT_EQ(page.toast(), shown("text-bg-success", "Interview successfuly saved (Code: 1)"));
+    EXPECT_EQ(query("SELECT interview_date AS v FROM interview ORDER BY 1;"), "2024-03-01;2024-06-01");
+}
+
+TEST_F(InterviewPages, a_save_that_found_none_of_its_interviews_takes_its_working_toast_away) {
+    stored_interview("i1", "j1", "2024-03-01", {"a"});
+    stored_interview("i2", "j2", "2024-03-02", {});
+    InterviewPage page(job_interviews_root, 1);
+    page.set_date(0, "2030-01-01");
+    // The save waits for the removal's turn; meanwhile the page is reached for the other job.
+    page.click(page.remove_button(0, 0));
+    page.press_submit("Save");
+    page.click(*page.all([](const DomNode& n) { return attr_of(n, "id") == "switch-job"; }).at(0));
+    EXPECT_EQ(page.toast(), shown("text-bg-primary", kWorking));
+    page.harness().settle_in_order(WorkOrder::NewestFirst);  // the reload first
+    ASSERT_EQ(page.date_value(0), "2024-03-02");
+    EXPECT_EQ(page.toast(), std::nullopt) << "nothing was written, so nothing is told";
+    EXPECT_EQ(query("SELECT interview_date AS v FROM interview ORDER BY interview_id;"), "2024-03-01;2024-03-02");
 }
 
 TEST_F(InterviewPages, a_reload_forgets_the_changes_and_removals_of_the_other_job) {

@@ -1,133 +1,25 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "app/common/shared/route.hpp"
-#include "app/parts/job_application/job_applica_list_page.hpp"
-#include "app/parts/job_application/job_applica_page.hpp"
-#include "app_databases.hpp"
-#include "page_queries.hpp"
-#include "routed_page.hpp"
-#include "ui/html.hpp"
-#include "ui/router.hpp"
+#include "job_pages.hpp"
 
 namespace app::parts::job_application {
 namespace {
 
-using app::common::shared::Route;
 using testing::all;
 using testing::attr_of;
+using testing::db;
 using testing::DomNode;
 using testing::fire;
+using testing::FormPage;
+using testing::JobForm;
+using testing::JobList;
+using testing::open;
+using testing::run;
+using testing::store_job;
+using testing::stored;
 using testing::text_of;
-using ui::testing::PageHarness;
-namespace route = app::common::shared::route;
-
-// The job pages under a layout with links to two edit routes; the interviews route shows which job it opened.
-// Each test has a user and jobs of its own, so the tests also pass in one process.
-ui::Node render(const Route& at, int depth) {
-    using namespace ui::html;
-    if (depth == 0)
-        return div()(ui::link(Route{route::JobAppsEditHomeContainer{"sw-j1"}}).id("to-j1")("j1"),
-                     ui::link(Route{route::JobAppsEditHomeContainer{"sw-j2"}}).id("to-j2")("j2"), ui::outlet());
-    if (depth > 1)
-        return {};
-    if (std::holds_alternative<route::JobAppsListHomeContainer>(at))
-        return ui::component(JobApplicationListContent);
-    if (const auto* edit = std::get_if<route::JobAppsEditHomeContainer>(&at))
-        return ui::component(AddEditJobApplicationContent, AddEditJobApplicationProps{edit->job_id});
-    if (const auto* interviews = std::get_if<route::JobInterviewsHomeContainer>(&at))
-        return p().id("interviews")(interviews->job_id);
-    return ui::component(AddEditJobApplicationContent, AddEditJobApplicationProps{});
-}
-
-const qm_dbutils::SQLiteAdapter& db() {
-    return test_support::job_search_database();
-}
-
-std::size_t stored(const std::string& sql) {
-    return db().fetch_all(sql).value().size();
-}
-
-void run(const std::string& sql) {
-    ASSERT_TRUE(db().execute(sql).has_value()) << sql;
-}
-
-// A page of the router above, opened at `path` by a signed-in user, its first loads done.
-constexpr auto open = testing::open_routed<render>;
-
-// The form: its controls by label, its buttons and its toast.
-struct FormPage {
-    PageHarness& page;
-
-    const DomNode* control(std::string_view caption) const {
-        for (const DomNode* label : all(page, "label")) {
-            if (text_of(*label) != caption)
-                continue;
-            for (const DomNode* sibling : label->parent->children) {
-                for (const DomNode* found : all(page, [&](const DomNode& n) {
-                         return (n.tag == "input" || n.tag == "select" || n.tag == "textarea") &&
-                                (&n == sibling || n.parent == sibling || (n.parent && n.parent->parent == sibling));
-                     }))
-                    return found;
-            }
-        }
-        ADD_FAILURE() << "no control " << caption;
-        return nullptr;
-    }
-    std::string value(std::string_view caption) const {
-        const DomNode* node = control(caption);
-        return node->props.contains("value") ? node->props.at("value") : "";
-    }
-    // The value of the option a select shows as chosen; "" when none is.
-    std::string chosen(std::string_view caption) const {
-        for (const DomNode* option : control(caption)->children)
-            if (option->props.contains("selected") && option->props.at("selected") == "true")
-                return attr_of(*option, "value");
-        return "";
-    }
-    void change(std::string_view caption, std::string value) const {
-        fire(page, control(caption), "change", std::move(value));
-    }
-    const DomNode* button(std::string_view text) const {
-        for (const DomNode* b : all(page, "button"))
-            if (text_of(*b) == text)
-                return b;
-        ADD_FAILURE() << "no button " << text;
-        return nullptr;
-    }
-    // What the browser does for a submit button: its click, then the form's submit. The save it starts is done.
-    void press(std::string_view text) const {
-        fire(page, button(text), "click");
-        page.submit("JobApplicationForm");
-        page.settle();
-    }
-    std::string toast() const {
-        const auto bodies = all(page, [](const DomNode& n) { return attr_of(n, "class") == "toast-body"; });
-        return bodies.empty() ? "" : text_of(*bodies.front());
-    }
-    bool on_interviews_of(const std::string& job_id) const {
-        return page.has("interviews") && page.text("interviews") == job_id;
-    }
-};
-
-// The pages open the process's job-search database: it must be the temporary one before any page renders.
-class JobForm : public ::testing::Test {
-protected:
-    void SetUp() override { db(); }
-};
-using JobList = JobForm;
-
-void store_job(const std::string& user, const std::string& id, const std::string& company, const std::string& raw_job) {
-    run("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('" + id + "', '" + user +
-        "', '" + company + "', 'Engineer', 'https://jobs.example/" + id + "');");
-    run("INSERT INTO job_status (job_id, status, status_timestamp) VALUES ('" + id +
-        "', 'applied', '2025-01-01T00:00:00+00:00');");
-    run("INSERT INTO raw_job_application (job_id, user_id, raw_job) VALUES ('" + id + "', '" + user + "', '" + raw_job +
-        "');");
-}
 
 TEST_F(JobForm, save_job_on_a_new_job_saves_three_rows_and_offers_a_blank_form) {
     auto page = open("/usr/job/job_application", "save-user");
@@ -272,6 +164,43 @@ TEST_F(JobForm, another_job_in_the_mounted_form_shows_nothing_of_the_previous_on
     page->settle();
     ASSERT_EQ(form.value("Company"), "Acme");
     EXPECT_EQ(form.value("Job Description"), "Posting of j1");
+}
+
+TEST_F(JobForm, saves_of_one_job_are_written_in_the_order_they_were_pressed) {
+    store_job("order-user", "order-j1", "Acme", "Posting");
+    auto page = open("/usr/job/job_application/order-j1", "order-user");
+    const FormPage form{*page};
+    form.change("Status", "interviewing");
+    form.change("Company", "Acme One");
+    form.start("Save Job");
+    form.change("Status", "offer");
+    form.change("Company", "Acme Two");
+    form.start("Save Job");
+    page->settle_in_order(ui::testing::WorkOrder::NewestFirst);
+    EXPECT_EQ(form.toast(), "Job Application successfuly saved (Code:3)");
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE job_id = 'order-j1' AND company = 'Acme Two';"), 1U);
+    std::string history;
+    for (const auto& row :
+         db().fetch_all("SELECT status FROM job_status WHERE job_id = 'order-j1' ORDER BY status_timestamp;").value())
+        history += row.get<std::string>("status").value() + ";";
+    EXPECT_EQ(history, "applied;interviewing;offer;") << "the newest status is the one the form shows";
+}
+
+TEST_F(JobForm, a_second_save_of_a_new_job_leaves_the_blank_form_the_first_one_gave) {
+    auto page = open("/usr/job/job_application", "twice-user");
+    const FormPage form{*page};
+    form.change("Company", "Acme");
+    form.change("Title", "Engineer");
+    form.start("Save Job");
+    form.start("Save Job");
+    page->workers.run_oldest();
+    page->dispatcher.run_all();
+    ASSERT_EQ(form.value("Company"), "") << "the first save gave a blank form";
+    form.change("Company", "Beta");
+    page->settle();
+    EXPECT_EQ(form.toast(), "Job Application successfuly saved (Code:2)");
+    EXPECT_EQ(form.value("Company"), "Beta") << "what the user began for the next job stays";
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'twice-user';"), 1U);
 }
 
 TEST_F(JobList, a_blank_search_runs_no_query_and_keeps_the_rows) {

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <optional>
+#include <random>
+#include <tuple>
 
+#include "app/parts/profile/tests/list_interleaving.hpp"
 #include "app/parts/profile/tests/profile_page.hpp"
+#include "ui/testing/seeds.hpp"
 
 namespace app::parts::profile::experience {
 namespace {
@@ -20,6 +26,47 @@ struct Stored {
 };
 
 class ExperiencePage : public ::testing::Test {
+public:
+    // What the interleaving run drives (list_interleaving.hpp): a card is named by its company, set when it is
+    // added and never edited.
+    using Entry = std::tuple<std::string, std::string, std::string, std::string>;
+    std::vector<Entry> shown() const {
+        const auto titles = page->values("job_title");
+        const auto companies = page->values("company");
+        const auto cities = page->values("city");
+        const auto states = page->values("state");
+        std::vector<Entry> entries;
+        for (std::size_t i = 0; i < titles.size(); ++i)
+            entries.emplace_back(titles[i], companies.at(i), cities.at(i), states.at(i));
+        return entries;
+    }
+    std::vector<Entry> stored_entries() const {
+        std::vector<Entry> entries;
+        const auto rows = ProfilePage::db().fetch_all(
+            "SELECT job_title, company, city, state FROM job_history WHERE user_id = ? ORDER BY 1, 2, 3, 4;", {user});
+        for (const auto& row : rows.value())
+            entries.emplace_back(row.get<std::string>("job_title").value(), row.get<std::string>("company").value(),
+                                 row.get<std::string>("city").value(), row.get<std::string>("state").value());
+        return entries;
+    }
+    static constexpr const char* kFormId = kForm;
+    static bool same_entry(const Entry& a, const Entry& b) { return std::get<1>(a) == std::get<1>(b); }
+    void add_random(std::mt19937&) {
+        add_card();
+        // Each event also runs the UI jobs waiting (a delete may end): the new card is the last one.
+        for (const char* name : {"job_title", "company", "city", "state"})
+            page->change(name, shown().size() - 1, new_text());
+    }
+    void edit_random(std::mt19937& random, std::size_t card) {
+        static constexpr std::array<const char*, 3> kEdited{"job_title", "city", "state"};
+        page->change(kEdited[ui::testing::draw(random, kEdited.size())], card, new_text());
+    }
+    void remove(std::size_t card) { page->page.fire_at(page->element("name", "delete", card), "click"); }
+    void save() { page->press(page->element("name", "submit"), kForm); }
+    static std::string saved_toast(std::size_t entries) {
+        return "Job History successfully saved " + std::to_string(entries);
+    }
+
 protected:
     std::vector<Stored> stored() const {
         std::vector<Stored> out;
@@ -39,18 +86,17 @@ protected:
                                  {id, user, company, ini, end})
                         .has_value());
     }
-    ProfilePage& open() { return page.emplace(JobExperienceContent, user); }
+    ProfilePage& open(FirstLoad load = FirstLoad::Ended) { return page.emplace(JobExperienceContent, user, load); }
 
     void add_card() { page->press(page->element("name", "add_job"), kForm); }
-    void save() { page->press(page->element("name", "submit"), kForm); }
     void fill_required(std::size_t card, const std::string& company) {
         page->change("job_title", card, "Engineer");
         page->change("company", card, company);
         page->change("city", card, "Austin");
         page->change("state", card, "TX");
     }
-    void remove(std::size_t card) { page->page.fire_at(page->element("name", "delete", card), "click"); }
     void settle() { page->page.settle(); }
+    std::string new_text() { return "text " + std::to_string(++written); }
     std::vector<std::string> card_ids() const {
         std::vector<std::string> ids;
         for (const auto id : page->page.page.find_all("class", "job-card"))
@@ -60,6 +106,7 @@ protected:
 
     std::string user = test_support::new_profile_user();
     std::optional<ProfilePage> page;
+    int written = 0;  // texts written so far: each new one is "text <n>"
 };
 
 TEST_F(ExperiencePage, a_new_card_is_saved_with_null_for_what_was_not_touched) {
@@ -132,6 +179,45 @@ TEST_F(ExperiencePage, deleting_the_first_of_three_renumbers_the_cards_and_a_lat
     EXPECT_EQ(page->toast_text(), "Job History successfully saved 1");
     EXPECT_EQ(stored(), (std::vector<Stored>{{"b", "Beta", "2021-01", std::nullopt},
                                              {"c", "Gamma Corp", "2020-01", std::nullopt}}));
+}
+
+TEST_F(ExperiencePage, a_save_and_a_delete_of_one_card_end_with_the_entry_gone_from_the_page_and_the_table) {
+    for (const auto& order : kSaveAndDeleteOrders) {
+        SCOPED_TRACE(order.name);
+        user = test_support::new_profile_user();
+        store("held-" + user, "Acme", "2020-01", std::nullopt);
+        open();
+        page->change("company", 0, "Acme Corp");
+        save_and_delete(*this, *page, order, 0);
+        EXPECT_EQ(page->count("class", "job-card"), 0U);
+        EXPECT_EQ(stored(), std::vector<Stored>{}) << "a save of the deleted entry would store it again";
+        EXPECT_EQ(page->toast_text(), "Job successfuly deleted");
+    }
+}
+
+TEST_F(ExperiencePage, a_card_added_before_the_first_load_ends_stays_and_is_saved) {
+    store("held", "Acme", "2020-01", std::nullopt);
+    open(FirstLoad::Running);
+    add_card();
+    fill_required(0, "Initech");
+    settle();
+    EXPECT_EQ(page->values("company"), (std::vector<std::string>{"Acme", "Initech"}));
+    save();
+    settle();
+    EXPECT_EQ(page->toast_kind(), "text-bg-success");
+    EXPECT_EQ(page->toast_text(), "Job History successfully saved 1");
+    EXPECT_EQ(stored().size(), 2U);
+}
+
+TEST_F(ExperiencePage, random_edits_deletes_and_saves_with_answers_in_any_order_end_as_the_page_shows) {
+    ui::testing::run_seeds(1, 100, [&](std::uint32_t seed) {
+        user = test_support::new_profile_user();
+        store(user + "-1", new_text(), "2020-01", std::nullopt);
+        store(user + "-2", new_text(), "2021-01", std::nullopt);
+        open();
+        std::mt19937 random(seed);
+        interleave_rows(*this, *page, random);
+    });
 }
 
 }  // namespace

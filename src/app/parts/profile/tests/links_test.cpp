@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <random>
 
+#include "app/parts/profile/tests/list_interleaving.hpp"
 #include "app/parts/profile/tests/profile_page.hpp"
+#include "ui/testing/seeds.hpp"
 
 namespace app::parts::profile::links {
 namespace {
@@ -20,6 +24,52 @@ struct Stored {
 };
 
 class LinksPage : public ::testing::Test {
+public:
+    // What the interleaving run drives (list_interleaving.hpp): a row is named by its kind, set when it is added
+    // and never shared.
+    using Entry = std::pair<std::string, std::string>;  // kind, address
+    static constexpr const char* kFormId = kForm;
+    std::vector<Entry> shown() const {
+        std::vector<Entry> rows;
+        const auto addresses = page->values("suteurl");
+        const auto kinds = page->page.page.find_all("name", "urlType");
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            std::string kind;
+            for (const auto* option : page->page.page.node(kinds[i])->children)
+                if (page->property(option->id, "selected") == "true")
+                    kind = page->attribute(option->id, "value");
+            rows.emplace_back(kind, addresses.at(i));
+        }
+        return rows;
+    }
+    std::vector<Entry> stored_entries() const {
+        std::vector<Entry> links;
+        for (const auto& link : stored())
+            if (!link.deleted)
+                links.emplace_back(link.page_id, link.page_url);
+        return links;
+    }
+    static bool same_entry(const Entry& a, const Entry& b) { return a.first == b.first; }
+    void add_random(std::mt19937& random) {
+        std::vector<std::string> free;
+        const auto rows = shown();
+        for (const char* kind : {"linkedin", "github", "company", "portfolio", "other"})
+            if (std::none_of(rows.begin(), rows.end(), [&](const Entry& row) { return row.first == kind; }))
+                free.emplace_back(kind);
+        if (free.empty())
+            return;
+        // Each event also runs the UI jobs waiting (a delete may end): the new row is the last one.
+        add_row();
+        page->change("urlType", shown().size() - 1, free[ui::testing::draw(random, free.size())]);
+        page->change("suteurl", shown().size() - 1, new_address());
+    }
+    void edit_random(std::mt19937&, std::size_t row) { page->change("suteurl", row, new_address()); }
+    void remove(std::size_t row) { page->page.fire_at(page->element("name", "delete", row), "click"); }
+    void save() { page->press(page->element("name", "submit"), kForm); }
+    static std::string saved_toast(std::size_t rows) {
+        return "Website Link successfuly saved " + std::to_string(rows);
+    }
+
 protected:
     // The user's links as the table holds them, deleted ones included.
     std::vector<Stored> stored() const {
@@ -42,21 +92,21 @@ protected:
                 .has_value());
     }
     // Opens the page: the links stored before are what it loads.
-    ProfilePage& open() { return page.emplace(UserWebLinksContent, user); }
+    ProfilePage& open(FirstLoad load = FirstLoad::Ended) { return page.emplace(UserWebLinksContent, user, load); }
 
     void add_row() { page->press(page->element("class", kAddClass), kForm); }
-    void save() { page->press(page->element("name", "submit"), kForm); }
     void edit(std::size_t row, const std::string& kind, const std::string& address) {
         if (!kind.empty())
             page->change("urlType", row, kind);
         page->change("suteurl", row, address);
     }
-    void remove(std::size_t row) { page->page.fire_at(page->element("name", "delete", row), "click"); }
     // Runs the work the page started and what it posts back.
     void settle() { page->page.settle(); }
+    std::string new_address() { return "https://example.com/" + std::to_string(++written); }
 
     std::string user = test_support::new_profile_user();
     std::optional<ProfilePage> page;
+    int written = 0;  // addresses written so far: each new one is "https://example.com/<n>"
 };
 
 TEST_F(LinksPage, stored_links_load_by_kind_an_edit_is_saved_and_an_unchanged_save_does_nothing) {
@@ -180,6 +230,47 @@ TEST_F(LinksPage, an_edit_made_while_its_row_saves_stays_marked_for_the_next_sav
     save();
     settle();
     EXPECT_EQ(stored(), (std::vector<Stored>{{"github", "https://github.com/second", false}}));
+}
+
+TEST_F(LinksPage, a_save_and_a_delete_of_one_row_end_with_the_row_gone_from_the_page_and_the_table) {
+    for (const auto& order : kSaveAndDeleteOrders) {
+        SCOPED_TRACE(order.name);
+        user = test_support::new_profile_user();
+        store("github", "https://github.com/ada");
+        open();
+        edit(0, "", "https://github.com/lovelace");
+        save_and_delete(*this, *page, order, 0);
+        EXPECT_EQ(page->count("name", "suteurl"), 0U);
+        const auto links = stored();
+        ASSERT_EQ(links.size(), 1U);
+        EXPECT_TRUE(links[0].deleted) << "a save of the deleted row would bring it back";
+        EXPECT_EQ(page->toast_text(), "Website Link successfuly deleted");
+    }
+}
+
+TEST_F(LinksPage, a_row_added_before_the_first_load_ends_stays_and_is_saved) {
+    store("company", "https://ada.example");
+    open(FirstLoad::Running);
+    add_row();
+    edit(0, "github", "https://github.com/ada");
+    settle();
+    EXPECT_EQ(page->values("suteurl"), (std::vector<std::string>{"https://ada.example", "https://github.com/ada"}));
+    save();
+    settle();
+    EXPECT_EQ(page->toast_text(), "Website Link successfuly saved 1");
+    EXPECT_EQ(stored(), (std::vector<Stored>{{"company", "https://ada.example", false},
+                                             {"github", "https://github.com/ada", false}}));
+}
+
+TEST_F(LinksPage, random_edits_deletes_and_saves_with_answers_in_any_order_end_as_the_page_shows) {
+    ui::testing::run_seeds(1, 100, [&](std::uint32_t seed) {
+        user = test_support::new_profile_user();
+        store("github", new_address());
+        store("other", new_address());
+        open();
+        std::mt19937 random(seed);
+        interleave_rows(*this, *page, random);
+    });
 }
 
 }  // namespace

@@ -10,14 +10,19 @@
 #include "app_databases.hpp"
 #include "ui/testing/page_harness.hpp"
 
+// Whether the page's first load has ended when the test takes over.
+enum class FirstLoad : std::uint8_t { Ended, Running };
+
 // One profile page in the test kit, signed in as the given user, over the process's profile database.
 class ProfilePage {
 public:
-    ProfilePage(ui::Node (*root)(), std::string user_id) : user(std::move(user_id)), page(root) {
+    ProfilePage(ui::Node (*root)(), std::string user_id, FirstLoad load = FirstLoad::Ended)
+        : user(std::move(user_id)), page(root) {
         page.runtime.provide_root_context(
             app::common::shared::UIState{"zelvora-desktop-free", "0.1.0", user, "", "", ""});
         page.connect();
-        page.settle();
+        if (load == FirstLoad::Ended)
+            page.settle();
     }
 
     // The n-th element whose attribute `attribute` is `value`.

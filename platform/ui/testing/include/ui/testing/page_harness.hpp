@@ -17,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,8 @@ public:
     void post(std::function<void()> job) override;
     // Runs jobs, and the jobs they post, until none is left.
     void run_all();
+    // Runs the oldest job alone: the UI thread takes its jobs in order, and others may come between two.
+    void run_oldest();
     [[nodiscard]] std::size_t pending() const;
 
 private:
@@ -47,11 +50,16 @@ public:
     [[nodiscard]] std::size_t pending() const { return jobs_.size(); }
     void run_oldest();
     void run_newest();
+    // Runs the job at `index` (0: the oldest) alone: a pool answers in any order.
+    void run_at(std::size_t index);
     void run_all();
 
 private:
     std::deque<std::function<void()>> jobs_;
 };
+
+// The order in which settle_in_order runs the queued worker jobs.
+enum class WorkOrder : std::uint8_t { OldestFirst, NewestFirst };
 
 struct HarnessOptions {
     std::string initial_path = "/";
@@ -65,6 +73,13 @@ public:
     void connect();
     // Runs UI jobs and worker jobs, and answers evals, until nothing is left.
     void settle();
+    // Runs the queued worker jobs one at a time in `order`, each followed by the UI jobs it posts, then settles.
+    void settle_in_order(WorkOrder order);
+    // One step of the page's work in an order drawn from `random`: any queued worker job, or the oldest UI job
+    // (evals are answered first). False when nothing was left to run.
+    bool run_one_at_random(std::mt19937& random);
+    // Runs such steps until nothing is left: the work of a page whose worker answers come back in any order.
+    void settle_at_random(std::mt19937& random);
 
     // Events raised by the element with the id attribute `html_id`, as the page script sends them: each is handled
     // with its render pass at once; click, input, change, submit and keydown also reach the listening ancestors.

@@ -1,0 +1,194 @@
+// The interviews of a job under seeded random edits, added interviews and interviewers, removals and saves, while
+// the database answers in a random order.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "interview_pages.hpp"
+#include "operations/interview_stages.hpp"
+#include "ui/testing/seeds.hpp"
+
+namespace app::parts::job_application {
+namespace {
+
+using testing::InterviewPage;
+using testing::job_interviews_root;
+using testing::Texts;
+using ui::testing::draw;
+
+using Contacts = std::set<std::string>;
+
+// One stored interview of job j1.
+struct StoredInterview {
+    std::string date;
+    std::string stage;
+    Contacts contacts;  // its active links
+};
+
+class InterviewInterleaving : public testing::InterviewPages {
+protected:
+    static std::optional<StoredInterview> stored(const std::string& interview_id) {
+        const auto& db = test_support::job_search_database();
+        const auto row =
+            db.fetch_optional("SELECT interview_date, stage FROM interview WHERE interview_id = ?;", {interview_id})
+                .value();
+        if (!row)
+            return std::nullopt;
+        StoredInterview out{
+            row->get<std::string>("interview_date").value(), row->get<std::string>("stage").value(), {}};
+        for (const auto& link : db.fetch_all("SELECT interviewer_id FROM interviewer WHERE interview_id = ? AND "
+                                             "delete_timestamp IS NULL;",
+                                             {interview_id})
+                                    .value())
+            out.contacts.insert(link.get<std::string>("interviewer_id").value());
+        return out;
+    }
+    static std::size_t stored_count() {
+        return test_support::job_search_database()
+            .fetch_all("SELECT interview_id FROM interview WHERE job_id = 'j1';")
+            .value()
+            .size();
+    }
+    // The id of the stored interview dated `date`, if any: every date the test writes is new, so it names one.
+    static std::string stored_id(const std::string& date) {
+        const auto row = test_support::job_search_database()
+                             .fetch_optional("SELECT interview_id FROM interview WHERE interview_date = ?;", {date})
+                             .value();
+        return row ? row->get<std::string>("interview_id").value() : std::string();
+    }
+
+    void interleave(std::uint32_t seed);
+};
+
+Contacts contacts_of(const Texts& picked) {
+    return Contacts(picked.begin(), picked.end());
+}
+
+// One seeded run. Each form's interview is named by its position (the list only grows) and, once stored, by its
+// id, which the test learns from its date. Every edit writes a new date, so an interview differs from its stored
+// row exactly while it has an edit to save; interviewer rows are added with a contact picked at once.
+void InterviewInterleaving::interleave(std::uint32_t seed) {
+    namespace stages = operations::interview_stages;
+    std::mt19937 random(seed);
+    int written = 0;
+    const auto new_date = [&] {
+        ++written;
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", 2100 + written / 336, 1 + written / 28 % 12,
+                      1 + written % 28);
+        return std::string(text);
+    };
+    run("DELETE FROM interviewer;");
+    run("DELETE FROM interview;");
+    stored_interview("s1-" + std::to_string(seed), "j1", "2002-02-02", {"a"});
+    stored_interview("s2-" + std::to_string(seed), "j1", "2001-01-01", {"b", "c"});
+    std::vector<std::string> ids{"s1-" + std::to_string(seed), "s2-" + std::to_string(seed)};
+    InterviewPage page(job_interviews_root, 2);
+    const auto learn_ids = [&] {
+        for (std::size_t form = 0; form < ids.size(); ++form)
+            if (ids[form].empty())
+                ids[form] = stored_id(page.date_value(form));
+    };
+
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (std::size_t step = draw(random, 6) + 1; step > 0; --step) {
+            const std::size_t form = draw(random, ids.size());
+            switch (draw(random, 7)) {
+                case 0:
+                    page.press_submit("➕ Add Interview");
+                    ids.emplace_back();
+                    page.set_date(ids.size() - 1, new_date());
+                    break;
+                case 1:
+                    if (draw(random, 2) == 0)
+                        page.fire(
+                            page.stage(form), "change",
+                            std::string(stages::kInterviewStages[draw(random, stages::kInterviewStages.size())].id));
+                    page.set_date(form, new_date());
+                    break;
+                case 2:
+                    // Each event also runs the UI jobs waiting (a removal may end): the new row is the last one.
+                    page.click(page.add_interviewer(form));
+                    page.pick(form, page.picked(form).size() - 1,
+                              std::string(1, static_cast<char>('a' + draw(random, 3))));
+                    page.set_date(form, new_date());
+                    break;
+                case 3:
+                    if (!page.picked(form).empty())
+                        page.click(page.remove_button(form, draw(random, page.picked(form).size())));
+                    break;
+                case 4:
+                    page.press_submit("Save");
+                    break;
+                default:
+                    for (std::size_t run = draw(random, 4) + 1; run > 0; --run)
+                        page.harness().run_one_at_random(random);
+            }
+        }
+        page.harness().settle_at_random(random);
+        learn_ids();
+
+        // 1. Settled: no stored interviewer that its form does not show, and no toast that still works or tells a
+        // failure.
+        ASSERT_EQ(page.forms().size(), ids.size());
+        for (std::size_t form = 0; form < ids.size(); ++form) {
+            if (ids[form].empty())
+                continue;
+            const Contacts on_form = contacts_of(page.picked(form));
+            const StoredInterview row = stored(ids[form]).value();
+            for (const auto& contact : row.contacts)
+                EXPECT_TRUE(on_form.contains(contact)) << "form " << form << ": stored, not shown: " << contact;
+        }
+        const auto toast = page.toast();
+        EXPECT_TRUE(!toast || toast->first == "text-bg-success") << toast->first << " " << toast->second;
+
+        // 2. A save then writes the interviews that differ from the table (each with its interviewers, and the
+        // soft-delete of a stored one no longer shown), tells the rows written, and the two agree.
+        std::uint64_t rows = 0;
+        for (std::size_t form = 0; form < ids.size(); ++form) {
+            const Texts picked = page.picked(form);
+            if (ids[form].empty()) {
+                rows += 1 + picked.size();
+                continue;
+            }
+            const StoredInterview row = stored(ids[form]).value();
+            if (row.date == page.date_value(form))
+                continue;
+            rows += 1 + picked.size();
+            for (const auto& contact : row.contacts)
+                rows += contacts_of(picked).contains(contact) ? 0 : 1;
+        }
+        page.press_submit("Save");
+        page.harness().settle_at_random(random);
+        learn_ids();
+        if (rows > 0)
+            EXPECT_EQ(page.toast(),
+                      shown("text-bg-success", "Interview successfuly saved (Code: " + std::to_string(rows) + ")"));
+        else
+            EXPECT_EQ(page.toast(), std::nullopt);
+        EXPECT_EQ(stored_count(), ids.size());
+        for (std::size_t form = 0; form < ids.size(); ++form) {
+            SCOPED_TRACE("form " + std::to_string(form));
+            const auto row = stored(ids[form]);
+            ASSERT_TRUE(row.has_value());
+            EXPECT_EQ(row->date, page.date_value(form));
+            EXPECT_EQ(row->stage, page.chosen_stage(form));
+            EXPECT_EQ(row->contacts, contacts_of(page.picked(form)));
+        }
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST_F(InterviewInterleaving, random_edits_removals_and_saves_with_answers_in_any_order_end_as_the_page_shows) {
+    ui::testing::run_seeds(1, 100, [&](std::uint32_t seed) { interleave(seed); });
+}
+
+}  // namespace
+}  // namespace app::parts::job_application

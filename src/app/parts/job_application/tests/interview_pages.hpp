@@ -1,0 +1,230 @@
+#pragma once
+
+// The interview pages under test: roots that show them, the page as a test drives it, and the fixture's data of
+// the job-search database (user u1, contacts a, b and c, jobs j1 and j2).
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/parts/job_application/interview_page.hpp"
+#include "app_databases.hpp"
+#include "global_log.hpp"
+#include "page_queries.hpp"
+#include "routed_page.hpp"
+#include "ui/hooks.hpp"
+#include "ui/html.hpp"
+
+namespace app::parts::job_application::testing {
+
+using Texts = std::vector<std::string>;
+
+inline constexpr std::string_view kUser = "u1";
+
+// The interviews of job "j1", or of "j2" once the element "switch-job" was clicked: a reload in the same page.
+inline ui::Node job_interviews_root() {
+    const auto job_id = ui::use_signal(std::string("j1"));
+    using namespace ui::html;
+    return div()(button().id("switch-job").on_click([job_id](const ui::Event&) { job_id.set("j2"); })("switch"),
+                 ui::component(EditInterviewsContent, EditInterviewsProps{job_id.get()}));
+}
+
+inline ui::Node unsaved_job_root() {
+    return ui::html::div()(ui::component(EditInterviewsContent, EditInterviewsProps{"not-saved"}));
+}
+
+inline std::string g_interview_id;  // the by-id page's property, set before the page is made
+inline ui::Node by_id_root() {
+    return ui::html::div()(ui::component(EditInterviewContentById, EditInterviewByIdProps{g_interview_id}));
+}
+
+inline bool has_class(const DomNode& node, std::string_view name) {
+    const std::string classes = " " + attr_of(node, "class") + " ";
+    return classes.find(" " + std::string(name) + " ") != std::string::npos;
+}
+
+inline void collect_elements(const DomNode& node, const std::function<bool(const DomNode&)>& wanted,
+                             std::vector<const DomNode*>& out) {
+    if (!node.tag.empty() && node.tag != "#" && wanted(node))
+        out.push_back(&node);
+    for (const DomNode* child : node.children)
+        collect_elements(*child, wanted, out);
+}
+
+// A page under test on the process's job-search database, with the signed-in user u1.
+class InterviewPage {
+public:
+    // The page after its loads, showing `forms` interview forms with their contacts.
+    explicit InterviewPage(ui::Node (*root)(), std::size_t forms) : InterviewPage(root) {
+        harness_.settle();
+        EXPECT_TRUE(loaded(forms));
+    }
+    // The page with its loads still waiting on the database.
+    explicit InterviewPage(ui::Node (*root)()) : harness_(root) {
+        harness_.runtime.provide_root_context(testing::signed_in(std::string(kUser)));
+        harness_.connect();
+    }
+
+    ui::testing::PageHarness& harness() { return harness_; }
+
+    bool loaded(std::size_t count) const {
+        if (forms().size() != count)
+            return false;
+        for (const DomNode* picker : all(is_picker))
+            if (picker->children.size() < 2)
+                return false;
+        return true;
+    }
+
+    // Runs the page's work (its database work included) until nothing is left.
+    void settle() { harness_.settle(); }
+
+    std::vector<const DomNode*> all(const std::function<bool(const DomNode&)>& wanted) const {
+        return testing::all(harness_, wanted);
+    }
+    // The interview forms, in page order: each in the page form's block "container mb-3".
+    std::vector<const DomNode*> forms() const {
+        return all([](const DomNode& n) {
+            return n.tag == "div" && attr_of(n, "class") == "form-container mt-4" && n.parent &&
+                   attr_of(*n.parent, "class") == "container mb-3";
+        });
+    }
+    const DomNode& in_form(std::size_t form, const std::function<bool(const DomNode&)>& wanted,
+                           std::size_t nth = 0) const {
+        std::vector<const DomNode*> found;
+        collect_elements(*forms().at(form), wanted, found);
+        return *found.at(nth);
+    }
+    const DomNode& date(std::size_t form) const {
+        return in_form(form, [](const DomNode& n) { return attr_of(n, "type") == "date"; });
+    }
+    std::string date_value(std::size_t form) const {
+        const auto& props = date(form).props;
+        const auto value = props.find("value");
+        return value == props.end() ? std::string() : value->second;
+    }
+    const DomNode& stage(std::size_t form) const {
+        return in_form(form, [](const DomNode& n) { return attr_of(n, "id") == "stage"; });
+    }
+    std::string chosen_stage(std::size_t form) const { return selected_value(stage(form)); }
+    const DomNode& picker(std::size_t form, std::size_t row) const { return in_form(form, is_picker, row); }
+    const DomNode& remove_button(std::size_t form, std::size_t row) const {
+        return in_form(
+            form, [](const DomNode& n) { return attr_of(n, "name") == "delete"; }, row);
+    }
+    const DomNode& add_interviewer(std::size_t form) const {
+        return in_form(form, [](const DomNode& n) { return n.tag == "button" && text_of(n) == "➕ Add Interviewer"; });
+    }
+    const DomNode& button(std::string_view text) const {
+        return *all([&](const DomNode& n) { return n.tag == "button" && text_of(n) == text; }).at(0);
+    }
+    // The contact ids the pickers of a form show, in row order.
+    Texts picked(std::size_t form) const {
+        Texts ids;
+        std::vector<const DomNode*> pickers;
+        collect_elements(*forms().at(form), is_picker, pickers);
+        for (const DomNode* p : pickers)
+            ids.push_back(selected_value(*p));
+        return ids;
+    }
+    // The toast's kind class and message, or nothing while none shows.
+    std::optional<std::pair<std::string, std::string>> toast() const {
+        const auto toasts = all([](const DomNode& n) { return has_class(n, "toast"); });
+        if (toasts.empty())
+            return std::nullopt;
+        const std::string message = text_of(*all([](const DomNode& n) { return has_class(n, "toast-body"); }).at(0));
+        for (const char* kind : {"text-bg-success", "text-bg-danger", "text-bg-warning", "text-bg-primary"})
+            if (has_class(*toasts[0], kind))
+                return std::pair<std::string, std::string>(kind, message);
+        return std::pair<std::string, std::string>("", message);
+    }
+
+    // An event at an element and at its listening ancestors, as the page script sends it.
+    void fire(const DomNode& target, const std::string& name, const std::string& value = {}) {
+        std::vector<const DomNode*> listening;
+        for (const DomNode* node = &target; node; node = node->parent)
+            for (const auto& listener : node->listeners)
+                if (listener == name)
+                    listening.push_back(node);
+        for (const DomNode* node : listening)
+            testing::fire(harness_, node, name, value);
+    }
+    void click(const DomNode& target) { fire(target, "click"); }
+    // A submit button: its click, then the form's submit (the browser's validation passed).
+    void press_submit(std::string_view text) {
+        const DomNode* form = &button(text);
+        click(*form);
+        while (form->tag != "form")
+            form = form->parent;
+        fire(*form, "submit");
+    }
+    // Presses a save button and runs the page's work until the save has ended.
+    void save(std::string_view text) {
+        press_submit(text);
+        settle();
+    }
+    void set_date(std::size_t form, const std::string& value) { fire(date(form), "change", value); }
+    void pick(std::size_t form, std::size_t row, const std::string& contact_id) {
+        fire(picker(form, row), "change", contact_id);
+    }
+
+private:
+    static bool is_picker(const DomNode& n) { return attr_of(n, "class") == "form-select mb-3"; }
+    static std::string selected_value(const DomNode& select) {
+        for (const DomNode* option : select.children) {
+            const auto selected = option->props.find("selected");
+            if (selected != option->props.end() && selected->second == "true")
+                return attr_of(*option, "value");
+        }
+        return {};
+    }
+
+    ui::testing::PageHarness harness_;
+};
+
+class InterviewPages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::global_log_lines();
+        run("INSERT INTO contact (contact_id, user_id, contact_name, contact_company) VALUES ('a', 'u1', 'Ann', "
+            "'Acme'), ('b', 'u1', 'Bob', ''), ('c', 'u1', 'Cy', 'Beta');");
+        run("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('j1', 'u1', 'Acme', "
+            "'Engineer', ''), ('j2', 'u1', 'Beta', 'Tester', '');");
+    }
+    static void run(std::string_view sql) {
+        auto done = test_support::job_search_database().execute(sql);
+        ASSERT_TRUE(done.has_value()) << done.error().text();
+    }
+    static std::string query(std::string_view sql) {
+        std::string out;
+        for (const auto& row : test_support::job_search_database().fetch_all(sql).value()) {
+            if (!out.empty())
+                out += ";";
+            out += row.get<std::string>("v").value();
+        }
+        return out;
+    }
+    static std::string active_links(std::string_view interview_id) {
+        return query("SELECT interviewer_id AS v FROM interviewer WHERE interview_id = '" + std::string(interview_id) +
+                     "' AND delete_timestamp IS NULL ORDER BY 1;");
+    }
+    static void stored_interview(std::string_view id, std::string_view job_id, std::string_view date,
+                                 const Texts& links, std::string_view user = kUser) {
+        run("INSERT INTO interview (interview_id, user_id, job_id, stage, location, interview_date) VALUES ('" +
+            std::string(id) + "', '" + std::string(user) + "', '" + std::string(job_id) +
+            "', 'technical', 'remotevideo', '" + std::string(date) + "');");
+        for (const auto& link : links)
+            run("INSERT INTO interviewer (interview_id, interviewer_id) VALUES ('" + std::string(id) + "', '" + link +
+                "');");
+    }
+    using Toast = std::optional<std::pair<std::string, std::string>>;
+    static constexpr const char* kWorking = "Please wait while your request is processed...";
+    static Toast shown(const char* kind, std::string message) {
+        return std::pair<std::string, std::string>(kind, std::move(message));
+    }
+};
+
+}  // namespace app::parts::job_application::testing

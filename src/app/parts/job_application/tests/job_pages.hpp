@@ -1,0 +1,136 @@
+#pragma once
+
+// The job pages under a router, as a test drives them: the form's controls by label, its buttons and its toast,
+// and the job-search database they write.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/common/shared/route.hpp"
+#include "app/parts/job_application/job_applica_list_page.hpp"
+#include "app/parts/job_application/job_applica_page.hpp"
+#include "app_databases.hpp"
+#include "page_queries.hpp"
+#include "routed_page.hpp"
+#include "ui/html.hpp"
+#include "ui/router.hpp"
+
+namespace app::parts::job_application::testing {
+
+using app::common::shared::Route;
+using ui::testing::PageHarness;
+namespace route = app::common::shared::route;
+
+// The job pages under a layout with links to two edit routes; the interviews route shows which job it opened.
+// Each test has a user and jobs of its own, so the tests also pass in one process.
+inline ui::Node render(const Route& at, int depth) {
+    using namespace ui::html;
+    if (depth == 0)
+        return div()(ui::link(Route{route::JobAppsEditHomeContainer{"sw-j1"}}).id("to-j1")("j1"),
+                     ui::link(Route{route::JobAppsEditHomeContainer{"sw-j2"}}).id("to-j2")("j2"), ui::outlet());
+    if (depth > 1)
+        return {};
+    if (std::holds_alternative<route::JobAppsListHomeContainer>(at))
+        return ui::component(JobApplicationListContent);
+    if (const auto* edit = std::get_if<route::JobAppsEditHomeContainer>(&at))
+        return ui::component(AddEditJobApplicationContent, AddEditJobApplicationProps{edit->job_id});
+    if (const auto* interviews = std::get_if<route::JobInterviewsHomeContainer>(&at))
+        return p().id("interviews")(interviews->job_id);
+    return ui::component(AddEditJobApplicationContent, AddEditJobApplicationProps{});
+}
+
+inline const qm_dbutils::SQLiteAdapter& db() {
+    return test_support::job_search_database();
+}
+
+inline std::size_t stored(const std::string& sql) {
+    return db().fetch_all(sql).value().size();
+}
+
+inline void run(const std::string& sql) {
+    ASSERT_TRUE(db().execute(sql).has_value()) << sql;
+}
+
+// A page of the router above, opened at `path` by a signed-in user, its first loads done.
+inline constexpr auto open = open_routed<render>;
+
+// The form: its controls by label, its buttons and its toast.
+struct FormPage {
+    PageHarness& page;
+
+    const DomNode* control(std::string_view caption) const {
+        for (const DomNode* label : all(page, "label")) {
+            if (text_of(*label) != caption)
+                continue;
+            for (const DomNode* sibling : label->parent->children) {
+                for (const DomNode* found : all(page, [&](const DomNode& n) {
+                         return (n.tag == "input" || n.tag == "select" || n.tag == "textarea") &&
+                                (&n == sibling || n.parent == sibling || (n.parent && n.parent->parent == sibling));
+                     }))
+                    return found;
+            }
+        }
+        ADD_FAILURE() << "no control " << caption;
+        return nullptr;
+    }
+    std::string value(std::string_view caption) const {
+        const DomNode* node = control(caption);
+        return node->props.contains("value") ? node->props.at("value") : "";
+    }
+    // The value of the option a select shows as chosen; "" when none is.
+    std::string chosen(std::string_view caption) const {
+        for (const DomNode* option : control(caption)->children)
+            if (option->props.contains("selected") && option->props.at("selected") == "true")
+                return attr_of(*option, "value");
+        return "";
+    }
+    void change(std::string_view caption, std::string value) const {
+        fire(page, control(caption), "change", std::move(value));
+    }
+    const DomNode* button(std::string_view text) const {
+        for (const DomNode* b : all(page, "button"))
+            if (text_of(*b) == text)
+                return b;
+        ADD_FAILURE() << "no button " << text;
+        return nullptr;
+    }
+    // What the browser does for a submit button: its click, then the form's submit. The save it starts is done.
+    void press(std::string_view text) const {
+        start(text);
+        page.settle();
+    }
+    // The same, the save left waiting on the database.
+    void start(std::string_view text) const {
+        fire(page, button(text), "click");
+        page.submit("JobApplicationForm");
+    }
+    std::string toast() const {
+        const auto bodies = all(page, [](const DomNode& n) { return attr_of(n, "class") == "toast-body"; });
+        return bodies.empty() ? "" : text_of(*bodies.front());
+    }
+    bool on_interviews_of(const std::string& job_id) const {
+        return page.has("interviews") && page.text("interviews") == job_id;
+    }
+};
+
+// The pages open the process's job-search database: it must be the temporary one before any page renders.
+class JobForm : public ::testing::Test {
+protected:
+    void SetUp() override { db(); }
+};
+using JobList = JobForm;
+
+inline void store_job(const std::string& user, const std::string& id, const std::string& company,
+                      const std::string& raw_job) {
+    run("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('" + id + "', '" + user +
+        "', '" + company + "', 'Engineer', 'https://jobs.example/" + id + "');");
+    run("INSERT INTO job_status (job_id, status, status_timestamp) VALUES ('" + id +
+        "', 'applied', '2025-01-01T00:00:00+00:00');");
+    run("INSERT INTO raw_job_application (job_id, user_id, raw_job) VALUES ('" + id + "', '" + user + "', '" + raw_job +
+        "');");
+}
+
+}  // namespace app::parts::job_application::testing
