@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "dot/orm/diagnostic_form.hpp"
 #include "dot/orm/fetch_records.hpp"
 #include "dot/orm/insert_else_update.hpp"
 #include "dot/orm/interviewers.hpp"
@@ -10,6 +9,7 @@
 #include "qm_dbutils/db_statement_builder.hpp"
 #include "qm_dbutils/rfc3339.hpp"
 #include "qm_logger/logger.hpp"
+#include "utils/diagnostic_form.hpp"
 
 namespace dot::orm::interviews {
 
@@ -120,7 +120,7 @@ base::Result<InterviewListRow> list_row_from_row(const qm_dbutils::Row& row) {
 }
 
 std::string diagnostic_form(const Interview& interview) {
-    using namespace diagnostic;
+    using namespace utils::diagnostic;
     std::string interviewers = "None";
     if (interview.interviewer) {
         std::vector<std::string> items;
