@@ -9,7 +9,6 @@
 #include "qm_dbutils/db_statement_builder.hpp"
 #include "qm_dbutils/rfc3339.hpp"
 #include "qm_logger/logger.hpp"
-#include "utils/diagnostic_form.hpp"
 
 namespace dot::orm::interviews {
 
@@ -117,21 +116,6 @@ base::Result<InterviewListRow> list_row_from_row(const qm_dbutils::Row& row) {
     out.application_date = TRY(row.get<std::string>("application_date"));
     out.status = TRY(row.get<std::string>("status"));
     return out;
-}
-
-std::string diagnostic_form(const Interview& interview) {
-    using namespace utils::diagnostic;
-    std::string interviewers = "None";
-    if (interview.interviewer) {
-        std::vector<std::string> items;
-        for (const auto& id : *interview.interviewer)
-            items.push_back(quoted(id));
-        interviewers = "Some(" + list(items) + ")";
-    }
-    return "Interview { interview_id: " + quoted(interview.interview_id) + ", user_id: " + quoted(interview.user_id) +
-           ", job_id: " + quoted(interview.job_id) + ", stage: " + quoted(interview.stage) +
-           ", location: " + quoted(interview.location) + ", rate: " + optional_text(interview.rate) +
-           ", interview_date: " + quoted(interview.interview_date) + ", interviewer: " + interviewers + " }";
 }
 
 base::Result<std::vector<InterviewListRow>> select_interview_list(const qm_dbutils::SqlExecutor& db,

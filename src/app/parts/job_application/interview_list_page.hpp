@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "dot/orm/interviews.hpp"
+#include "records/interview_list_row.hpp"
 #include "ui/node.hpp"
 #include "ui/signal.hpp"
 #include "ui/task.hpp"

@@ -6,6 +6,7 @@
 #include "qm_string_utils/string_utils.hpp"
 #include "qm_toast/show.hpp"
 #include "qm_toast/toast.hpp"
+#include "records/interview.hpp"
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
 #include "ui/resource.hpp"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/parts/job_application/list_page.hpp"
-#include "dot/orm/job_application.hpp"
+#include "records/job_application.hpp"
 #include "ui/node.hpp"
 
 // The job list: a search that loads the user's applications, then column filters that narrow what was loaded.

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "dot/orm/job_application.hpp"
 #include "qm_toast/toast_state.hpp"
+#include "records/job_application.hpp"
 #include "ui/form.hpp"
 #include "ui/node.hpp"
 #include "ui/signal.hpp"
