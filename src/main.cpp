@@ -8,7 +8,7 @@
 #include "app/desktop/desktop_services.hpp"
 #include "app/desktop/init_ui.hpp"
 #include "app/desktop/user_folder_lock.hpp"
-#include "global_sec_const.hpp"
+#include "settings/global_sec_const.hpp"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "app/desktop/window_icon.hpp"
 #include "app/desktop/window_settings.hpp"
 #include "dot/database/init_db.hpp"
-#include "global_sec_const.hpp"
-#include "ini_config.hpp"
+#include "settings/global_sec_const.hpp"
+#include "settings/ini_config.hpp"
 
 namespace app::desktop {
 namespace {

@@ -6,7 +6,7 @@
 #include <qm_common/app_data.hpp>
 #include <qm_logger/logger.hpp>
 
-#include "ini_config.hpp"
+#include "settings/ini_config.hpp"
 
 namespace app::desktop {
 namespace {
