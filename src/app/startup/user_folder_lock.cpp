@@ -1,4 +1,4 @@
-#include "app/desktop/user_folder_lock.hpp"
+#include "app/startup/user_folder_lock.hpp"
 
 #include <cerrno>
 #include <filesystem>
