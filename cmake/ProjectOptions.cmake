@@ -45,11 +45,14 @@ function(qm_add_subdirectories)
     endforeach()
 endfunction()
 
-# qm_add_folder_target(NAME <target> [SUBFOLDERS <folders...>] LIBS <targets...> TEST_LIBS <targets...>): the folder
-# (with the named sub-folders that are parts of it) is one library made of their *.cpp files, and the *_test.cpp
-# files of their tests/ folders are one test binary, <target>_test.
+# qm_add_folder_target(NAME <target> [SUBFOLDERS <folders...>] [PUBLIC_LIBS <targets...>] [LIBS <targets...>]
+#                      [TEST_LIBS <targets...>]): the folder (with the named sub-folders that are parts of it) is one
+# library made of their *.cpp files, and the *_test.cpp files of their tests/ folders are one test binary,
+# <target>_test, which may use what the folder uses. PUBLIC_LIBS are what the folder's headers expose; LIBS serve
+# its own files alone. So a folder sees only what the folders it links expose: a page that includes a header of the
+# data access does not build.
 function(qm_add_folder_target)
-    cmake_parse_arguments(ARG "" "NAME" "SUBFOLDERS;LIBS;TEST_LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME" "SUBFOLDERS;PUBLIC_LIBS;LIBS;TEST_LIBS" ${ARGN})
     set(sources)
     set(tests)
     foreach(folder IN ITEMS ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_SUBFOLDERS})
@@ -61,8 +64,8 @@ function(qm_add_folder_target)
     endforeach()
     add_library(${ARG_NAME} STATIC ${sources})
     target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LIBS})
+    target_link_libraries(${ARG_NAME} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
     if(tests)
-        qm_add_test(NAME ${ARG_NAME}_test SOURCES ${tests} LIBS ${ARG_NAME} ${ARG_TEST_LIBS})
+        qm_add_test(NAME ${ARG_NAME}_test SOURCES ${tests} LIBS ${ARG_NAME} ${ARG_LIBS} ${ARG_TEST_LIBS})
     endif()
 endfunction()

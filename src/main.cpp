@@ -5,10 +5,10 @@
 
 #include <sys/stat.h>
 
-#include "app/desktop/desktop_services.hpp"
-#include "app/desktop/init_ui.hpp"
-#include "app/desktop/user_folder_lock.hpp"
-#include "global_sec_const.hpp"
+#include "app/startup/desktop_services.hpp"
+#include "app/startup/init_ui.hpp"
+#include "app/startup/user_folder_lock.hpp"
+#include "settings/global_sec_const.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "dot/common.hpp"
 
-#include "ini_config.hpp"
 #include "qm_common/app_data.hpp"
 #include "qm_logger/logger.hpp"
+#include "settings/ini_config.hpp"
 
 namespace dot::common {
 namespace {

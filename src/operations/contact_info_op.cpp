@@ -1,6 +1,7 @@
 #include "operations/contact_info_op.hpp"
 
 #include "dot/database/init_db.hpp"
+#include "dot/orm/contact_inf.hpp"
 
 namespace operations {
 

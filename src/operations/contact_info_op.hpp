@@ -6,7 +6,7 @@
 
 #include <base/result.hpp>
 
-#include "dot/orm/contact_inf.hpp"
+#include "records/contact_info.hpp"
 
 // The contact information page's reads and writes on the profile database. They block: pages run them on the
 // worker pool.

@@ -3,6 +3,7 @@
 #include <qm_common/record_id.hpp>
 
 #include "dot/database/init_db.hpp"
+#include "dot/orm/contacts.hpp"
 
 namespace operations::contacts_op {
 

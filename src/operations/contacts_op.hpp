@@ -9,7 +9,7 @@
 
 #include <base/result.hpp>
 
-#include "dot/orm/contacts.hpp"
+#include "records/contact.hpp"
 
 // The contact operations of the pages, on the job-search database. Each blocks while SQLite works: pages run them
 // with ui::background.

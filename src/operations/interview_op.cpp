@@ -2,6 +2,7 @@
 
 #include "dot/database/init_db.hpp"
 #include "dot/orm/interviewers.hpp"
+#include "dot/orm/interviews.hpp"
 #include "operations/interview_stages.hpp"
 #include "qm_common/record_id.hpp"
 #include "qm_logger/logger.hpp"

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "dot/orm/interviews.hpp"
+#include "records/interview.hpp"
+#include "records/interview_list_row.hpp"
 
 // The interview operations of the pages, on the job-search database. Each blocks while SQLite works: pages run
 // them with ui::background.

@@ -1,6 +1,7 @@
 #include "operations/job_apps_op.hpp"
 
 #include "dot/database/init_db.hpp"
+#include "dot/orm/job_application.hpp"
 #include "dot/orm/raw_job_application.hpp"
 
 namespace operations::job_apps_op {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "dot/orm/job_application.hpp"
+#include "records/job_application.hpp"
 
 // The job application operations of the pages, on the job-search database. Each blocks while SQLite works, so
 // pages run them on the worker pool.

@@ -6,6 +6,7 @@
 #include <qm_string_utils/string_utils.hpp>
 
 #include "dot/database/init_db.hpp"
+#include "dot/orm/job_history.hpp"
 
 namespace operations {
 

@@ -6,7 +6,7 @@
 
 #include <base/result.hpp>
 
-#include "dot/orm/job_history.hpp"
+#include "records/job_history.hpp"
 
 // The work experience page's reads and writes on the profile database. They block: pages run them on the worker
 // pool.

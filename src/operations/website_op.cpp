@@ -3,6 +3,7 @@
 #include <qm_logger/logger.hpp>
 
 #include "dot/database/init_db.hpp"
+#include "dot/orm/website_links.hpp"
 
 namespace operations {
 

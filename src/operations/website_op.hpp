@@ -6,7 +6,7 @@
 
 #include <base/result.hpp>
 
-#include "dot/orm/website_links.hpp"
+#include "records/website_link.hpp"
 
 // The web links page's reads and writes on the profile database. They block: pages run them on the worker pool.
 namespace operations {

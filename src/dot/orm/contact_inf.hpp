@@ -8,26 +8,10 @@
 #include <base/result.hpp>
 #include <qm_dbutils/sql_executor.hpp>
 
+#include "records/contact_info.hpp"
+
 // The user's own contact information: one row of contact_info per user, keyed by the user id.
 namespace dot::orm::contact_inf {
-
-struct ContactInfo {
-    std::string user_id;
-    std::string first_name;
-    std::string middle_name;
-    std::string last_names;
-    std::string street;
-    std::string postal_code;
-    std::string city;
-    std::string state;
-    std::string region;
-    std::string country;
-    std::string phone_type;
-    std::string phone_number;
-    std::string email;
-
-    bool operator==(const ContactInfo&) const = default;
-};
 
 // A NULL column reads as an empty text.
 [[nodiscard]] base::Result<ContactInfo> from_row(const qm_dbutils::Row& row);

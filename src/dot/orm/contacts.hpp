@@ -9,21 +9,10 @@
 #include <base/result.hpp>
 #include <qm_dbutils/sql_executor.hpp>
 
+#include "records/contact.hpp"
+
 // The contacts of the job search: table `contact` of the job-search database.
 namespace dot::orm::contacts {
-
-// One `contact` row; a NULL column reads as the empty text and the empty text is written back.
-struct Contact {
-    std::string contact_id;
-    std::string user_id;
-    std::string contact_name;
-    std::string contact_company;
-    std::string contact_title;
-    std::string contact_email;
-    std::string contact_phone;
-
-    bool operator==(const Contact&) const = default;
-};
 
 // Reads the seven columns by name; the first missing one, or one holding neither TEXT nor NULL, is the error.
 [[nodiscard]] base::Result<Contact> from_row(const qm_dbutils::Row& row);

@@ -1,11 +1,11 @@
 #include "dot/orm/interviewers.hpp"
 
-#include "dot/orm/diagnostic_form.hpp"
 #include "dot/orm/fetch_records.hpp"
 #include "dot/orm/insert_else_update.hpp"
 #include "dot/orm/table.hpp"
 #include "qm_dbutils/rfc3339.hpp"
 #include "qm_logger/logger.hpp"
+#include "utils/diagnostic_form.hpp"
 
 namespace dot::orm::interviewers {
 
@@ -44,8 +44,8 @@ base::Result<Interviewer> from_row(const qm_dbutils::Row& row) {
 }
 
 std::string diagnostic_form(const Interviewer& interviewer) {
-    return "Interviewer { interview_id: " + diagnostic::quoted(interviewer.interview_id) +
-           ", interviewer_id: " + diagnostic::quoted(interviewer.interviewer_id) + " }";
+    return "Interviewer { interview_id: " + utils::diagnostic::quoted(interviewer.interview_id) +
+           ", interviewer_id: " + utils::diagnostic::quoted(interviewer.interviewer_id) + " }";
 }
 
 base::Result<std::vector<std::string>> select_interviewers_by_interview(const qm_dbutils::SqlExecutor& db,
@@ -56,7 +56,7 @@ base::Result<std::vector<std::string>> select_interviewers_by_interview(const qm
         for (const auto& interviewer : interviewers)
             forms.push_back(diagnostic_form(interviewer));
         return "Interview: '" + std::string(interview_id) + "'. Recs: " + std::to_string(interviewers.size()) + " = " +
-               diagnostic::list(forms);
+               utils::diagnostic::list(forms);
     });
     std::vector<std::string> ids;
     ids.reserve(interviewers.size());

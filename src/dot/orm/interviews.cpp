@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "dot/orm/diagnostic_form.hpp"
 #include "dot/orm/fetch_records.hpp"
 #include "dot/orm/interviewers.hpp"
 #include "dot/orm/job_application.hpp"
@@ -113,21 +112,6 @@ base::Result<Interview> from_row(const qm_dbutils::Row& row) {
 
 base::Result<InterviewListRow> list_row_from_row(const qm_dbutils::Row& row) {
     return read_columns<InterviewListRow>(row, kListColumns);
-}
-
-std::string diagnostic_form(const Interview& interview) {
-    using namespace diagnostic;
-    std::string interviewers = "None";
-    if (interview.interviewer) {
-        std::vector<std::string> items;
-        for (const auto& id : *interview.interviewer)
-            items.push_back(quoted(id));
-        interviewers = "Some(" + list(items) + ")";
-    }
-    return "Interview { interview_id: " + quoted(interview.interview_id) + ", user_id: " + quoted(interview.user_id) +
-           ", job_id: " + quoted(interview.job_id) + ", stage: " + quoted(interview.stage) +
-           ", location: " + quoted(interview.location) + ", rate: " + optional_text(interview.rate) +
-           ", interview_date: " + quoted(interview.interview_date) + ", interviewer: " + interviewers + " }";
 }
 
 base::Result<std::vector<InterviewListRow>> select_interview_list(const qm_dbutils::SqlExecutor& db,

@@ -8,46 +8,15 @@
 
 #include "base/result.hpp"
 #include "qm_dbutils/sql_executor.hpp"
+#include "records/interview.hpp"
+#include "records/interview_list_row.hpp"
 
 // The interviews of the job applications (table `interview`) and the rows of the interview list.
 namespace dot::orm::interviews {
 
-struct Interview {
-    std::string interview_id;
-    std::string user_id;
-    std::string job_id;
-    std::string stage;     // an InterviewStage id
-    std::string location;  // an InterviewLocation id
-    std::optional<std::string> rate;
-    std::string interview_date;  // YYYY-MM-DD, or empty while none was chosen
-    // The contact ids of the interviewers in the order the form shows them; absent until loaded. Not a column.
-    std::optional<std::vector<std::string>> interviewer;
-
-    bool operator==(const Interview&) const = default;
-};
-
-// One row of the interview list: an interview with its job application and that application's newest status.
-struct InterviewListRow {
-    std::string interview_id;
-    std::string user_id;
-    std::string job_id;
-    std::string stage;
-    std::string location;
-    std::optional<std::string> rate;
-    std::string interview_date;
-    std::string company;
-    std::string title;
-    std::string application_date;
-    std::string status;  // empty when the application has no status row
-
-    bool operator==(const InterviewListRow&) const = default;
-};
-
 // The interviewer list is left absent.
 [[nodiscard]] base::Result<Interview> from_row(const qm_dbutils::Row& row);
 [[nodiscard]] base::Result<InterviewListRow> list_row_from_row(const qm_dbutils::Row& row);
-// Interview { interview_id: "…", …, rate: None, interview_date: "…", interviewer: Some(["…"]) }
-[[nodiscard]] std::string diagnostic_form(const Interview& interview);
 
 // The user's interviews whose application's company or title contains `search` (trimmed; SQL LIKE, so % and _
 // keep their meaning), newest interview first.

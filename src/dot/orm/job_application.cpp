@@ -5,10 +5,10 @@
 #include <qm_dbutils/transaction.hpp>
 #include <qm_logger/logger.hpp>
 
-#include "dot/orm/diagnostic_form.hpp"
 #include "dot/orm/fetch_records.hpp"
 #include "dot/orm/raw_job_application.hpp"
 #include "dot/orm/table.hpp"
+#include "utils/diagnostic_form.hpp"
 
 namespace dot::orm::job_application {
 
@@ -100,7 +100,7 @@ base::Result<std::uint64_t> change_status(const qm_dbutils::SqlExecutor& db, con
     // 2. What was asked and what is stored.
     constexpr std::string_view kFunction = "change_status";
     qm_logger::log(qm_logger::kVerbose, kModule, kFunction, [&] {
-        return "Parameter status " + record.status + ". In DB status: " + diagnostic::optional_text(stored);
+        return "Parameter status " + record.status + ". In DB status: " + utils::diagnostic::optional_text(stored);
     });
     if (stored) {
         qm_logger::log(qm_logger::kVerbose, kModule, kFunction, [&] {

@@ -9,30 +9,14 @@
 #include <base/result.hpp>
 #include <qm_dbutils/sql_executor.hpp>
 
+#include "records/job_application.hpp"
+
 namespace qm_dbutils {
 class SQLiteAdapter;
 }
 
 // The job applications of the job search: table `job_application` with the status history in `job_status`.
 namespace dot::orm::job_application {
-
-// One `job_application` row with the newest status of the job. A NULL column reads as the empty text (required
-// fields) or as absent (optional ones); an absent value is written as NULL.
-struct JobApplication {
-    std::string job_id{};
-    std::string user_id{};
-    std::string company{};
-    std::string title{};
-    std::optional<std::string> application_date{};
-    std::optional<std::string> contact_id{};
-    std::optional<std::string> referrer_id{};
-    std::string job_link{};
-    std::optional<double> requested_salary{};
-    std::optional<std::string> resume_link{};
-    std::string status{};
-
-    bool operator==(const JobApplication&) const = default;
-};
 
 // The join that gives the job of alias `job` its newest `job_status` row as `s` (NULL columns when it has none):
 // the greatest `status_timestamp`, compared as text, and of rows with the same timestamp the first stored. The

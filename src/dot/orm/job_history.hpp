@@ -9,22 +9,10 @@
 #include <base/result.hpp>
 #include <qm_dbutils/sql_executor.hpp>
 
+#include "records/job_history.hpp"
+
 // The user's work experience: rows of job_history keyed by job_id, deleted for good.
 namespace dot::orm::job_history {
-
-struct JobHistory {
-    std::string job_id;
-    std::string user_id;
-    std::string job_title;
-    std::string company;
-    std::string city;
-    std::string state;
-    std::optional<std::string> ini_date;  // a month as the month input gives it: "2021-05"
-    std::optional<std::string> end_date;
-    std::optional<std::string> responsibilities;
-
-    bool operator==(const JobHistory&) const = default;
-};
 
 // job_id to state as texts, the last three as optional texts (NULL is no value).
 [[nodiscard]] base::Result<JobHistory> from_row(const qm_dbutils::Row& row);

@@ -8,16 +8,10 @@
 #include <base/result.hpp>
 #include <qm_dbutils/sql_executor.hpp>
 
+#include "records/website_link.hpp"
+
 // The user's web links: one row of links per kind and user, deleted softly by stamping delete_timestamp.
 namespace dot::orm::website_links {
-
-struct WebsiteLink {
-    std::string user_id;
-    std::string page_id;  // the kind
-    std::string page_url;
-
-    bool operator==(const WebsiteLink&) const = default;
-};
 
 [[nodiscard]] base::Result<WebsiteLink> from_row(const qm_dbutils::Row& row);
 

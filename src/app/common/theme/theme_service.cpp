@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "ini_config.hpp"
+#include "settings/ini_config.hpp"
 #include "utils/save_json.hpp"
 
 namespace app::common::theme {

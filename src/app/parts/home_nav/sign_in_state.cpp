@@ -1,9 +1,9 @@
 #include "app/parts/home_nav/sign_in_state.hpp"
 
-#include "global_sec_const.hpp"
-#include "ini_config.hpp"
 #include "qm_oauth_login/logout.hpp"
 #include "qm_oauth_login/oauth_tokens.hpp"
+#include "settings/global_sec_const.hpp"
+#include "settings/ini_config.hpp"
 
 namespace app::parts::home_nav {
 

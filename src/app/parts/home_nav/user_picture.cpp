@@ -4,8 +4,8 @@
 #include "app/parts/home_nav/picture_source.hpp"
 #include "app/parts/home_nav/sign_in_state.hpp"
 #include "assets/assets.hpp"
-#include "ini_config.hpp"
 #include "qm_logger/logger.hpp"
+#include "settings/ini_config.hpp"
 
 namespace app::parts::home_nav {
 

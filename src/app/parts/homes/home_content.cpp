@@ -2,7 +2,7 @@
 
 #include "app/parts/homes/home_sites.hpp"
 #include "app/parts/homes/site_icons.hpp"
-#include "ini_config.hpp"
+#include "settings/ini_config.hpp"
 #include "ui/html.hpp"
 #include "ui/resource.hpp"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "dot/orm/contacts.hpp"
+#include "records/contact.hpp"
 #include "ui/node.hpp"
 #include "ui/task.hpp"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dot/orm/interviews.hpp"
+#include "records/interview.hpp"
 
 // The edits of the interview pages on their interview list and changed set. Handlers and tasks name an
 // interview by the position and the id it had when they were made; the list may have changed since (a reload,

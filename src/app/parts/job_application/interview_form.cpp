@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "app/common/shared/ui_state.hpp"
-#include "dot/orm/diagnostic_form.hpp"
 #include "operations/interview_op.hpp"
 #include "operations/interview_stages.hpp"
 #include "qm_logger/logger.hpp"
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
 #include "ui/resource.hpp"
+#include "utils/diagnostic_form.hpp"
 
 namespace app::parts::job_application {
 namespace {
@@ -50,7 +50,7 @@ ui::Node AddEditInterviewer(const InterviewerRowsProps& props) {
         const std::string& entry = (*interview.interviewer)[row];
         qm_logger::log(qm_logger::kVerbose, kModule, "AddEditInterviewer", [&] {
             return "Interview " + std::to_string(props.position) + ". Interviwer " +  // sic
-                   std::to_string(row) + " = '" + dot::orm::diagnostic::quoted(entry) + "'";
+                   std::to_string(row) + " = '" + utils::diagnostic::quoted(entry) + "'";
         });
         // The select's own value too: a row element that moved to another entry shows that entry, not the
         // choice the user made in it before.

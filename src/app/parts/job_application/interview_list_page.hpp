@@ -1,6 +1,9 @@
 #pragma once
 
-#include "dot/orm/interviews.hpp"
+#include <string>
+#include <vector>
+
+#include "records/interview_list_row.hpp"
 #include "ui/node.hpp"
 
 // The list of all the user's interviews: a search box that queries, and a filter per column over what it found.

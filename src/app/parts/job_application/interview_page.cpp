@@ -1,15 +1,16 @@
 #include "app/parts/job_application/interview_page.hpp"
 
 #include "app/common/shared/ui_state.hpp"
-#include "dot/orm/diagnostic_form.hpp"
 #include "operations/interview_op.hpp"
 #include "qm_logger/logger.hpp"
 #include "qm_string_utils/string_utils.hpp"
 #include "qm_toast/show.hpp"
 #include "qm_toast/toast.hpp"
+#include "records/interview.hpp"
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
 #include "ui/resource.hpp"
+#include "utils/diagnostic_form.hpp"
 
 namespace app::parts::job_application {
 namespace {
@@ -132,7 +133,7 @@ ui::Task<bool> load_interview_by_id(std::string interview_id, InterviewList inte
     auto loaded = co_await ui::background(&operations::interview_op::select_interview_by_id, interview_id);
     qm_logger::log(qm_logger::kVerbose, kModule, kByIdFunction, [&] {
         if (loaded.is_error())
-            return "Returned from db Err(" + dot::orm::diagnostic::quoted(loaded.error().text()) + ")";
+            return "Returned from db Err(" + utils::diagnostic::quoted(loaded.error().text()) + ")";
         if (!loaded.value())
             return std::string("Returned from db Ok(None)");
         return "Returned from db Ok(Some(" + dot::orm::interviews::diagnostic_form(**loaded) + "))";

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "app/parts/job_application/list_columns.hpp"
-#include "dot/orm/job_application.hpp"
+#include "records/job_application.hpp"
 #include "ui/node.hpp"
 
 // The job list: a search that loads the user's applications, then column filters that narrow what was loaded.

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "app/common/write_guard.hpp"
-#include "dot/orm/job_application.hpp"
 #include "qm_toast/toast_state.hpp"
+#include "records/job_application.hpp"
 #include "ui/form.hpp"
 #include "ui/node.hpp"
 #include "ui/signal.hpp"

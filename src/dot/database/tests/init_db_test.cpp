@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "ini_config.hpp"
 #include "qm_dbutils/sqlite_adapter.hpp"
+#include "settings/ini_config.hpp"
 #include "test_support/temporary_folder.hpp"
 
 namespace dot::database {

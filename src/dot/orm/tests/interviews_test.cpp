@@ -227,17 +227,5 @@ TEST_F(Interviews, what_a_save_refuses) {
         << "the unknown contact fails after its interview was written: no transaction";
 }
 
-TEST_F(Interviews, diagnostic_form_names_every_field) {
-    Interview i = interview("i\"1", "j1", "2024-03-01", Ids{"c1"});
-    i.rate = "ok";
-    EXPECT_EQ(diagnostic_form(i),
-              "Interview { interview_id: \"i\\\"1\", user_id: \"user-1\", job_id: \"j1\", stage: \"technical\", "
-              "location: \"remotevideo\", rate: Some(\"ok\"), interview_date: \"2024-03-01\", interviewer: "
-              "Some([\"c1\"]) }");
-    EXPECT_EQ(diagnostic_form(Interview{}),
-              "Interview { interview_id: \"\", user_id: \"\", job_id: \"\", stage: \"\", location: \"\", rate: None, "
-              "interview_date: \"\", interviewer: None }");
-}
-
 }  // namespace
 }  // namespace dot::orm::interviews

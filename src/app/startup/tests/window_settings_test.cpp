@@ -1,4 +1,4 @@
-#include "app/desktop/window_settings.hpp"
+#include "app/startup/window_settings.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "iam/app_user.hpp"
+#include "app/startup/app_user.hpp"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "iam/app_user.hpp"
+#include "app/startup/app_user.hpp"
 
 #include "qm_common/digest.hpp"
 #include "qm_string_utils/string_utils.hpp"

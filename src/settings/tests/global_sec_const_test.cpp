@@ -1,4 +1,4 @@
-#include "global_sec_const.hpp"
+#include "settings/global_sec_const.hpp"
 
 #include <sys/stat.h>
 #include <qm_logger/logger.hpp>

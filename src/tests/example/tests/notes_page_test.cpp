@@ -1,12 +1,12 @@
 // The example page driven by the page test kit against a real SQLite file: its resource, handlers, save and toast.
-#include "notes_page.hpp"
+#include "tests/example/notes_page.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include "app/common/shared/ui_state.hpp"
-#include "notes.hpp"
 #include "test_support/temporary_folder.hpp"
+#include "tests/example/notes.hpp"
 #include "ui/testing/page_harness.hpp"
 
 namespace example {

@@ -1,4 +1,4 @@
-#include "app/desktop/desktop_launch.hpp"
+#include "app/startup/desktop_launch.hpp"
 
 #include <condition_variable>
 #include <mutex>

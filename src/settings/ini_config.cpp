@@ -1,4 +1,4 @@
-#include "ini_config.hpp"
+#include "settings/ini_config.hpp"
 
 #include <cstdio>
 #include <cstdlib>

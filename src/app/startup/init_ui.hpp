@@ -13,7 +13,7 @@
 #include <shell/monitors.hpp>
 
 #include "app/common/shared/ui_state.hpp"
-#include "iam/app_user.hpp"
+#include "app/startup/app_user.hpp"
 
 namespace app::desktop {
 

@@ -1,4 +1,4 @@
-#include "app/desktop/desktop_services.hpp"
+#include "app/startup/desktop_services.hpp"
 
 #include <memory>
 
@@ -10,12 +10,12 @@
 #include <shell/monitors.hpp>
 
 #include "app/desktop/app_root.hpp"
-#include "app/desktop/desktop_launch.hpp"
-#include "app/desktop/window_icon.hpp"
-#include "app/desktop/window_settings.hpp"
+#include "app/startup/desktop_launch.hpp"
+#include "app/startup/window_icon.hpp"
+#include "app/startup/window_settings.hpp"
 #include "dot/database/init_db.hpp"
-#include "global_sec_const.hpp"
-#include "ini_config.hpp"
+#include "settings/global_sec_const.hpp"
+#include "settings/ini_config.hpp"
 
 namespace app::desktop {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/desktop/user_folder_lock.hpp"
+#include "app/startup/user_folder_lock.hpp"
 
 #include <cerrno>
 #include <filesystem>
@@ -6,7 +6,7 @@
 #include <qm_common/app_data.hpp>
 #include <qm_logger/logger.hpp>
 
-#include "ini_config.hpp"
+#include "settings/ini_config.hpp"
 
 namespace app::desktop {
 namespace {

@@ -1,4 +1,4 @@
-#include "global_sec_const.hpp"
+#include "settings/global_sec_const.hpp"
 
 #include <os/folders.hpp>
 #include <os/private_files.hpp>
@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "ini_config.hpp"
+#include "settings/ini_config.hpp"
 
 namespace global_sec_const {
 

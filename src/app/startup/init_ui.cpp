@@ -1,6 +1,6 @@
-#include "app/desktop/init_ui.hpp"
+#include "app/startup/init_ui.hpp"
 
-#include "app/desktop/window_settings.hpp"
+#include "app/startup/window_settings.hpp"
 #include "qm_string_utils/string_utils.hpp"
 
 namespace app::desktop {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/desktop/init_ui.hpp"
+#include "app/startup/init_ui.hpp"
 
 namespace app::desktop {
 

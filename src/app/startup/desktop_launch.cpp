@@ -1,4 +1,4 @@
-#include "app/desktop/desktop_launch.hpp"
+#include "app/startup/desktop_launch.hpp"
 
 #include <shell/main_loop.hpp>
 #include <ui/page_host.hpp>

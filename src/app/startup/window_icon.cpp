@@ -1,4 +1,4 @@
-#include "app/desktop/window_icon.hpp"
+#include "app/startup/window_icon.hpp"
 
 #include <assets/assets.hpp>
 #include <image/rgba_image.hpp>

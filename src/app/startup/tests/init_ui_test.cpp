@@ -1,4 +1,4 @@
-#include "app/desktop/init_ui.hpp"
+#include "app/startup/init_ui.hpp"
 
 #include <map>
 

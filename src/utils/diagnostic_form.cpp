@@ -1,8 +1,8 @@
-#include "dot/orm/diagnostic_form.hpp"
+#include "utils/diagnostic_form.hpp"
 
 #include <base/hex.hpp>
 
-namespace dot::orm::diagnostic {
+namespace utils::diagnostic {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::string list(const std::vector<std::string>& items) {
     return out + "]";
 }
 
-}  // namespace dot::orm::diagnostic
+}  // namespace utils::diagnostic

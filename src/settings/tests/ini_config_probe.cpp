@@ -1,8 +1,8 @@
 // Prints the start-up settings as a program placed anywhere sees them; tests copy it into folders of their choice.
 #include <iostream>
 
-#include "ini_config.hpp"
 #include "qm_logger/logger.hpp"
+#include "settings/ini_config.hpp"
 
 int main() {
     qm_logger::set_logger_config({.company = "QUILLMORE",
