@@ -93,8 +93,8 @@ void interleave_rows(Rows& rows, ProfilePage& page, std::mt19937& random) {
             EXPECT_TRUE(
                 std::any_of(shown.begin(), shown.end(), [&](const Entry& row) { return Rows::same_entry(row, entry); }))
                 << "stored, not shown: " << ::testing::PrintToString(entry);
-        EXPECT_NE(page.toast_kind(), "text-bg-primary") << page.toast_text();
-        EXPECT_NE(page.toast_kind(), "text-bg-danger") << page.toast_text();
+        EXPECT_NE(page.toast().kind, "text-bg-primary") << page.toast().message;
+        EXPECT_NE(page.toast().kind, "text-bg-danger") << page.toast().message;
 
         const auto stored = rows.stored_entries();
         const auto differing = std::count_if(shown.begin(), shown.end(), [&](const Entry& row) {
@@ -103,9 +103,9 @@ void interleave_rows(Rows& rows, ProfilePage& page, std::mt19937& random) {
         rows.save();
         page.page.settle_at_random(random);
         if (differing > 0)
-            EXPECT_EQ(page.toast_text(), Rows::saved_toast(static_cast<std::size_t>(differing)));
+            EXPECT_EQ(page.toast().message, Rows::saved_toast(static_cast<std::size_t>(differing)));
         else
-            EXPECT_EQ(page.toast_kind(), "");
+            EXPECT_EQ(page.toast().kind, "");
         shown = rows.shown();
         std::sort(shown.begin(), shown.end());
         EXPECT_EQ(shown, rows.stored_entries());
