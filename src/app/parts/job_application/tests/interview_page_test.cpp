@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "interview_pages.hpp"
+#include "save_and_delete.hpp"
 
 namespace app::parts::job_application {
 namespace {
@@ -166,17 +167,10 @@ TEST_F(InterviewPages, quick_removals_each_drop_their_own_interviewer) {
 }
 
 TEST_F(InterviewPages, a_removal_and_a_save_of_one_interview_end_with_the_interviewer_gone_and_a_true_toast) {
-    struct Order {
-        const char* name;
-        bool save_first;
-        WorkOrder answers;
-        const char* toast;  // the save's: it writes the interviewer it still holds, or only the one left
-    };
-    for (const Order& order : {Order{"save, remove; answers in order", true, WorkOrder::OldestFirst, "(Code: 3)"},
-                               Order{"save, remove; newest work first", true, WorkOrder::NewestFirst, "(Code: 3)"},
-                               Order{"remove, save; answers in order", false, WorkOrder::OldestFirst, "(Code: 2)"},
-                               Order{"remove, save; newest work first", false, WorkOrder::NewestFirst, "(Code: 2)"}}) {
+    for (const auto& order : test_support::kSaveAndDeleteOrders) {
         SCOPED_TRACE(order.name);
+        // The save writes the interviewer it still holds, or only the one left.
+        const std::string saved = order.save_first ? "(Code: 3)" : "(Code: 2)";
         run("DELETE FROM interviewer;");
         run("DELETE FROM interview;");
         stored_interview("i1", "j1", "2024-03-01", {"a", "b"});
@@ -192,7 +186,7 @@ TEST_F(InterviewPages, a_removal_and_a_save_of_one_interview_end_with_the_interv
         page.harness().settle_in_order(order.answers);
         EXPECT_EQ(page.picked(0), Texts{"b"});
         EXPECT_EQ(active_links("i1"), "b") << "a save of what the removal took away brings it back";
-        EXPECT_EQ(page.toast(), shown("text-bg-success", std::string("Interview successfuly saved ") + order.toast));
+        EXPECT_EQ(page.toast(), shown("text-bg-success", "Interview successfuly saved " + saved));
         EXPECT_EQ(query("SELECT interview_date AS v FROM interview;"), "2024-03-02");
     }
 }

@@ -182,7 +182,7 @@ TEST_F(ExperiencePage, deleting_the_first_of_three_renumbers_the_cards_and_a_lat
 }
 
 TEST_F(ExperiencePage, a_save_and_a_delete_of_one_card_end_with_the_entry_gone_from_the_page_and_the_table) {
-    for (const auto& order : kSaveAndDeleteOrders) {
+    for (const auto& order : test_support::kSaveAndDeleteOrders) {
         SCOPED_TRACE(order.name);
         user = test_support::new_profile_user();
         store("held-" + user, "Acme", "2020-01", std::nullopt);

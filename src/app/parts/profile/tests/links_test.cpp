@@ -229,7 +229,7 @@ TEST_F(LinksPage, an_edit_made_while_its_row_saves_stays_marked_for_the_next_sav
 }
 
 TEST_F(LinksPage, a_save_and_a_delete_of_one_row_end_with_the_row_gone_from_the_page_and_the_table) {
-    for (const auto& order : kSaveAndDeleteOrders) {
+    for (const auto& order : test_support::kSaveAndDeleteOrders) {
         SCOPED_TRACE(order.name);
         user = test_support::new_profile_user();
         store("github", "https://github.com/ada");

@@ -27,24 +27,12 @@
 #include <string>
 
 #include "app/parts/profile/tests/profile_page.hpp"
+#include "save_and_delete.hpp"
 #include "ui/testing/seeds.hpp"
-
-// Which of a save and a delete of one row the user asked for first, and in which order the database answers.
-struct SaveAndDelete {
-    const char* name;
-    bool save_first;
-    ui::testing::WorkOrder answers;
-};
-inline constexpr SaveAndDelete kSaveAndDeleteOrders[] = {
-    {"save, delete; answers in order", true, ui::testing::WorkOrder::OldestFirst},
-    {"save, delete; newest work first", true, ui::testing::WorkOrder::NewestFirst},
-    {"delete, save; answers in order", false, ui::testing::WorkOrder::OldestFirst},
-    {"delete, save; newest work first", false, ui::testing::WorkOrder::NewestFirst},
-};
 
 // A save of the page and a delete of `row`, asked for and answered in `order`, until all has settled.
 template <typename Rows>
-void save_and_delete(Rows& rows, ProfilePage& page, const SaveAndDelete& order, std::size_t row) {
+void save_and_delete(Rows& rows, ProfilePage& page, const test_support::SaveAndDelete& order, std::size_t row) {
     if (order.save_first) {
         rows.save();
         rows.remove(row);
