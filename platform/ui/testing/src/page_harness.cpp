@@ -44,15 +44,7 @@ void ManualDispatcher::post(std::function<void()> job) {
 }
 
 void ManualDispatcher::run_all() {
-    for (;;) {
-        std::function<void()> job;
-        {
-            std::lock_guard lock(mutex_);
-            if (jobs_.empty())
-                return;
-            job = take(jobs_, false);
-        }
-        job();
+    while (run_oldest()) {
     }
 }
 
@@ -61,15 +53,16 @@ std::size_t ManualDispatcher::pending() const {
     return jobs_.size();
 }
 
-void ManualDispatcher::run_oldest() {
+bool ManualDispatcher::run_oldest() {
     std::function<void()> job;
     {
         std::lock_guard lock(mutex_);
         if (jobs_.empty())
-            return;
+            return false;
         job = take(jobs_, false);
     }
     job();
+    return true;
 }
 
 void ManualWorkers::run_at(std::size_t index) {

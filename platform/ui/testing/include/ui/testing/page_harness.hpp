@@ -35,8 +35,9 @@ public:
     void post(std::function<void()> job) override;
     // Runs jobs, and the jobs they post, until none is left.
     void run_all();
-    // Runs the oldest job alone: the UI thread takes its jobs in order, and others may come between two.
-    void run_oldest();
+    // Runs the oldest job alone: the UI thread takes its jobs in order, and others may come between two. False when
+    // there was none.
+    bool run_oldest();
     [[nodiscard]] std::size_t pending() const;
 
 private:
