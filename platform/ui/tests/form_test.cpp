@@ -62,7 +62,7 @@ TEST(Form, binders_show_their_field_and_write_it_back) {
     page.input("salary", "");
     EXPECT_EQ(shown_form->peek().salary, std::nullopt);
     shown_form->reset(JobApp{"Umbrella", 3.0, 4, "", "Applied", false});  // a load forgets what was typed
-    page.dispatcher.run_all();
+    page.dispatcher().run_all();
     EXPECT_EQ(page.property("salary", "value"), "3");
     EXPECT_EQ(page.property("company", "value"), "Umbrella");
 }

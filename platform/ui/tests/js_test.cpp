@@ -48,11 +48,11 @@ ui::Node asking() {
 TEST(Js, eval_as_reads_the_answer_as_its_type) {
     seen.clear();
     ui::testing::PageHarness page(asking);
-    page.answer_eval = [](std::string_view script) {
+    page.answer_evals_with([](std::string_view script) {
         const std::map<std::string_view, std::string> answers{
             {"window.innerWidth", "1024"}, {"document.title", "\"Zelvora\""}, {R"(app.ping("x"))", "\"pong\""}};
         return ui::EvalResult(answers.at(script));
-    };
+    });
     page.connect();
     page.settle();
     EXPECT_EQ(seen, (std::vector<std::string>{"1024", "error", "\"pong\""}));

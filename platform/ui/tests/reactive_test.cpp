@@ -29,7 +29,7 @@ TEST(Reactive, layout_reading_a_title_its_page_writes_settles_after_one_pass) {
     layout_renders = page_renders = 0;
     PageHarness harness(title_layout);
     harness.connect();
-    EXPECT_EQ(harness.page.body_html(), "<div><h4 id=\"title\">Jobs</h4><p>body</p></div>");
+    EXPECT_EQ(harness.body_html(), "<div><h4 id=\"title\">Jobs</h4><p>body</p></div>");
     EXPECT_EQ(layout_renders, 2);
     EXPECT_EQ(page_renders, 1);
 }
@@ -88,7 +88,7 @@ TEST(Reactive, writes_notify_once_per_flush_and_children_render_only_on_changed_
         EXPECT_EQ(counts.parent, c.parent_renders);
         EXPECT_EQ(counts.child, c.child_renders);
     }
-    EXPECT_NE(harness.page.body_html().find("<span>b</span>"), std::string::npos);
+    EXPECT_NE(harness.body_html().find("<span>b</span>"), std::string::npos);
 }
 
 struct Theme {
@@ -112,9 +112,9 @@ ui::Node context_middle() {
 
 TEST(Reactive, contexts_come_from_the_nearest_provider_and_the_root) {
     PageHarness harness(context_middle);
-    harness.runtime.provide_root_context(AppState{"ana"});
+    harness.runtime().provide_root_context(AppState{"ana"});
     harness.connect();
-    EXPECT_EQ(harness.page.body_html(), "<div><p>dark/ana</p></div>");
+    EXPECT_EQ(harness.body_html(), "<div><p>dark/ana</p></div>");
 }
 
 ui::Node missing_context() {
@@ -173,7 +173,7 @@ TEST(HooksDeathTest, hooks_called_in_another_order_end_the_program_naming_the_co
                 PageHarness harness(shifting_hooks);
                 harness.connect();
                 hook_variant->set(c.variant);
-                harness.dispatcher.run_all();
+                harness.dispatcher().run_all();
             },
             c.message);
     }

@@ -25,7 +25,7 @@ ui::Node keyed_list() {
 // The ops of the last batch, by kind.
 std::map<std::string, int> op_counts(const ui::testing::FakePage& page) {
     std::map<std::string, int> counts;
-    const auto batch = nlohmann::json::parse(page.batches.back());
+    const auto batch = nlohmann::json::parse(page.batches().back());
     for (const auto& op : batch[2])
         ++counts[op[0].get<std::string>()];
     return counts;
@@ -50,9 +50,9 @@ TEST(Render, keyed_lists_move_insert_and_remove_only_what_changed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.html);
         items->set(c.next);
-        harness.dispatcher.run_all();
-        EXPECT_EQ(harness.page.body_html(), c.html);
-        EXPECT_EQ(op_counts(harness.page), c.ops);
+        harness.dispatcher().run_all();
+        EXPECT_EQ(harness.body_html(), c.html);
+        EXPECT_EQ(op_counts(harness.page()), c.ops);
     }
 }
 
@@ -70,11 +70,11 @@ ui::Node document_parts() {
 TEST(Render, head_elements_go_to_the_head_and_only_changed_attributes_and_texts_travel) {
     PageHarness harness(document_parts);
     harness.connect();
-    EXPECT_EQ(harness.page.head_html(), "<title>Zelvora</title><link rel=\"icon\" href=\"data:,\"></link>");
-    EXPECT_EQ(harness.page.body_html(),
+    EXPECT_EQ(harness.page().head_html(), "<title>Zelvora</title><link rel=\"icon\" href=\"data:,\"></link>");
+    EXPECT_EQ(harness.body_html(),
               "<style>.x{color:red}</style><svg viewBox=\"0 0 16 16\"><path d=\"M0 0\"></path></svg>"
               "<input id=\"field\" type=\"text\" prop:value=\"one\"></input><p id=\"label\" class=\"one\">one</p>");
-    const auto first = nlohmann::json::parse(harness.page.batches.front())[2];
+    const auto first = nlohmann::json::parse(harness.page().batches().front())[2];
     int svg_elements = 0;
     for (const auto& op : first) {
         if (op[0] == "e" && op[3] == 1)
@@ -83,18 +83,18 @@ TEST(Render, head_elements_go_to_the_head_and_only_changed_attributes_and_texts_
     EXPECT_EQ(svg_elements, 2);
 
     label->set("two");
-    harness.dispatcher.run_all();
-    EXPECT_EQ(op_counts(harness.page), (std::map<std::string, int>{{"a", 1}, {"x", 1}, {"p", 1}}));
+    harness.dispatcher().run_all();
+    EXPECT_EQ(op_counts(harness.page()), (std::map<std::string, int>{{"a", 1}, {"x", 1}, {"p", 1}}));
 }
 
 TEST(Render, an_input_that_raised_an_event_gets_its_rendered_value_again) {
     PageHarness harness(document_parts);
     harness.connect();
-    const auto before = harness.page.batches.size();
+    const auto before = harness.page().batches().size();
     harness.fire("field", "input", "typed");
-    ASSERT_EQ(harness.page.batches.size(), before + 1);
-    EXPECT_EQ(op_counts(harness.page), (std::map<std::string, int>{{"p", 1}}));
-    EXPECT_EQ(harness.page.node(harness.page.find("field"))->props.at("value"), "one");
+    ASSERT_EQ(harness.page().batches().size(), before + 1);
+    EXPECT_EQ(op_counts(harness.page()), (std::map<std::string, int>{{"p", 1}}));
+    EXPECT_EQ(harness.element("field").props.at("value"), "one");
 }
 
 int mounted_calls = 0;
@@ -111,8 +111,8 @@ TEST(Render, mounted_fires_once_after_the_first_insertion) {
     PageHarness harness(mounted_once);
     harness.connect();
     harness.fire("box", "click");
-    harness.runtime.page_connected();  // a reload replays the tree without mounting again
-    harness.dispatcher.run_all();
+    harness.runtime().page_connected();  // a reload replays the tree without mounting again
+    harness.dispatcher().run_all();
     EXPECT_EQ(mounted_calls, 1);
 }
 

@@ -76,21 +76,21 @@ TEST(Router, layout_outlet_links_and_navigation_from_a_task_that_unmounts_its_pa
     layout_renders = 0;
     PageHarness harness(app);
     std::vector<std::string> errors;
-    harness.runtime.set_error_handler([&](std::string_view message) { errors.emplace_back(message); });
-    harness.runtime.set_initial_path("/nowhere");
+    harness.runtime().set_error_handler([&](std::string_view message) { errors.emplace_back(message); });
+    harness.runtime().set_initial_path("/nowhere");
     harness.connect();
     EXPECT_EQ(errors, std::vector<std::string>{"no route for /nowhere"});
-    EXPECT_NE(harness.page.body_html().find("<p id=\"home\">home</p>"), std::string::npos);
-    EXPECT_NE(harness.page.body_html().find("<a href=\"/item/7\" id=\"to7\" class=\"nav-link\">seven</a>"),
+    EXPECT_NE(harness.body_html().find("<p id=\"home\">home</p>"), std::string::npos);
+    EXPECT_NE(harness.body_html().find("<a href=\"/item/7\" id=\"to7\" class=\"nav-link\">seven</a>"),
               std::string::npos);
 
     harness.fire("to7", "click");
-    EXPECT_NE(harness.page.body_html().find("<p id=\"item\">item 7 current</p>"), std::string::npos);
+    EXPECT_NE(harness.body_html().find("<p id=\"item\">item 7 current</p>"), std::string::npos);
 
     harness.fire("item", "click");  // the task navigates home after its await, unmounting its own page
     harness.settle();
-    EXPECT_NE(harness.page.body_html().find("<p id=\"home\">home</p>"), std::string::npos);
-    EXPECT_EQ(harness.page.find("item"), 0U);
+    EXPECT_NE(harness.body_html().find("<p id=\"home\">home</p>"), std::string::npos);
+    EXPECT_FALSE(harness.has("item"));
     EXPECT_EQ(layout_renders, 1);  // the layout stays mounted across navigations
 }
 
@@ -118,11 +118,11 @@ ui::Node alternatives_app() {
 TEST(Router, links_and_navigators_take_an_alternative_of_the_route_variant) {
     PageHarness harness(alternatives_app);
     harness.connect();
-    EXPECT_NE(harness.page.body_html().find("<a href=\"/item/9\" id=\"to9\">nine</a>"), std::string::npos);
+    EXPECT_NE(harness.body_html().find("<a href=\"/item/9\" id=\"to9\">nine</a>"), std::string::npos);
     harness.fire("to9", "click");
-    EXPECT_NE(harness.page.body_html().find("<p id=\"item\">item 9</p>"), std::string::npos);
+    EXPECT_NE(harness.body_html().find("<p id=\"item\">item 9</p>"), std::string::npos);
     harness.fire("item", "click");
-    EXPECT_NE(harness.page.body_html().find("<p id=\"home\">home</p>"), std::string::npos);
+    EXPECT_NE(harness.body_html().find("<p id=\"home\">home</p>"), std::string::npos);
 }
 
 }  // namespace

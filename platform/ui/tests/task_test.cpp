@@ -41,11 +41,11 @@ TEST(Resource, a_newer_run_wins_over_a_slower_older_one) {
     EXPECT_EQ(harness.body_html(), "<p id=\"out\">result 0</p>");
 
     query->set(1);  // its work finishes last
-    harness.dispatcher.run_all();
+    harness.dispatcher().run_all();
     query->set(2);
-    harness.dispatcher.run_all();
-    harness.workers.run_newest();
-    harness.dispatcher.run_all();
+    harness.dispatcher().run_all();
+    harness.workers().run_newest();
+    harness.dispatcher().run_all();
     EXPECT_EQ(harness.body_html(), "<p id=\"out\">result 2</p>");
     harness.settle();
     EXPECT_EQ(harness.body_html(), "<p id=\"out\">result 2</p>");
@@ -80,10 +80,10 @@ TEST(Resource, a_changed_argument_restarts_it_and_the_older_run_never_writes) {
     PageHarness harness(edit_host);
     harness.connect();
     shown_id->set("B");
-    harness.dispatcher.run_all();
-    ASSERT_EQ(harness.workers.pending(), 2U);
-    harness.workers.run_newest();  // B's
-    harness.dispatcher.run_all();
+    harness.dispatcher().run_all();
+    ASSERT_EQ(harness.workers().pending(), 2U);
+    harness.workers().run_newest();  // B's
+    harness.dispatcher().run_all();
     EXPECT_EQ(harness.body_html(), "<div><p id=\"record\">record B</p></div>");
     harness.settle();  // A's, late
     EXPECT_EQ(harness.body_html(), "<div><p id=\"record\">record B</p></div>");
@@ -141,7 +141,7 @@ TEST(Resource, stale_work_is_stopped_while_it_runs_and_its_result_never_shows) {
         searches_running = 0;
         searches_stopped = 0;
         PageHarness harness(search_host);
-        harness.runtime.set_workers(ui::shared_workers(), ui::shared_network_workers());
+        harness.runtime().set_workers(ui::shared_workers(), ui::shared_network_workers());
         harness.connect();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (searches_running == 0 && std::chrono::steady_clock::now() < deadline)
@@ -149,9 +149,9 @@ TEST(Resource, stale_work_is_stopped_while_it_runs_and_its_result_never_shows) {
         ASSERT_EQ(searches_running, 1);
 
         c.make_stale();
-        harness.dispatcher.run_all();  // the flush ends the search's task
+        harness.dispatcher().run_all();  // the flush ends the search's task
         ui::wait_for_background_work();
-        harness.dispatcher.run_all();
+        harness.dispatcher().run_all();
         EXPECT_EQ(searches_stopped, 1);
         EXPECT_EQ(harness.body_html(), c.shown);
     }
@@ -230,7 +230,7 @@ TEST(Task, a_task_of_a_page_that_was_left_ends_and_writes_nothing) {
     PageHarness harness(worker_host);
     harness.connect();
     show_worker->set(false);
-    harness.dispatcher.run_all();
+    harness.dispatcher().run_all();
     harness.settle();
     EXPECT_EQ(worker_runs, 0) << "work queued for a task that is gone does not run";
     EXPECT_EQ(outside->peek(), "untouched");
@@ -283,11 +283,11 @@ TEST(Task, network_work_neither_holds_up_local_work_nor_outlives_its_page_in_the
     host_waits_started = 0;
     local_work_done = false;
     PageHarness harness(waiters_host);
-    harness.runtime.set_workers(ui::shared_workers(), ui::shared_network_workers());
+    harness.runtime().set_workers(ui::shared_workers(), ui::shared_network_workers());
     harness.connect();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!(local_work_done && host_waits_started == kNetworkThreads) && std::chrono::steady_clock::now() < deadline) {
-        harness.dispatcher.run_all();
+        harness.dispatcher().run_all();
         std::this_thread::yield();
     }
     EXPECT_TRUE(local_work_done) << "the work pool is not the network pool";
@@ -295,7 +295,7 @@ TEST(Task, network_work_neither_holds_up_local_work_nor_outlives_its_page_in_the
 
     // Leaving the page: the queued half never starts, the running half ends as it may.
     show_waiters->set(false);
-    harness.dispatcher.run_all();
+    harness.dispatcher().run_all();
     release_hosts.set_value();
     ui::wait_for_background_work();
     EXPECT_EQ(host_waits_started, kNetworkThreads);
@@ -321,9 +321,9 @@ ui::Node evaluating() {
 TEST(Task, eval_results_and_errors_resume_the_awaiting_task) {
     eval_results.clear();
     PageHarness harness(evaluating);
-    harness.answer_eval = [](std::string_view script) {
+    harness.answer_evals_with([](std::string_view script) {
         return script == "1+1" ? ui::EvalResult(std::string("2")) : ui::EvalResult(base::Error("boom"));
-    };
+    });
     harness.connect();
     harness.settle();
     EXPECT_EQ(harness.scripts(), (std::vector<std::string>{"1+1", "throw 1"}));

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
@@ -93,10 +95,10 @@ ui::Node app() {
 TEST(TestKit, drives_a_routed_page_with_its_root_context_resource_and_save) {
     notes = {{"7", "first draft"}};
     ui::testing::PageHarness page(app, {.initial_path = "/note/7"});
-    page.runtime.provide_root_context(Account{"ana"});
+    page.runtime().provide_root_context(Account{"ana"});
     page.connect();
     EXPECT_EQ(page.text("note"), "loading");
-    EXPECT_EQ(page.workers.pending(), 1U);  // the load waits until the test runs it
+    EXPECT_EQ(page.workers().pending(), 1U);  // the load waits until the test runs it
     page.settle();
     EXPECT_EQ(page.text("note"), "ana: first draft");
 
@@ -120,11 +122,46 @@ ui::Node two_rows() {
 TEST(TestKit, finds_elements_by_attribute_in_document_order_and_fires_at_them) {
     ui::testing::PageHarness page(two_rows);
     page.connect();
-    const auto buttons = page.page.find_all("name", "pick");
+    const auto buttons = page.all(ui::testing::by_attribute("name", "pick"));
     ASSERT_EQ(buttons.size(), 2U);
-    EXPECT_EQ(page.page.find_all("class", "row").size(), 2U);
-    page.fire_at(buttons[1], "click");
+    EXPECT_EQ(page.all(ui::testing::by_class("row")).size(), 2U);
+    page.click(*buttons[1]);
     EXPECT_EQ(page.text("picked"), "second");
+    page.click(page.button("first"));
+    EXPECT_EQ(page.text("picked"), "first");
+}
+
+// A form as pages write them: labelled controls in wrappers of their own, a select, a submit button, and a table
+// whose header and spacer rows hold no cells.
+ui::Node labelled_form() {
+    auto sent = ui::use_signal(std::string());
+    auto clicked = ui::use_signal(false);
+    return div()(form().id("f").on_submit([sent, clicked](const ui::Event&) {
+        sent.set(clicked.peek() ? "sent" : "bare");
+    })(div().cls("col")(label()("Company"), div()(input().attr("name", "company").value("Acme"))),
+                 div().cls("col")(label()("Status"), select().attr("name", "status")(
+                                                         option().attr("value", "applied")("Applied"),
+                                                         option().attr("value", "offer").selected(true)("Offer"))),
+                 button().attr("type", "submit").on_click([clicked](const ui::Event&) { clicked.set(true); })("Save")),
+                 p().id("sent")(sent.get()),
+                 table()(thead()(tr()(th()("Company"), th()("Link"))),
+                         tbody()(tr()(td()("Acme"), td()(a()("site"), " 1")), tr().style("height: 40px"),
+                                 tr()(td()("Beta"), td()("none")))));
+}
+
+TEST(TestKit, reads_labelled_controls_and_table_rows_and_presses_a_submit_button) {
+    using namespace ui::testing;
+    PageHarness page(labelled_form);
+    page.connect();
+    EXPECT_EQ(attribute_of(page.control("Company"), "name"), "company");
+    EXPECT_EQ(property_of(page.control("Company"), "value"), "Acme");
+    EXPECT_EQ(chosen_value(page.control("Status")), "offer");
+    EXPECT_THROW((void)page.control("Title"), std::logic_error);
+    EXPECT_EQ(page.table(), (std::vector<std::vector<std::string>>{{"Acme", "site 1"}, {"Beta", "none"}}));
+    EXPECT_EQ(all_within(*table_cells(page.page().body()).at(0).at(1), by_tag("a")).size(), 1U);
+
+    page.press(page.button("Save"));
+    EXPECT_EQ(page.text("sent"), "sent");
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ public:  // the table of cases below acts on the fixture
     }
     void start(std::string key, std::string name) {
         writers->update([&](std::vector<WriterProps>& all) { all.push_back({std::move(key), std::move(name)}); });
-        page.dispatcher.run_all();
+        page.dispatcher().run_all();
     }
     // The writer's scope ends in the event's render pass, before any UI job queued earlier runs.
     void end(const std::string& name) { page.click("end-" + name); }
@@ -80,10 +80,10 @@ TEST_F(TurnsTest, writes_of_one_key_take_turns_in_the_order_asked_and_other_keys
     start("k2", "C");
     start("k1", "D");
     EXPECT_EQ(events, (Events{"A writes k1", "C writes k2"}));
-    ASSERT_EQ(page.workers.pending(), 2U);
+    ASSERT_EQ(page.workers().pending(), 2U);
 
-    page.workers.run_newest();  // C's work answers first: nothing of k1 moves
-    page.dispatcher.run_all();
+    page.workers().run_newest();  // C's work answers first: nothing of k1 moves
+    page.dispatcher().run_all();
     EXPECT_EQ(events, (Events{"A writes k1", "C writes k2", "C done"}));
 
     page.settle();
@@ -110,8 +110,8 @@ TEST_F(TurnsTest, a_task_that_ends_leaves_the_line_or_passes_its_turn_on) {
          {"A writes k", "B writes k", "B done", "C writes k", "C done"}},
         {"one that ends after the turn was handed to it, before it resumed, passes it on",
          [](TurnsTest& t) {
-             t.page.workers.run_oldest();
-             t.page.dispatcher.run_oldest();  // A finishes; B's resumption waits in the UI queue
+             t.page.workers().run_oldest();
+             t.page.dispatcher().run_oldest();  // A finishes; B's resumption waits in the UI queue
              ASSERT_EQ(events.back(), "A done");
              t.end("B");
          },

@@ -29,7 +29,7 @@ ui::Node NumberList() {
 // The rows' texts and the spacers' styles, in document order.
 std::vector<std::string> shown(const ui::testing::PageHarness& page) {
     std::vector<std::string> out;
-    for (const auto* tr : page.page.node(page.page.find("rows"))->children) {
+    for (const auto* tr : page.element("rows").children) {
         if (tr->tag != "tr")
             continue;
         if (tr->children.empty()) {
@@ -133,12 +133,12 @@ TEST(Windowed, KeepsItsRowHeightWhenRowsDifferSlightly) {
     const auto first = ui::row_window(1000, ui::kAssumedRowHeight, ui::kAssumedViewport);
     const auto rows = static_cast<double>(first.end);
     page.fire("rows", "viewport", "0 600 " + std::to_string(static_cast<long>(first.space_after + 30 * rows)));
-    const auto batches = page.page.batches.size();
+    const auto batches = page.page().batches().size();
     // A window whose rows average 32 px: within the tolerance, so the window stands (no render, no batch).
     const auto at30 = ui::row_window(1000, 30, {0, 600, 0});
     page.fire("rows", "viewport",
               "0 600 " + std::to_string(static_cast<long>(at30.space_after + 32.0 * static_cast<double>(at30.end))));
-    EXPECT_EQ(page.page.batches.size(), batches);
+    EXPECT_EQ(page.page().batches().size(), batches);
     EXPECT_EQ(shown(page), expected(0, at30.end, 0, std::lround(at30.space_after)));
 }
 

@@ -8,13 +8,6 @@ namespace ui::testing {
 
 namespace {
 
-void collect_text(const FakePage::DomNode& node, std::string& out) {
-    if (node.tag.empty())
-        out += node.text;
-    for (const auto* child : node.children)
-        collect_text(*child, out);
-}
-
 void serialize(const FakePage::DomNode& node, std::string& out) {
     if (node.tag == "#")
         return;
@@ -54,14 +47,14 @@ FakePage::FakePage() {
 void FakePage::send(std::string message) {
     auto parsed = nlohmann::json::parse(message);
     if (parsed[0] == "b") {
-        batches.push_back(message);
+        batches_.push_back(message);
         apply(message);
     } else if (parsed[0] == "R") {
         for (std::uint32_t root : {1U, 2U})
             nodes_.at(root)->children.clear();
         std::erase_if(nodes_, [](const auto& entry) { return entry.first > 2; });
     } else if (parsed[0] == "v") {
-        evals.emplace_back(parsed[1].get<std::uint64_t>(), parsed[2].get<std::string>());
+        evals_.emplace_back(parsed[1].get<std::uint64_t>(), parsed[2].get<std::string>());
     }
 }
 
@@ -148,27 +141,6 @@ std::uint32_t FakePage::find(const std::string& html_id) const {
         }
     }
     return 0;
-}
-
-std::vector<std::uint32_t> FakePage::find_all(const std::string& name, const std::string& value) const {
-    std::vector<std::uint32_t> found;
-    const auto visit = [&](const auto& self, const DomNode& node) -> void {
-        for (const auto& [attribute, text] : node.attrs) {
-            if (attribute == name && text == value)
-                found.push_back(node.id);
-        }
-        for (const auto* child : node.children)
-            self(self, *child);
-    };
-    visit(visit, *nodes_.at(1));
-    return found;
-}
-
-std::string FakePage::text(const std::string& html_id) const {
-    std::string out;
-    if (const auto* found = node(find(html_id)))
-        collect_text(*found, out);
-    return out;
 }
 
 const FakePage::DomNode* FakePage::node(std::uint32_t id) const {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <vector>
 
 namespace ui::testing {
@@ -43,15 +44,7 @@ void ManualDispatcher::post(std::function<void()> job) {
 }
 
 void ManualDispatcher::run_all() {
-    for (;;) {
-        std::function<void()> job;
-        {
-            std::lock_guard lock(mutex_);
-            if (jobs_.empty())
-                return;
-            job = take(jobs_, false);
-        }
-        job();
+    while (run_oldest()) {
     }
 }
 
@@ -60,15 +53,16 @@ std::size_t ManualDispatcher::pending() const {
     return jobs_.size();
 }
 
-void ManualDispatcher::run_oldest() {
+bool ManualDispatcher::run_oldest() {
     std::function<void()> job;
     {
         std::lock_guard lock(mutex_);
         if (jobs_.empty())
-            return;
+            return false;
         job = take(jobs_, false);
     }
     job();
+    return true;
 }
 
 void ManualWorkers::run_at(std::size_t index) {
@@ -94,37 +88,37 @@ void ManualWorkers::run_all() {
         take(jobs_, false)();
 }
 
-PageHarness::PageHarness(Node (*root)(), HarnessOptions options) : runtime(root, dispatcher, page) {
-    runtime.set_workers(workers);
-    runtime.set_initial_path(std::move(options.initial_path));
+PageHarness::PageHarness(Node (*root)(), HarnessOptions options) : runtime_(root, dispatcher_, page_) {
+    runtime_.set_workers(workers_);
+    runtime_.set_initial_path(std::move(options.initial_path));
 }
 
 void PageHarness::connect() {
-    runtime.page_connected();
-    dispatcher.run_all();
+    runtime_.page_connected();
+    dispatcher_.run_all();
 }
 
 void PageHarness::settle() {
     // A page whose work never ends (a resource that restarts itself) is a fault of the page: say so.
     for (int round = 0; round < 10000; ++round) {
-        dispatcher.run_all();
+        dispatcher_.run_all();
         if (answer_evals())
             continue;
-        if (workers.pending() == 0)
+        if (workers_.pending() == 0)
             return;
-        workers.run_all();
+        workers_.run_all();
     }
     std::fputs("ui::testing: the page did not settle after 10000 rounds of work\n", stderr);
     std::abort();
 }
 
 void PageHarness::settle_in_order(WorkOrder order) {
-    while (workers.pending() > 0) {
+    while (workers_.pending() > 0) {
         if (order == WorkOrder::NewestFirst)
-            workers.run_newest();
+            workers_.run_newest();
         else
-            workers.run_oldest();
-        dispatcher.run_all();
+            workers_.run_oldest();
+        dispatcher_.run_all();
     }
     settle();
 }
@@ -132,15 +126,15 @@ void PageHarness::settle_in_order(WorkOrder order) {
 bool PageHarness::run_one_at_random(std::mt19937& random) {
     if (answer_evals())
         return true;
-    const std::size_t ui_jobs = dispatcher.pending() > 0 ? 1 : 0;
-    const std::size_t choices = workers.pending() + ui_jobs;
+    const std::size_t ui_jobs = dispatcher_.pending() > 0 ? 1 : 0;
+    const std::size_t choices = workers_.pending() + ui_jobs;
     if (choices == 0)
         return false;
     const std::size_t pick = draw(random, choices);
-    if (pick < workers.pending())
-        workers.run_at(pick);
+    if (pick < workers_.pending())
+        workers_.run_at(pick);
     else
-        dispatcher.run_oldest();
+        dispatcher_.run_oldest();
     return true;
 }
 
@@ -153,50 +147,82 @@ void PageHarness::settle_at_random(std::mt19937& random) {
 }
 
 bool PageHarness::answer_evals() {
-    if (!answer_eval || answered_ == page.evals.size())
+    if (!answer_eval_ || answered_ == page_.evals().size())
         return false;
     nlohmann::json messages = nlohmann::json::array();
-    for (; answered_ < page.evals.size(); ++answered_) {
-        const auto& [id, script] = page.evals[answered_];
-        const auto result = answer_eval(script);
+    for (; answered_ < page_.evals().size(); ++answered_) {
+        const auto& [id, script] = page_.evals()[answered_];
+        const auto result = answer_eval_(script);
         messages.push_back({"v", id, result.has_value(), result ? result.value() : result.error().text()});
     }
-    runtime.receive(messages.dump());
+    runtime_.receive(messages.dump());
     return true;
 }
 
 void PageHarness::fire(const std::string& html_id, std::string name, std::string value, std::string key) {
-    const auto target = page.find(html_id);
-    if (target == 0) {
-        std::fprintf(stderr, "ui::testing: no element with id \"%s\" in the page\n", html_id.c_str());
-        std::abort();
-    }
-    fire_at(target, std::move(name), std::move(value), std::move(key));
+    fire(element(html_id), std::move(name), std::move(value), std::move(key));
 }
 
-void PageHarness::fire_at(std::uint32_t target, std::string name, std::string value, std::string key) {
+void PageHarness::fire(const DomNode& target, std::string name, std::string value, std::string key) {
     // The listeners are found before any handler runs, as in the browser; only listeners send events.
     std::vector<std::uint32_t> listening;
-    for (const auto* node = page.node(target); node; node = bubbles(name) ? node->parent : nullptr) {
+    for (const auto* node = &target; node; node = bubbles(name) ? node->parent : nullptr) {
         if (listens(*node, name))
             listening.push_back(node->id);
     }
     for (const auto element : listening)
-        runtime.dispatch_event(element, Event{name, value, key, {}});
-    dispatcher.run_all();
+        runtime_.dispatch_event(element, Event{name, value, key, {}});
+    dispatcher_.run_all();
+}
+
+void PageHarness::press(const DomNode& button) {
+    const DomNode* form = &button;
+    while (form != nullptr && form->tag != "form")
+        form = form->parent;
+    if (form == nullptr)
+        throw std::logic_error("ui::testing: the button \"" + text_of(button) + "\" is in no form");
+    click(button);
+    fire(*form, "submit");
+}
+
+std::string PageHarness::text(const std::string& html_id) const {
+    const auto* node = page_.node(page_.find(html_id));
+    return node ? text_of(*node) : std::string();
 }
 
 std::string PageHarness::property(const std::string& html_id, const std::string& name) const {
-    const auto* node = page.node(page.find(html_id));
-    if (!node)
-        return {};
-    const auto found = node->props.find(name);
-    return found == node->props.end() ? std::string() : found->second;
+    const auto* node = page_.node(page_.find(html_id));
+    return node ? property_of(*node, name) : std::string();
+}
+
+const DomNode& PageHarness::first(const Match& match) const {
+    const auto found = all(match);
+    if (found.empty())
+        throw std::logic_error("ui::testing: no element of the page matches");
+    return *found.front();
+}
+
+const DomNode& PageHarness::element(const std::string& html_id) const {
+    const auto* node = page_.node(page_.find(html_id));
+    if (node == nullptr)
+        throw std::logic_error("ui::testing: no element with id \"" + html_id + "\" in the page");
+    return *node;
+}
+
+const DomNode& PageHarness::control(std::string_view caption) const {
+    const auto is_control = [](const DomNode& n) {
+        return n.tag == "input" || n.tag == "select" || n.tag == "textarea";
+    };
+    for (const DomNode* label : all(by_text("label", std::string(caption)))) {
+        if (const auto controls = all_within(*label->parent, is_control); !controls.empty())
+            return *controls.front();
+    }
+    throw std::logic_error("ui::testing: no control labelled \"" + std::string(caption) + "\" in the page");
 }
 
 std::vector<std::string> PageHarness::scripts() const {
     std::vector<std::string> out;
-    for (const auto& [id, script] : page.evals)
+    for (const auto& [id, script] : page_.evals())
         out.push_back(script);
     return out;
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,17 +29,13 @@ protected:
         ASSERT_EQ(::setenv("LOCALAPPDATA", folder_.path().c_str(), 1), 0);
         app::common::shared::UIState user;
         user.user_id = "u1";
-        page.runtime.provide_root_context(user);
+        page.runtime().provide_root_context(user);
         page.connect();
     }
 
     // The links of a submenu, in document order.
-    std::vector<std::uint32_t> links_of(const std::string& submenu) const {
-        std::vector<std::uint32_t> links;
-        for (const auto* child : page.page.node(page.page.find(submenu))->children)
-            if (child->tag == "a")
-                links.push_back(child->id);
-        return links;
+    std::vector<const ui::testing::DomNode*> links_of(const std::string& submenu) const {
+        return ui::testing::all_within(page.element(submenu), ui::testing::by_tag("a"));
     }
 
     test_support::TemporaryFolder folder_;
@@ -76,10 +71,10 @@ TEST_F(NavigationBar, each_link_opens_its_route) {
         SCOPED_TRACE(c.title);
         const auto links = links_of(c.submenu);
         ASSERT_LT(c.link, links.size());
-        page.fire_at(links[c.link], "click");
+        page.click(*links[c.link]);
         EXPECT_EQ(page.text("header-title"), c.title);
     }
-    page.fire_at(page.page.find_all("data-menu", "home").at(0), "click");
+    page.click(page.first(ui::testing::by_attribute("data-menu", "home")));
     EXPECT_EQ(page.text("header-title"), "⌂ Home");
 }
 

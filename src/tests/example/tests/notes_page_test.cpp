@@ -21,7 +21,7 @@ TEST(NotesPage, saves_a_note_shows_it_and_tells_a_failed_save) {
     ui::testing::PageHarness page(NotesPage);
     app::common::shared::UIState user;
     user.user_id = "u1";
-    page.runtime.provide_root_context(user);
+    page.runtime().provide_root_context(user);
     page.connect();
     page.settle();  // the list loads on a worker
     EXPECT_EQ(page.text("notes"), "");

@@ -10,8 +10,8 @@
 #include "app/parts/job_application/contact_page.hpp"
 #include "app_databases.hpp"
 #include "operations/contacts_op.hpp"
-#include "page_queries.hpp"
 #include "routed_page.hpp"
+#include "shown_toast.hpp"
 #include "ui/html.hpp"
 #include "ui/router.hpp"
 
@@ -19,11 +19,10 @@ namespace app::parts::job_application {
 namespace {
 
 using app::common::shared::Route;
-using testing::all;
-using testing::attr_of;
-using testing::DomNode;
-using testing::fire;
-using testing::text_of;
+using ui::testing::attribute_of;
+using ui::testing::by_attribute;
+using ui::testing::by_tag;
+using ui::testing::DomNode;
 using ui::testing::PageHarness;
 namespace route = app::common::shared::route;
 
@@ -59,29 +58,14 @@ struct ListPage {
     PageHarness& page;
 
     void type(std::string text) const {
-        const auto boxes =
-            all(page, [](const DomNode& n) { return attr_of(n, "placeholder") == "Start typing to search ..."; });
-        fire(page, boxes.at(0), "input", std::move(text));
+        page.input(page.first(by_attribute("placeholder", "Start typing to search ...")), std::move(text));
         page.settle();
     }
     void filter(const std::string& id, std::string text) const { page.input(id, std::move(text)); }
-    std::vector<std::vector<std::string>> rows() const {
-        std::vector<std::vector<std::string>> shown;
-        for (const DomNode* row :
-             all(page, [](const DomNode& n) { return n.tag == "tr" && n.parent->tag == "tbody"; })) {
-            std::vector<std::string> cells;
-            for (const DomNode* cell : row->children)
-                if (cell->tag == "td")
-                    cells.push_back(text_of(*cell));
-            if (!cells.empty())  // not a spacer standing for rows off screen
-                shown.push_back(cells);
-        }
-        return shown;
-    }
+    std::vector<std::vector<std::string>> rows() const { return page.table(); }
     // The page reports the list scrolled `top` px into a viewport 600 px tall, its rows 41 px each.
     void scroll(long top, std::size_t count) const {
-        const auto bodies = all(page, [](const DomNode& n) { return n.tag == "tbody"; });
-        fire(page, bodies.at(0), "viewport", std::to_string(top) + " 600 " + std::to_string(count * 41));
+        page.fire(page.first(by_tag("tbody")), "viewport", std::to_string(top) + " 600 " + std::to_string(count * 41));
     }
     std::vector<std::string> names() const {
         std::vector<std::string> shown;
@@ -96,30 +80,27 @@ struct FormPage {
     PageHarness& page;
 
     std::vector<const DomNode*> inputs() const {
-        return all(page, [](const DomNode& n) {
+        return page.all([](const DomNode& n) {
             return n.tag == "input" && n.parent && n.parent->parent &&
-                   attr_of(*n.parent->parent, "id") == "ContactForm";
+                   attribute_of(*n.parent->parent, "id") == "ContactForm";
         });
     }
     std::vector<std::string> values() const {
         std::vector<std::string> shown;
         for (const DomNode* input : inputs())
-            shown.push_back(input->props.contains("value") ? input->props.at("value") : "");
+            shown.push_back(ui::testing::property_of(*input, "value"));
         return shown;
     }
     void fill(const std::vector<std::string>& values) const {
         for (std::size_t i = 0; i < values.size(); ++i)
-            fire(page, inputs().at(i), "input", values[i]);
+            page.input(*inputs().at(i), values[i]);
     }
     std::string save() const {
         page.submit("ContactForm");
         page.settle();
         return toast();
     }
-    std::string toast() const {
-        const auto bodies = all(page, [](const DomNode& n) { return attr_of(n, "class") == "toast-body"; });
-        return bodies.empty() ? "" : text_of(*bodies.front());
-    }
+    std::string toast() const { return test_support::shown_toast(page).message; }
 };
 
 std::size_t stored_contacts(const std::string& where) {
@@ -204,7 +185,7 @@ TEST(ContactList, column_filters_narrow_the_loaded_rows) {
     // Filters add up, and they never query.
     list.filter("searchName", "an");
     list.filter("searchCompany", "zeta");
-    EXPECT_EQ(page->workers.pending(), 0U);
+    EXPECT_EQ(page->workers().pending(), 0U);
     EXPECT_EQ(list.names(), std::vector<std::string>{"Ann Archer"});
 }
 
@@ -256,7 +237,7 @@ TEST(ContactForm, add_then_edit_from_the_list) {
     const ListPage list{*list_page};
     list.type("ann");
     ASSERT_EQ(list.rows().size(), 1U);
-    fire(*list_page, all(*list_page, "a").at(0), "click");
+    list_page->click(list_page->first(by_tag("a")));
     list_page->settle();
     const FormPage edit{*list_page};
     EXPECT_EQ(edit.values(), (std::vector<std::string>{" Ann ", "Zeta Labs", "Recruiter", "555-0101", "ann@zeta.io"}));
@@ -329,11 +310,11 @@ TEST(ContactForm, a_name_like_markup_stays_text) {
     const ListPage list{*list_page};
     list.type("img");
     ASSERT_EQ(list.rows().size(), 1U);
-    const DomNode* cell = all(*list_page, "td").at(1);
+    const DomNode* cell = list_page->all(by_tag("td")).at(1);
     ASSERT_EQ(cell->children.size(), 1U);
     EXPECT_TRUE(cell->children.front()->tag.empty());
     EXPECT_EQ(cell->children.front()->text, name);
-    EXPECT_TRUE(all(*list_page, "img").empty());
+    EXPECT_TRUE(list_page->all(by_tag("img")).empty());
 }
 
 }  // namespace

@@ -5,17 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "page_queries.hpp"
 #include "ui/html.hpp"
 #include "ui/testing/page_harness.hpp"
 
 namespace app::parts::job_application {
 namespace {
 
-using testing::all;
-using testing::attr_of;
-using testing::DomNode;
-using testing::text_of;
+using ui::testing::attribute_of;
+using ui::testing::DomNode;
+using ui::testing::text_of;
 
 const std::vector<Contact> kContacts = {
     {"c1", "u1", "Ann", "Zeta Labs", "", "", ""},
@@ -39,7 +37,7 @@ ui::Node pickers() {
 TEST(ContactOptions, blank_first_then_name_and_company_with_the_picked_one_chosen) {
     ui::testing::PageHarness page(pickers);
     page.connect();
-    const auto selects = all(page, "select");
+    const auto selects = page.all(ui::testing::by_tag("select"));
     ASSERT_EQ(selects.size(), 3U);
     const std::vector<std::string> chosen_per_select = {"c2", "None", "None"};
     for (std::size_t i = 0; i < selects.size(); ++i) {
@@ -49,9 +47,9 @@ TEST(ContactOptions, blank_first_then_name_and_company_with_the_picked_one_chose
         for (const DomNode* option : selects[i]->children) {
             if (option->tag != "option")
                 continue;
-            shown.push_back(attr_of(*option, "value") + "=" + text_of(*option));
-            if (option->props.contains("selected") && option->props.at("selected") == "true")
-                chosen += attr_of(*option, "value");
+            shown.push_back(attribute_of(*option, "value") + "=" + text_of(*option));
+            if (ui::testing::property_of(*option, "selected") == "true")
+                chosen += attribute_of(*option, "value");
         }
         EXPECT_EQ(shown, (std::vector<std::string>{"None=", "c1=Ann - Zeta Labs", "c2=Bob - "}));
         EXPECT_EQ(chosen, chosen_per_select[i]);

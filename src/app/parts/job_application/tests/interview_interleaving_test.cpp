@@ -146,7 +146,7 @@ void InterviewInterleaving::interleave(std::uint32_t seed) {
                 EXPECT_TRUE(on_form.contains(contact)) << "form " << form << ": stored, not shown: " << contact;
         }
         const auto toast = page.toast();
-        EXPECT_TRUE(!toast || toast->first == "text-bg-success") << toast->first << " " << toast->second;
+        EXPECT_TRUE(toast.kind.empty() || toast.kind == "text-bg-success") << toast;
 
         // 2. A save then writes the interviews that differ from the table (each with its interviewers, and the
         // soft-delete of a stored one no longer shown), tells the rows written, and the two agree.
@@ -171,7 +171,7 @@ void InterviewInterleaving::interleave(std::uint32_t seed) {
             EXPECT_EQ(page.toast(),
                       shown("text-bg-success", "Interview successfuly saved (Code: " + std::to_string(rows) + ")"));
         else
-            EXPECT_EQ(page.toast(), std::nullopt);
+            EXPECT_EQ(page.toast(), kNoToast);
         EXPECT_EQ(stored_count(), ids.size());
         for (std::size_t form = 0; form < ids.size(); ++form) {
             SCOPED_TRACE("form " + std::to_string(form));

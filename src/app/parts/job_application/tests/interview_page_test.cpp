@@ -6,31 +6,31 @@
 #include <vector>
 
 #include "interview_pages.hpp"
+#include "save_and_delete.hpp"
 
 namespace app::parts::job_application {
 namespace {
 
-using testing::attr_of;
 using testing::by_id_root;
-using testing::DomNode;
 using testing::g_interview_id;
 using testing::InterviewPage;
 using testing::InterviewPages;
 using testing::job_interviews_root;
 using testing::Texts;
 using testing::unsaved_job_root;
+using ui::testing::attribute_of;
 using ui::testing::WorkOrder;
 
 TEST_F(InterviewPages, buttons_inside_the_form_that_must_not_submit_it_are_plain_buttons) {
     stored_interview("i1", "j1", "2024-03-01", {"a"});
     InterviewPage page(job_interviews_root, 1);
     ASSERT_EQ(page.forms().size(), 1U);
-    EXPECT_EQ(attr_of(page.remove_button(0, 0), "type"), "button");
-    EXPECT_EQ(attr_of(page.button("➕ Add Interviewer"), "type"), "button");
-    EXPECT_EQ(attr_of(page.button("➕ Add Interview"), "type"), "") << "it submits, so the dates are checked first";
-    EXPECT_EQ(attr_of(page.button("Save"), "type"), "submit");
+    EXPECT_EQ(attribute_of(page.remove_button(0, 0), "type"), "button");
+    EXPECT_EQ(attribute_of(page.button("➕ Add Interviewer"), "type"), "button");
+    EXPECT_EQ(attribute_of(page.button("➕ Add Interview"), "type"), "") << "it submits, so the dates are checked first";
+    EXPECT_EQ(attribute_of(page.button("Save"), "type"), "submit");
     EXPECT_EQ(page.picked(0), Texts{"a"});
-    EXPECT_EQ(attr_of(page.stage(0), "name"), "statege");
+    EXPECT_EQ(attribute_of(page.stage(0), "name"), "statege");
 }
 
 TEST_F(InterviewPages, several_interviews_are_added_and_saved_together) {
@@ -38,7 +38,7 @@ TEST_F(InterviewPages, several_interviews_are_added_and_saved_together) {
     page.press_submit("➕ Add Interview");
     page.press_submit("➕ Add Interview");
     ASSERT_EQ(page.forms().size(), 2U);
-    EXPECT_EQ(page.toast(), std::nullopt) << "adding writes nothing and shows nothing";
+    EXPECT_EQ(page.toast(), kNoToast) << "adding writes nothing and shows nothing";
     EXPECT_EQ(query("SELECT CAST(COUNT(*) AS TEXT) AS v FROM interview;"), "0");
 
     page.set_date(0, "2024-05-01");
@@ -55,7 +55,7 @@ TEST_F(InterviewPages, several_interviews_are_added_and_saved_together) {
 
     // Nothing changed since: no toast, no write.
     page.save("Save");
-    EXPECT_EQ(page.toast(), std::nullopt);
+    EXPECT_EQ(page.toast(), kNoToast);
     EXPECT_EQ(query("SELECT CAST(COUNT(*) AS TEXT) AS v FROM interview WHERE update_timestamp IS NOT NULL;"), "0");
 }
 
@@ -110,7 +110,7 @@ TEST_F(InterviewPages, an_edit_made_while_the_save_waits_on_the_database_is_save
     InterviewPage page(job_interviews_root, 1);
     page.set_date(0, "2024-04-01");
     page.press_submit("Save");
-    ASSERT_EQ(page.harness().workers.pending(), 1U) << "the save waits on the database";
+    ASSERT_EQ(page.harness().workers().pending(), 1U) << "the save waits on the database";
     page.set_date(0, "2024-04-02");
     page.settle();
     EXPECT_EQ(page.toast(), shown("text-bg-success", "Interview successfuly saved (Code: 1)"));
@@ -152,9 +152,9 @@ TEST_F(InterviewPages, quick_removals_each_drop_their_own_interviewer) {
         page.click(page.remove_button(0, 0));
         page.click(page.remove_button(0, 1));
         page.click(page.remove_button(0, 1));
-        ASSERT_EQ(page.harness().workers.pending(), 1U) << "removals of one interview take turns";
+        ASSERT_EQ(page.harness().workers().pending(), 1U) << "removals of one interview take turns";
         if (c.newest_answer_first)
-            page.harness().workers.run_newest();
+            page.harness().workers().run_newest();
         page.settle();
         EXPECT_EQ(page.picked(0), Texts{"c"});
         EXPECT_EQ(active_links("i1"), "c");
@@ -167,17 +167,10 @@ TEST_F(InterviewPages, quick_removals_each_drop_their_own_interviewer) {
 }
 
 TEST_F(InterviewPages, a_removal_and_a_save_of_one_interview_end_with_the_interviewer_gone_and_a_true_toast) {
-    struct Order {
-        const char* name;
-        bool save_first;
-        WorkOrder answers;
-        const char* toast;  // the save's: it writes the interviewer it still holds, or only the one left
-    };
-    for (const Order& order : {Order{"save, remove; answers in order", true, WorkOrder::OldestFirst, "(Code: 3)"},
-                               Order{"save, remove; newest work first", true, WorkOrder::NewestFirst, "(Code: 3)"},
-                               Order{"remove, save; answers in order", false, WorkOrder::OldestFirst, "(Code: 2)"},
-                               Order{"remove, save; newest work first", false, WorkOrder::NewestFirst, "(Code: 2)"}}) {
+    for (const auto& order : test_support::kSaveAndDeleteOrders) {
         SCOPED_TRACE(order.name);
+        // The save writes the interviewer it still holds, or only the one left.
+        const std::string saved = order.save_first ? "(Code: 3)" : "(Code: 2)";
         run("DELETE FROM interviewer;");
         run("DELETE FROM interview;");
         stored_interview("i1", "j1", "2024-03-01", {"a", "b"});
@@ -193,7 +186,7 @@ TEST_F(InterviewPages, a_removal_and_a_save_of_one_interview_end_with_the_interv
         page.harness().settle_in_order(order.answers);
         EXPECT_EQ(page.picked(0), Texts{"b"});
         EXPECT_EQ(active_links("i1"), "b") << "a save of what the removal took away brings it back";
-        EXPECT_EQ(page.toast(), shown("text-bg-success", std::string("Interview successfuly saved ") + order.toast));
+        EXPECT_EQ(page.toast(), shown("text-bg-success", "Interview successfuly saved " + saved));
         EXPECT_EQ(query("SELECT interview_date AS v FROM interview;"), "2024-03-02");
     }
 }
@@ -238,11 +231,11 @@ TEST_F(InterviewPages, a_save_that_found_none_of_its_interviews_takes_its_workin
     // The save waits for the removal's turn; meanwhile the page is reached for the other job.
     page.click(page.remove_button(0, 0));
     page.press_submit("Save");
-    page.click(*page.all([](const DomNode& n) { return attr_of(n, "id") == "switch-job"; }).at(0));
+    page.harness().click("switch-job");
     EXPECT_EQ(page.toast(), shown("text-bg-primary", kWorking));
     page.harness().settle_in_order(WorkOrder::NewestFirst);  // the reload first
     ASSERT_EQ(page.date_value(0), "2024-03-02");
-    EXPECT_EQ(page.toast(), std::nullopt) << "nothing was written, so nothing is told";
+    EXPECT_EQ(page.toast(), kNoToast) << "nothing was written, so nothing is told";
     EXPECT_EQ(query("SELECT interview_date AS v FROM interview ORDER BY interview_id;"), "2024-03-01;2024-03-02");
 }
 
@@ -252,13 +245,13 @@ TEST_F(InterviewPages, a_reload_forgets_the_changes_and_removals_of_the_other_jo
     InterviewPage page(job_interviews_root, 1);
     page.set_date(0, "2030-01-01");
     page.click(page.remove_button(0, 0));
-    page.click(*page.all([](const DomNode& n) { return attr_of(n, "id") == "switch-job"; }).at(0));
+    page.harness().click("switch-job");
     // The reload runs to its end first; the removal's answer comes after it, to a list of the other job.
     auto& harness = page.harness();
-    ASSERT_EQ(harness.workers.pending(), 2U);
-    while (harness.workers.pending() > 1) {
-        harness.workers.run_newest();
-        harness.dispatcher.run_all();
+    ASSERT_EQ(harness.workers().pending(), 2U);
+    while (harness.workers().pending() > 1) {
+        harness.workers().run_newest();
+        harness.dispatcher().run_all();
     }
     page.settle();
     ASSERT_EQ(page.date_value(0), "2024-03-02");
@@ -266,7 +259,7 @@ TEST_F(InterviewPages, a_reload_forgets_the_changes_and_removals_of_the_other_jo
     EXPECT_EQ(page.picked(0), (Texts{"a", "b"})) << "the other job's rows are untouched";
 
     page.save("Save");
-    EXPECT_EQ(page.toast(), std::nullopt) << "no change of this job to save";
+    EXPECT_EQ(page.toast(), kNoToast) << "no change of this job to save";
     EXPECT_EQ(query("SELECT interview_date AS v FROM interview ORDER BY interview_id;"), "2024-03-01;2024-03-02");
     EXPECT_EQ(active_links("i2"), "a;b");
 }
@@ -280,7 +273,7 @@ TEST_F(InterviewPages, one_interview_by_id_loads_saves_and_shows_the_caution_for
         EXPECT_EQ(page.date_value(0), "2024-03-01");
         EXPECT_EQ(page.picked(0), (Texts{"a", "b"}));
         page.save("Save Interview");
-        EXPECT_EQ(page.toast(), std::nullopt) << "nothing changed";
+        EXPECT_EQ(page.toast(), kNoToast) << "nothing changed";
         page.fire(page.stage(0), "change", "panel");
         page.save("Save Interview");
         EXPECT_EQ(page.toast(), shown("text-bg-success", "Interview successfuly saved (Code: 3)"));

@@ -5,16 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/parts/job_application/interview_page.hpp"
 #include "app_databases.hpp"
 #include "global_log.hpp"
-#include "page_queries.hpp"
 #include "routed_page.hpp"
+#include "shown_toast.hpp"
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
 
@@ -41,18 +39,11 @@ inline ui::Node by_id_root() {
     return ui::html::div()(ui::component(EditInterviewContentById, EditInterviewByIdProps{g_interview_id}));
 }
 
-inline bool has_class(const DomNode& node, std::string_view name) {
-    const std::string classes = " " + attr_of(node, "class") + " ";
-    return classes.find(" " + std::string(name) + " ") != std::string::npos;
-}
-
-inline void collect_elements(const DomNode& node, const std::function<bool(const DomNode&)>& wanted,
-                             std::vector<const DomNode*>& out) {
-    if (!node.tag.empty() && node.tag != "#" && wanted(node))
-        out.push_back(&node);
-    for (const DomNode* child : node.children)
-        collect_elements(*child, wanted, out);
-}
+using ui::testing::attribute_of;
+using ui::testing::by_attribute;
+using ui::testing::DomNode;
+using ui::testing::Match;
+using Toast = test_support::ShownToast;
 
 // A page under test on the process's job-search database, with the signed-in user u1.
 class InterviewPage {
@@ -64,7 +55,7 @@ public:
     }
     // The page with its loads still waiting on the database.
     explicit InterviewPage(ui::Node (*root)()) : harness_(root) {
-        harness_.runtime.provide_root_context(testing::signed_in(std::string(kUser)));
+        harness_.runtime().provide_root_context(testing::signed_in(std::string(kUser)));
         harness_.connect();
     }
 
@@ -73,7 +64,7 @@ public:
     bool loaded(std::size_t count) const {
         if (forms().size() != count)
             return false;
-        for (const DomNode* picker : all(is_picker))
+        for (const DomNode* picker : harness_.all(is_picker))
             if (picker->children.size() < 2)
                 return false;
         return true;
@@ -82,85 +73,43 @@ public:
     // Runs the page's work (its database work included) until nothing is left.
     void settle() { harness_.settle(); }
 
-    std::vector<const DomNode*> all(const std::function<bool(const DomNode&)>& wanted) const {
-        return testing::all(harness_, wanted);
-    }
     // The interview forms, in page order: each in the page form's block "container mb-3".
     std::vector<const DomNode*> forms() const {
-        return all([](const DomNode& n) {
-            return n.tag == "div" && attr_of(n, "class") == "form-container mt-4" && n.parent &&
-                   attr_of(*n.parent, "class") == "container mb-3";
+        return harness_.all([](const DomNode& n) {
+            return n.tag == "div" && attribute_of(n, "class") == "form-container mt-4" && n.parent &&
+                   attribute_of(*n.parent, "class") == "container mb-3";
         });
     }
-    const DomNode& in_form(std::size_t form, const std::function<bool(const DomNode&)>& wanted,
-                           std::size_t nth = 0) const {
-        std::vector<const DomNode*> found;
-        collect_elements(*forms().at(form), wanted, found);
-        return *found.at(nth);
+    const DomNode& in_form(std::size_t form, const Match& wanted, std::size_t nth = 0) const {
+        return *ui::testing::all_within(*forms().at(form), wanted).at(nth);
     }
-    const DomNode& date(std::size_t form) const {
-        return in_form(form, [](const DomNode& n) { return attr_of(n, "type") == "date"; });
-    }
-    std::string date_value(std::size_t form) const {
-        const auto& props = date(form).props;
-        const auto value = props.find("value");
-        return value == props.end() ? std::string() : value->second;
-    }
-    const DomNode& stage(std::size_t form) const {
-        return in_form(form, [](const DomNode& n) { return attr_of(n, "id") == "stage"; });
-    }
-    std::string chosen_stage(std::size_t form) const { return selected_value(stage(form)); }
+    const DomNode& date(std::size_t form) const { return in_form(form, by_attribute("type", "date")); }
+    std::string date_value(std::size_t form) const { return ui::testing::property_of(date(form), "value"); }
+    const DomNode& stage(std::size_t form) const { return in_form(form, by_attribute("id", "stage")); }
+    std::string chosen_stage(std::size_t form) const { return ui::testing::chosen_value(stage(form)); }
     const DomNode& picker(std::size_t form, std::size_t row) const { return in_form(form, is_picker, row); }
     const DomNode& remove_button(std::size_t form, std::size_t row) const {
-        return in_form(
-            form, [](const DomNode& n) { return attr_of(n, "name") == "delete"; }, row);
+        return in_form(form, by_attribute("name", "delete"), row);
     }
     const DomNode& add_interviewer(std::size_t form) const {
-        return in_form(form, [](const DomNode& n) { return n.tag == "button" && text_of(n) == "➕ Add Interviewer"; });
+        return in_form(form, ui::testing::by_text("button", "➕ Add Interviewer"));
     }
-    const DomNode& button(std::string_view text) const {
-        return *all([&](const DomNode& n) { return n.tag == "button" && text_of(n) == text; }).at(0);
-    }
+    const DomNode& button(std::string_view text) const { return harness_.button(text); }
     // The contact ids the pickers of a form show, in row order.
     Texts picked(std::size_t form) const {
         Texts ids;
-        std::vector<const DomNode*> pickers;
-        collect_elements(*forms().at(form), is_picker, pickers);
-        for (const DomNode* p : pickers)
-            ids.push_back(selected_value(*p));
+        for (const DomNode* p : ui::testing::all_within(*forms().at(form), is_picker))
+            ids.push_back(ui::testing::chosen_value(*p));
         return ids;
     }
-    // The toast's kind class and message, or nothing while none shows.
-    std::optional<std::pair<std::string, std::string>> toast() const {
-        const auto toasts = all([](const DomNode& n) { return has_class(n, "toast"); });
-        if (toasts.empty())
-            return std::nullopt;
-        const std::string message = text_of(*all([](const DomNode& n) { return has_class(n, "toast-body"); }).at(0));
-        for (const char* kind : {"text-bg-success", "text-bg-danger", "text-bg-warning", "text-bg-primary"})
-            if (has_class(*toasts[0], kind))
-                return std::pair<std::string, std::string>(kind, message);
-        return std::pair<std::string, std::string>("", message);
-    }
+    Toast toast() const { return test_support::shown_toast(harness_); }
 
-    // An event at an element and at its listening ancestors, as the page script sends it.
     void fire(const DomNode& target, const std::string& name, const std::string& value = {}) {
-        std::vector<const DomNode*> listening;
-        for (const DomNode* node = &target; node; node = node->parent)
-            for (const auto& listener : node->listeners)
-                if (listener == name)
-                    listening.push_back(node);
-        for (const DomNode* node : listening)
-            testing::fire(harness_, node, name, value);
+        harness_.fire(target, name, value);
     }
-    void click(const DomNode& target) { fire(target, "click"); }
+    void click(const DomNode& target) { harness_.click(target); }
     // A submit button: its click, then the form's submit (the browser's validation passed).
-    void press_submit(std::string_view text) {
-        const DomNode* form = &button(text);
-        click(*form);
-        while (form->tag != "form")
-            form = form->parent;
-        fire(*form, "submit");
-    }
+    void press_submit(std::string_view text) { harness_.press(button(text)); }
     // Presses a save button and runs the page's work until the save has ended.
     void save(std::string_view text) {
         press_submit(text);
@@ -172,15 +121,7 @@ public:
     }
 
 private:
-    static bool is_picker(const DomNode& n) { return attr_of(n, "class") == "form-select mb-3"; }
-    static std::string selected_value(const DomNode& select) {
-        for (const DomNode* option : select.children) {
-            const auto selected = option->props.find("selected");
-            if (selected != option->props.end() && selected->second == "true")
-                return attr_of(*option, "value");
-        }
-        return {};
-    }
+    static bool is_picker(const DomNode& n) { return attribute_of(n, "class") == "form-select mb-3"; }
 
     ui::testing::PageHarness harness_;
 };
@@ -220,11 +161,9 @@ protected:
             run("INSERT INTO interviewer (interview_id, interviewer_id) VALUES ('" + std::string(id) + "', '" + link +
                 "');");
     }
-    using Toast = std::optional<std::pair<std::string, std::string>>;
     static constexpr const char* kWorking = "Please wait while your request is processed...";
-    static Toast shown(const char* kind, std::string message) {
-        return std::pair<std::string, std::string>(kind, std::move(message));
-    }
+    static Toast shown(const char* kind, std::string message) { return {kind, std::move(message)}; }
+    static inline const Toast kNoToast{};
 };
 
 }  // namespace app::parts::job_application::testing

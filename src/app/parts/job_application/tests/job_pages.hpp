@@ -13,8 +13,8 @@
 #include "app/parts/job_application/job_applica_list_page.hpp"
 #include "app/parts/job_application/job_applica_page.hpp"
 #include "app_databases.hpp"
-#include "page_queries.hpp"
 #include "routed_page.hpp"
+#include "shown_toast.hpp"
 #include "ui/html.hpp"
 #include "ui/router.hpp"
 
@@ -61,41 +61,13 @@ inline constexpr auto open = open_routed<render>;
 struct FormPage {
     PageHarness& page;
 
-    const DomNode* control(std::string_view caption) const {
-        for (const DomNode* label : all(page, "label")) {
-            if (text_of(*label) != caption)
-                continue;
-            for (const DomNode* sibling : label->parent->children) {
-                for (const DomNode* found : all(page, [&](const DomNode& n) {
-                         return (n.tag == "input" || n.tag == "select" || n.tag == "textarea") &&
-                                (&n == sibling || n.parent == sibling || (n.parent && n.parent->parent == sibling));
-                     }))
-                    return found;
-            }
-        }
-        ADD_FAILURE() << "no control " << caption;
-        return nullptr;
-    }
     std::string value(std::string_view caption) const {
-        const DomNode* node = control(caption);
-        return node->props.contains("value") ? node->props.at("value") : "";
+        return ui::testing::property_of(page.control(caption), "value");
     }
     // The value of the option a select shows as chosen; "" when none is.
-    std::string chosen(std::string_view caption) const {
-        for (const DomNode* option : control(caption)->children)
-            if (option->props.contains("selected") && option->props.at("selected") == "true")
-                return attr_of(*option, "value");
-        return "";
-    }
+    std::string chosen(std::string_view caption) const { return ui::testing::chosen_value(page.control(caption)); }
     void change(std::string_view caption, std::string value) const {
-        fire(page, control(caption), "change", std::move(value));
-    }
-    const DomNode* button(std::string_view text) const {
-        for (const DomNode* b : all(page, "button"))
-            if (text_of(*b) == text)
-                return b;
-        ADD_FAILURE() << "no button " << text;
-        return nullptr;
+        page.change(page.control(caption), std::move(value));
     }
     // What the browser does for a submit button: its click, then the form's submit. The save it starts is done.
     void press(std::string_view text) const {
@@ -103,14 +75,8 @@ struct FormPage {
         page.settle();
     }
     // The same, the save left waiting on the database.
-    void start(std::string_view text) const {
-        fire(page, button(text), "click");
-        page.submit("JobApplicationForm");
-    }
-    std::string toast() const {
-        const auto bodies = all(page, [](const DomNode& n) { return attr_of(n, "class") == "toast-body"; });
-        return bodies.empty() ? "" : text_of(*bodies.front());
-    }
+    void start(std::string_view text) const { page.press(page.button(text)); }
+    std::string toast() const { return test_support::shown_toast(page).message; }
     bool on_interviews_of(const std::string& job_id) const {
         return page.has("interviews") && page.text("interviews") == job_id;
     }

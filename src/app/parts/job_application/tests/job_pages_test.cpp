@@ -7,11 +7,7 @@
 namespace app::parts::job_application {
 namespace {
 
-using testing::all;
-using testing::attr_of;
 using testing::db;
-using testing::DomNode;
-using testing::fire;
 using testing::FormPage;
 using testing::JobForm;
 using testing::JobList;
@@ -19,7 +15,10 @@ using testing::open;
 using testing::run;
 using testing::store_job;
 using testing::stored;
-using testing::text_of;
+using ui::testing::attribute_of;
+using ui::testing::by_attribute;
+using ui::testing::DomNode;
+using ui::testing::text_of;
 
 TEST_F(JobForm, save_job_on_a_new_job_saves_three_rows_and_offers_a_blank_form) {
     auto page = open("/usr/job/job_application", "save-user");
@@ -50,10 +49,10 @@ TEST_F(JobForm, a_submit_no_save_button_started_does_nothing) {
     form.change("Company", "Acme");
     form.change("Title", "Engineer");
     // A refresh button is a plain button: its click restarts the pickers' load and submits nothing.
-    const auto refresh = all(*page, [](const DomNode& n) { return attr_of(n, "name") == "Refresh Contact List"; });
+    const auto refresh = page->all(by_attribute("name", "Refresh Contact List"));
     ASSERT_EQ(refresh.size(), 1U);
-    EXPECT_EQ(attr_of(*refresh.front(), "type"), "button");
-    fire(*page, refresh.front(), "click");
+    EXPECT_EQ(attribute_of(*refresh.front(), "type"), "button");
+    page->click(*refresh.front());
     // A submit without a button's click first (say, from a script) has nothing to do.
     page->submit("JobApplicationForm");
     page->settle();
@@ -73,7 +72,7 @@ TEST_F(JobForm, interviews_opens_the_job_only_after_a_save) {
     run("INSERT INTO contact (contact_id, user_id, contact_name) VALUES ('c-iv', 'iv-user', 'Ann');");
     auto page = open("/usr/job/job_application", "iv-user");
     const FormPage form{*page};
-    ASSERT_FALSE(all(*page, [](const DomNode& n) { return attr_of(n, "value") == "c-iv"; }).empty());
+    ASSERT_FALSE(page->all(by_attribute("value", "c-iv")).empty());
     form.change("Company", "Acme");
     form.change("Title", "Engineer");
     form.change("Contact", "c-iv");
@@ -193,8 +192,8 @@ TEST_F(JobForm, a_second_save_of_a_new_job_leaves_the_blank_form_the_first_one_g
     form.change("Title", "Engineer");
     form.start("Save Job");
     form.start("Save Job");
-    page->workers.run_oldest();
-    page->dispatcher.run_all();
+    page->workers().run_oldest();
+    page->dispatcher().run_all();
     ASSERT_EQ(form.value("Company"), "") << "the first save gave a blank form";
     form.change("Company", "Beta");
     page->settle();
@@ -209,24 +208,22 @@ TEST_F(JobList, a_blank_search_runs_no_query_and_keeps_the_rows) {
     run("INSERT INTO job_application (job_id, user_id, company, title, job_link) "
         "VALUES ('ls-x', 'ls-other', 'Acme', 'Other user', '');");
     auto page = open("/usr/job/application_list", "ls-user");
-    EXPECT_TRUE(all(*page, "td").empty());
-    const DomNode* search =
-        all(*page, [](const DomNode& n) { return attr_of(n, "placeholder") == "Start typing to search ..."; }).at(0);
+    EXPECT_TRUE(page->table().empty());
+    const DomNode& search = page->first(by_attribute("placeholder", "Start typing to search ..."));
     const auto companies = [&] {
         std::vector<std::string> shown;
-        for (const DomNode* row : all(*page, "tr"))
-            if (row->children.size() == 7 && row->children[1]->tag == "td")
-                shown.push_back(text_of(*row->children[1]));
+        for (const auto& row : page->table())
+            shown.push_back(row.at(1));
         return shown;
     };
-    fire(*page, search, "input", " acme ");
+    page->input(search, " acme ");
     page->settle();
     ASSERT_EQ(companies(), std::vector<std::string>{"Acme"});
     for (const char* table : {"job_status", "raw_job_application", "job_application"})
         run(std::string("DELETE FROM ") + table + " WHERE job_id LIKE 'ls-%';");
     for (const char* blank : {"", "   ", "\t\u00a0"}) {
         SCOPED_TRACE(blank);
-        fire(*page, search, "input", blank);
+        page->input(search, blank);
         page->settle();
         EXPECT_EQ(companies(), std::vector<std::string>{"Acme"});
     }
@@ -241,24 +238,19 @@ TEST_F(JobList, only_web_addresses_become_links_in_the_list_and_the_form) {
             "', 'wl-user', 'Linkco " + id + "', 'Engineer', '" + link + "');");
     // Each job's link as shown: the anchor's href and target, or the text without an anchor.
     const auto shown = [](const DomNode& cell) {
-        std::vector<const DomNode*> anchors;
-        testing::collect(
-            cell, [](const DomNode& n) { return n.tag == "a"; }, anchors);
+        const auto anchors = ui::testing::all_within(cell, ui::testing::by_tag("a"));
         if (anchors.empty())
             return "text " + text_of(cell);
-        const std::string target = attr_of(*anchors.front(), "target");
-        return "link " + attr_of(*anchors.front(), "href") + (target.empty() ? "" : " in " + target);
+        const std::string target = attribute_of(*anchors.front(), "target");
+        return "link " + attribute_of(*anchors.front(), "href") + (target.empty() ? "" : " in " + target);
     };
 
     auto list = open("/usr/job/application_list", "wl-user");
-    fire(*list,
-         all(*list, [](const DomNode& n) { return attr_of(n, "placeholder") == "Start typing to search ..."; }).at(0),
-         "input", "linkco");
+    list->input(list->first(by_attribute("placeholder", "Start typing to search ...")), "linkco");
     list->settle();
     std::vector<std::string> cells;
-    for (const DomNode* row : all(*list, "tr"))
-        if (row->children.size() == 7 && row->children[5]->tag == "td")
-            cells.push_back(text_of(*row->children[1]) + ": " + shown(*row->children[5]));
+    for (const auto& row : ui::testing::table_cells(list->page().body()))
+        cells.push_back(text_of(*row.at(1)) + ": " + shown(*row.at(5)));
     EXPECT_EQ(cells, (std::vector<std::string>{"Linkco wl-data: text data:text/html,hello", "Linkco wl-none: text ",
                                                "Linkco wl-script: text javascript:alert(1)",
                                                "Linkco wl-web: link https://jobs.example/1"}));
@@ -267,7 +259,7 @@ TEST_F(JobList, only_web_addresses_become_links_in_the_list_and_the_form) {
          {std::pair{"wl-web", "link https://jobs.example/1 in _blank"}, {"wl-script", "text 🔗"}}) {
         SCOPED_TRACE(id);
         auto form = open(std::string("/usr/job/job_application/") + id, "wl-user");
-        const auto beside = all(*form, [](const DomNode& n) { return attr_of(n, "class") == "col-md-1"; });
+        const auto beside = form->all(by_attribute("class", "col-md-1"));
         ASSERT_EQ(beside.size(), 1U);
         EXPECT_EQ(shown(*beside.front()), expected);
     }

@@ -16,7 +16,6 @@
 #include "app_databases.hpp"
 #include "global_log.hpp"
 #include "log_line_table.hpp"
-#include "page_queries.hpp"
 #include "qm_common/record_id.hpp"
 #include "routed_page.hpp"
 
@@ -25,11 +24,7 @@ namespace {
 
 using app::common::shared::Route;
 using test_support::ExpectedLine;
-using testing::all;
-using testing::attr_of;
-using testing::DomNode;
-using testing::fire;
-using testing::text_of;
+using ui::testing::by_attribute;
 using ui::testing::PageHarness;
 namespace route = app::common::shared::route;
 
@@ -72,31 +67,14 @@ void store_interview(const std::string& user, const std::string& stage = "techni
     run("INSERT INTO interviewer (interview_id, interviewer_id) VALUES ('" + user + "-i', '" + user + "-c');");
 }
 
-const DomNode* element(const PageHarness& page, const std::function<bool(const DomNode&)>& wanted) {
-    const auto found = all(page, wanted);
-    EXPECT_FALSE(found.empty());
-    return found.empty() ? nullptr : found.front();
-}
-
-const DomNode* button(const PageHarness& page, std::string_view text) {
-    return element(page, [&](const DomNode& n) { return n.tag == "button" && text_of(n) == text; });
-}
-
 // A submit button: its click, then the form's submit; the work it starts is done.
 void press(PageHarness& page, std::string_view text) {
-    const DomNode* pressed = button(page, text);
-    fire(page, pressed, "click");
-    const DomNode* form = pressed;
-    while (form->tag != "form")
-        form = form->parent;
-    fire(page, form, "submit");
+    page.press(page.button(text));
     page.settle();
 }
 
 void search(PageHarness& page, const std::string& text) {
-    fire(page,
-         element(page, [](const DomNode& n) { return attr_of(n, "placeholder") == "Start typing to search ..."; }),
-         "input", text);
+    page.input(page.first(by_attribute("placeholder", "Start typing to search ...")), text);
     page.settle();
 }
 
@@ -131,8 +109,7 @@ TEST(JobPagesLogLines, each_action_writes_the_lines_of_its_page) {
          [](const std::string& user) {
              auto page = open("/usr/job/interview/" + user + "-none", user);
              press(*page, "➕ Add Interview");
-             fire(*page, element(*page, [](const DomNode& n) { return attr_of(n, "type") == "date"; }), "change",
-                  "2024-05-01");
+             page->change(page->first(by_attribute("type", "date")), "2024-05-01");
              press(*page, "Save");
          },
          {{"V ", kJobInterviews, "Action: ADD"}, {"W ", kJobInterviews, "Nothing was saved!"}}},
@@ -148,8 +125,7 @@ TEST(JobPagesLogLines, each_action_writes_the_lines_of_its_page) {
              store_interview(user);
              refuse("UPDATE", "interview", "OLD.user_id = '" + user + "'", user);
              auto page = open("/usr/job/interview/" + user + "-j", user);
-             fire(*page, element(*page, [](const DomNode& n) { return attr_of(n, "type") == "date"; }), "change",
-                  "2024-05-01");
+             page->change(page->first(by_attribute("type", "date")), "2024-05-01");
              press(*page, "Save");
          },
          {{"E ", kJobInterviews, "Error saving interviews. Error :", ExpectedLine::kThenMore}}},
@@ -158,7 +134,7 @@ TEST(JobPagesLogLines, each_action_writes_the_lines_of_its_page) {
              store_interview(user);
              refuse("UPDATE", "interviewer", "OLD.interview_id = '" + user + "-i'", user);
              auto page = open("/usr/job/interview/" + user + "-j", user);
-             fire(*page, element(*page, [](const DomNode& n) { return attr_of(n, "name") == "delete"; }), "click");
+             page->click(page->first(by_attribute("name", "delete")));
              page->settle();
          },
          {{"E ", std::string(kInterviewPage) + "AddEditInterviewer|>|",

@@ -31,7 +31,7 @@ template <RenderOutlet Render>
 std::unique_ptr<ui::testing::PageHarness> open_routed(std::string path, std::string user_id) {
     auto page = std::make_unique<ui::testing::PageHarness>(
         routed_root<Render>, ui::testing::HarnessOptions{.initial_path = std::move(path)});
-    page->runtime.provide_root_context(signed_in(std::move(user_id)));
+    page->runtime().provide_root_context(signed_in(std::move(user_id)));
     page->connect();
     page->settle();
     return page;

@@ -16,7 +16,7 @@ protected:
     void save() { page->page.submit("contactForm"); }
     void settle_and_expect(const std::string& toast) {
         page->page.settle();
-        EXPECT_EQ(page->toast_text(), toast);
+        EXPECT_EQ(page->toast().message, toast);
     }
     std::optional<std::string> column(const std::string& name) const {
         const auto row =
@@ -25,14 +25,7 @@ protected:
             return std::nullopt;
         return row.value()->get<std::optional<std::string>>("v").value();
     }
-    std::string selected(const std::string& list) const {
-        for (const auto id : page->page.page.find_all("id", list)) {
-            for (const auto* option : page->page.page.node(id)->children)
-                if (page->property(option->id, "selected") == "true")
-                    return page->attribute(option->id, "value");
-        }
-        return "";
-    }
+    std::string selected(const std::string& list) const { return ui::testing::chosen_value(page->page.element(list)); }
 
     std::string user = test_support::new_profile_user();
     std::optional<ProfilePage> page;
@@ -52,7 +45,7 @@ TEST_F(ContactInfoPage, the_first_save_stores_the_phone_type_the_list_shows_and_
                                     {"email", "ada@example.com"}})
         type(id, value);
     save();
-    EXPECT_EQ(page->toast_kind(), "text-bg-primary");
+    EXPECT_EQ(page->toast().kind, "text-bg-primary");
     settle_and_expect("Contact Information succesfully save");
     EXPECT_EQ(column("phone_type"), "cell");
     EXPECT_EQ(column("middle_name"), "");
@@ -90,7 +83,7 @@ TEST_F(ContactInfoPage, a_failed_save_says_so_and_keeps_the_input) {
     type("city", "Lyon");
     save();
     settle_and_expect("Could not save Contact Information");
-    EXPECT_EQ(page->toast_kind(), "text-bg-danger");
+    EXPECT_EQ(page->toast().kind, "text-bg-danger");
     EXPECT_EQ(page->page.property("city", "value"), "Lyon");
     EXPECT_EQ(column("city"), "Paris");
 }

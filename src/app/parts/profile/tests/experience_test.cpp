@@ -61,8 +61,8 @@ public:
         static constexpr std::array<const char*, 3> kEdited{"job_title", "city", "state"};
         page->change(kEdited[ui::testing::draw(random, kEdited.size())], card, new_text());
     }
-    void remove(std::size_t card) { page->page.fire_at(page->element("name", "delete", card), "click"); }
-    void save() { page->press(page->element("name", "submit"), kForm); }
+    void remove(std::size_t card) { page->page.click(page->named("delete", card)); }
+    void save() { page->press("submit"); }
     static std::string saved_toast(std::size_t entries) {
         return "Job History successfully saved " + std::to_string(entries);
     }
@@ -88,7 +88,7 @@ protected:
     }
     ProfilePage& open(FirstLoad load = FirstLoad::Ended) { return page.emplace(JobExperienceContent, user, load); }
 
-    void add_card() { page->press(page->element("name", "add_job"), kForm); }
+    void add_card() { page->press("add_job"); }
     void fill_required(std::size_t card, const std::string& company) {
         page->change("job_title", card, "Engineer");
         page->change("company", card, company);
@@ -99,8 +99,8 @@ protected:
     std::string new_text() { return "text " + std::to_string(++written); }
     std::vector<std::string> card_ids() const {
         std::vector<std::string> ids;
-        for (const auto id : page->page.page.find_all("class", "job-card"))
-            ids.push_back(page->attribute(id, "id"));
+        for (const auto* card : page->page.all(ui::testing::by_attribute("class", "job-card")))
+            ids.push_back(ui::testing::attribute_of(*card, "id"));
         return ids;
     }
 
@@ -111,14 +111,14 @@ protected:
 
 TEST_F(ExperiencePage, a_new_card_is_saved_with_null_for_what_was_not_touched) {
     open();
-    EXPECT_EQ(page->count("class", "job-card"), 0U);
+    EXPECT_EQ(page->page.all(ui::testing::by_attribute("class", "job-card")).size(), 0U);
     add_card();
     EXPECT_EQ(card_ids(), std::vector<std::string>{"0"});
     fill_required(0, "Acme");
     save();
     settle();
-    EXPECT_EQ(page->toast_kind(), "text-bg-success");
-    EXPECT_EQ(page->toast_text(), "Job History successfully saved 1");
+    EXPECT_EQ(page->toast().kind, "text-bg-success");
+    EXPECT_EQ(page->toast().message, "Job History successfully saved 1");
     const auto jobs = stored();
     ASSERT_EQ(jobs.size(), 1U);
     EXPECT_EQ(jobs[0].job_id.size(), 36U);
@@ -146,15 +146,15 @@ TEST_F(ExperiencePage, dates_that_break_the_check_fail_and_stay_marked_and_an_em
     page->change("end_date", 1, "2021-01");
     save();
     settle();
-    EXPECT_EQ(page->toast_kind(), "text-bg-danger");
-    EXPECT_EQ(page->toast_text(), "Error saving Job History Link");
+    EXPECT_EQ(page->toast().kind, "text-bg-danger");
+    EXPECT_EQ(page->toast().message, "Error saving Job History Link");
     EXPECT_EQ(stored(), (std::vector<Stored>{{"held", "Acme", "2020-01", std::nullopt}}));
 
     page->change("end_date", 1, "2023-01");
     save();
-    EXPECT_EQ(page->page.workers.pending(), 1U);  // only the card that failed
+    EXPECT_EQ(page->page.workers().pending(), 1U);  // only the card that failed
     settle();
-    EXPECT_EQ(page->toast_text(), "Job History successfully saved 1");
+    EXPECT_EQ(page->toast().message, "Job History successfully saved 1");
     EXPECT_EQ(stored().size(), 2U);
     EXPECT_EQ(stored()[1].end_date, "2023-01");
 }
@@ -167,31 +167,31 @@ TEST_F(ExperiencePage, deleting_the_first_of_three_renumbers_the_cards_and_a_lat
     EXPECT_EQ(page->values("company"), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
     page->change("company", 2, "Gamma Corp");
     remove(0);
-    EXPECT_EQ(page->toast_kind(), "text-bg-primary");
+    EXPECT_EQ(page->toast().kind, "text-bg-primary");
     remove(0);  // the card is still shown while its delete runs: the second click is ignored
-    EXPECT_EQ(page->page.workers.pending(), 1U);
+    EXPECT_EQ(page->page.workers().pending(), 1U);
     settle();
-    EXPECT_EQ(page->toast_text(), "Job successfuly deleted");
+    EXPECT_EQ(page->toast().message, "Job successfuly deleted");
     EXPECT_EQ(card_ids(), (std::vector<std::string>{"0", "1"}));
     EXPECT_EQ(page->values("company"), (std::vector<std::string>{"Beta", "Gamma Corp"}));
     save();
     settle();
-    EXPECT_EQ(page->toast_text(), "Job History successfully saved 1");
+    EXPECT_EQ(page->toast().message, "Job History successfully saved 1");
     EXPECT_EQ(stored(), (std::vector<Stored>{{"b", "Beta", "2021-01", std::nullopt},
                                              {"c", "Gamma Corp", "2020-01", std::nullopt}}));
 }
 
 TEST_F(ExperiencePage, a_save_and_a_delete_of_one_card_end_with_the_entry_gone_from_the_page_and_the_table) {
-    for (const auto& order : kSaveAndDeleteOrders) {
+    for (const auto& order : test_support::kSaveAndDeleteOrders) {
         SCOPED_TRACE(order.name);
         user = test_support::new_profile_user();
         store("held-" + user, "Acme", "2020-01", std::nullopt);
         open();
         page->change("company", 0, "Acme Corp");
         save_and_delete(*this, *page, order, 0);
-        EXPECT_EQ(page->count("class", "job-card"), 0U);
+        EXPECT_EQ(page->page.all(ui::testing::by_attribute("class", "job-card")).size(), 0U);
         EXPECT_EQ(stored(), std::vector<Stored>{}) << "a save of the deleted entry would store it again";
-        EXPECT_EQ(page->toast_text(), "Job successfuly deleted");
+        EXPECT_EQ(page->toast().message, "Job successfuly deleted");
     }
 }
 
@@ -204,8 +204,8 @@ TEST_F(ExperiencePage, a_card_added_before_the_first_load_ends_stays_and_is_save
     EXPECT_EQ(page->values("company"), (std::vector<std::string>{"Acme", "Initech"}));
     save();
     settle();
-    EXPECT_EQ(page->toast_kind(), "text-bg-success");
-    EXPECT_EQ(page->toast_text(), "Job History successfully saved 1");
+    EXPECT_EQ(page->toast().kind, "text-bg-success");
+    EXPECT_EQ(page->toast().message, "Job History successfully saved 1");
     EXPECT_EQ(stored().size(), 2U);
 }
 

@@ -32,14 +32,9 @@ public:
     std::vector<Entry> shown() const {
         std::vector<Entry> rows;
         const auto addresses = page->values("suteurl");
-        const auto kinds = page->page.page.find_all("name", "urlType");
-        for (std::size_t i = 0; i < kinds.size(); ++i) {
-            std::string kind;
-            for (const auto* option : page->page.page.node(kinds[i])->children)
-                if (page->property(option->id, "selected") == "true")
-                    kind = page->attribute(option->id, "value");
-            rows.emplace_back(kind, addresses.at(i));
-        }
+        const auto kinds = page->page.all(ui::testing::by_attribute("name", "urlType"));
+        for (std::size_t i = 0; i < kinds.size(); ++i)
+            rows.emplace_back(ui::testing::chosen_value(*kinds[i]), addresses.at(i));
         return rows;
     }
     std::vector<Entry> stored_entries() const {
@@ -64,8 +59,8 @@ public:
         page->change("suteurl", shown().size() - 1, new_address());
     }
     void edit_random(std::mt19937&, std::size_t row) { page->change("suteurl", row, new_address()); }
-    void remove(std::size_t row) { page->page.fire_at(page->element("name", "delete", row), "click"); }
-    void save() { page->press(page->element("name", "submit"), kForm); }
+    void remove(std::size_t row) { page->page.click(page->named("delete", row)); }
+    void save() { page->press("submit"); }
     static std::string saved_toast(std::size_t rows) {
         return "Website Link successfuly saved " + std::to_string(rows);
     }
@@ -94,7 +89,7 @@ protected:
     // Opens the page: the links stored before are what it loads.
     ProfilePage& open(FirstLoad load = FirstLoad::Ended) { return page.emplace(UserWebLinksContent, user, load); }
 
-    void add_row() { page->press(page->element("class", kAddClass), kForm); }
+    void add_row() { page->page.press(page->page.first(ui::testing::by_attribute("class", kAddClass))); }
     void edit(std::size_t row, const std::string& kind, const std::string& address) {
         if (!kind.empty())
             page->change("urlType", row, kind);
@@ -116,30 +111,31 @@ TEST_F(LinksPage, stored_links_load_by_kind_an_edit_is_saved_and_an_unchanged_sa
     open();
     EXPECT_EQ(page->values("suteurl"),
               (std::vector<std::string>{"https://ada.example", "https://linkedin.com/in/ada"}));
-    EXPECT_EQ(page->property(page->element("value", "company"), "selected"), "true");
+    EXPECT_EQ(ui::testing::property_of(page->page.first(ui::testing::by_attribute("value", "company")), "selected"),
+              "true");
 
     edit(1, "", "https://linkedin.com/in/lovelace");
     save();
-    EXPECT_EQ(page->toast_kind(), "text-bg-primary");
+    EXPECT_EQ(page->toast().kind, "text-bg-primary");
     settle();
-    EXPECT_EQ(page->toast_kind(), "text-bg-success");
-    EXPECT_EQ(page->toast_text(), "Website Link successfuly saved 1");
+    EXPECT_EQ(page->toast().kind, "text-bg-success");
+    EXPECT_EQ(page->toast().message, "Website Link successfuly saved 1");
     EXPECT_EQ(stored(), (std::vector<Stored>{{"company", "https://ada.example", false},
                                              {"github", "https://github.com/gone", true},
                                              {"linkedin", "https://linkedin.com/in/lovelace", false}}));
 
     // A key press hides the toast; a save with nothing marked runs nothing and shows nothing.
     page->page.keydown(kForm, "a");
-    EXPECT_EQ(page->toast_kind(), "");
+    EXPECT_EQ(page->toast().kind, "");
     save();
-    EXPECT_EQ(page->page.workers.pending(), 0U);
-    EXPECT_EQ(page->toast_kind(), "");
+    EXPECT_EQ(page->page.workers().pending(), 0U);
+    EXPECT_EQ(page->toast().kind, "");
 }
 
 TEST_F(LinksPage, a_deleted_kind_comes_back_and_two_rows_of_one_kind_store_one_link) {
     store("github", "https://github.com/gone", true);
     open();
-    EXPECT_EQ(page->count("name", "suteurl"), 0U);
+    EXPECT_EQ(page->values("suteurl").size(), 0U);
     add_row();
     EXPECT_EQ(page->values("suteurl"), std::vector<std::string>{""});
     edit(0, "github", "https://github.com/one");
@@ -147,7 +143,7 @@ TEST_F(LinksPage, a_deleted_kind_comes_back_and_two_rows_of_one_kind_store_one_l
     edit(1, "github", "https://github.com/two");
     save();
     settle();
-    EXPECT_EQ(page->toast_text(), "Website Link successfuly saved 2");
+    EXPECT_EQ(page->toast().message, "Website Link successfuly saved 2");
     const auto links = stored();
     ASSERT_EQ(links.size(), 1U);
     EXPECT_EQ(links[0].page_id, "github");
@@ -163,12 +159,12 @@ TEST_F(LinksPage, a_save_after_a_delete_writes_the_row_that_was_edited) {
     edit(2, "", "https://linkedin.com/in/lovelace");
     remove(0);
     settle();
-    EXPECT_EQ(page->toast_text(), "Website Link successfuly deleted");
+    EXPECT_EQ(page->toast().message, "Website Link successfuly deleted");
     EXPECT_EQ(page->values("suteurl"),
               (std::vector<std::string>{"https://github.com/ada", "https://linkedin.com/in/lovelace"}));
     save();
     settle();
-    EXPECT_EQ(page->toast_text(), "Website Link successfuly saved 1");
+    EXPECT_EQ(page->toast().message, "Website Link successfuly saved 1");
     EXPECT_EQ(stored(), (std::vector<Stored>{{"company", "https://ada.example", true},
                                              {"github", "https://github.com/ada", false},
                                              {"linkedin", "https://linkedin.com/in/lovelace", false}}));
@@ -180,7 +176,7 @@ TEST_F(LinksPage, a_second_click_on_a_running_delete_is_ignored_and_an_unsaved_r
     open();
     remove(0);
     remove(0);  // the row is still shown while its delete runs
-    EXPECT_EQ(page->page.workers.pending(), 1U);
+    EXPECT_EQ(page->page.workers().pending(), 1U);
     settle();
     EXPECT_EQ(page->values("suteurl"), std::vector<std::string>{"https://github.com/ada"});
 
@@ -189,7 +185,7 @@ TEST_F(LinksPage, a_second_click_on_a_running_delete_is_ignored_and_an_unsaved_r
     edit(1, "github", "https://github.com/someone");
     remove(1);
     settle();
-    EXPECT_EQ(page->toast_text(), "Website Link successfuly deleted");
+    EXPECT_EQ(page->toast().message, "Website Link successfuly deleted");
     EXPECT_EQ(page->values("suteurl"), std::vector<std::string>{"https://github.com/ada"});
     EXPECT_EQ(stored(), (std::vector<Stored>{{"company", "https://ada.example", true},
                                              {"github", "https://github.com/ada", false}}));
@@ -207,15 +203,15 @@ TEST_F(LinksPage, failed_rows_stay_marked_and_the_toast_says_a_save_failed) {
     edit(1, "other", "https://ada.example/blog");
     save();
     settle();
-    EXPECT_EQ(page->toast_kind(), "text-bg-danger");
-    EXPECT_EQ(page->toast_text(), "Error saving Website Link.");
+    EXPECT_EQ(page->toast().kind, "text-bg-danger");
+    EXPECT_EQ(page->toast().message, "Error saving Website Link.");
     EXPECT_EQ(stored(), (std::vector<Stored>{{"github", "https://github.com/ada", false}}));
 
     ASSERT_TRUE(ProfilePage::db().execute("DROP TRIGGER refuse_other;").has_value());
     save();
-    EXPECT_EQ(page->page.workers.pending(), 1U);  // only the row that failed is written again
+    EXPECT_EQ(page->page.workers().pending(), 1U);  // only the row that failed is written again
     settle();
-    EXPECT_EQ(page->toast_text(), "Website Link successfuly saved 1");
+    EXPECT_EQ(page->toast().message, "Website Link successfuly saved 1");
     EXPECT_EQ(stored().size(), 2U);
 }
 
@@ -233,18 +229,18 @@ TEST_F(LinksPage, an_edit_made_while_its_row_saves_stays_marked_for_the_next_sav
 }
 
 TEST_F(LinksPage, a_save_and_a_delete_of_one_row_end_with_the_row_gone_from_the_page_and_the_table) {
-    for (const auto& order : kSaveAndDeleteOrders) {
+    for (const auto& order : test_support::kSaveAndDeleteOrders) {
         SCOPED_TRACE(order.name);
         user = test_support::new_profile_user();
         store("github", "https://github.com/ada");
         open();
         edit(0, "", "https://github.com/lovelace");
         save_and_delete(*this, *page, order, 0);
-        EXPECT_EQ(page->count("name", "suteurl"), 0U);
+        EXPECT_EQ(page->values("suteurl").size(), 0U);
         const auto links = stored();
         ASSERT_EQ(links.size(), 1U);
         EXPECT_TRUE(links[0].deleted) << "a save of the deleted row would bring it back";
-        EXPECT_EQ(page->toast_text(), "Website Link successfuly deleted");
+        EXPECT_EQ(page->toast().message, "Website Link successfuly deleted");
     }
 }
 
@@ -257,7 +253,7 @@ TEST_F(LinksPage, a_row_added_before_the_first_load_ends_stays_and_is_saved) {
     EXPECT_EQ(page->values("suteurl"), (std::vector<std::string>{"https://ada.example", "https://github.com/ada"}));
     save();
     settle();
-    EXPECT_EQ(page->toast_text(), "Website Link successfuly saved 1");
+    EXPECT_EQ(page->toast().message, "Website Link successfuly saved 1");
     EXPECT_EQ(stored(), (std::vector<Stored>{{"company", "https://ada.example", false},
                                              {"github", "https://github.com/ada", false}}));
 }

@@ -27,24 +27,12 @@
 #include <string>
 
 #include "app/parts/profile/tests/profile_page.hpp"
+#include "save_and_delete.hpp"
 #include "ui/testing/seeds.hpp"
-
-// Which of a save and a delete of one row the user asked for first, and in which order the database answers.
-struct SaveAndDelete {
-    const char* name;
-    bool save_first;
-    ui::testing::WorkOrder answers;
-};
-inline constexpr SaveAndDelete kSaveAndDeleteOrders[] = {
-    {"save, delete; answers in order", true, ui::testing::WorkOrder::OldestFirst},
-    {"save, delete; newest work first", true, ui::testing::WorkOrder::NewestFirst},
-    {"delete, save; answers in order", false, ui::testing::WorkOrder::OldestFirst},
-    {"delete, save; newest work first", false, ui::testing::WorkOrder::NewestFirst},
-};
 
 // A save of the page and a delete of `row`, asked for and answered in `order`, until all has settled.
 template <typename Rows>
-void save_and_delete(Rows& rows, ProfilePage& page, const SaveAndDelete& order, std::size_t row) {
+void save_and_delete(Rows& rows, ProfilePage& page, const test_support::SaveAndDelete& order, std::size_t row) {
     if (order.save_first) {
         rows.save();
         rows.remove(row);
@@ -93,8 +81,8 @@ void interleave_rows(Rows& rows, ProfilePage& page, std::mt19937& random) {
             EXPECT_TRUE(
                 std::any_of(shown.begin(), shown.end(), [&](const Entry& row) { return Rows::same_entry(row, entry); }))
                 << "stored, not shown: " << ::testing::PrintToString(entry);
-        EXPECT_NE(page.toast_kind(), "text-bg-primary") << page.toast_text();
-        EXPECT_NE(page.toast_kind(), "text-bg-danger") << page.toast_text();
+        EXPECT_NE(page.toast().kind, "text-bg-primary") << page.toast().message;
+        EXPECT_NE(page.toast().kind, "text-bg-danger") << page.toast().message;
 
         const auto stored = rows.stored_entries();
         const auto differing = std::count_if(shown.begin(), shown.end(), [&](const Entry& row) {
@@ -103,9 +91,9 @@ void interleave_rows(Rows& rows, ProfilePage& page, std::mt19937& random) {
         rows.save();
         page.page.settle_at_random(random);
         if (differing > 0)
-            EXPECT_EQ(page.toast_text(), Rows::saved_toast(static_cast<std::size_t>(differing)));
+            EXPECT_EQ(page.toast().message, Rows::saved_toast(static_cast<std::size_t>(differing)));
         else
-            EXPECT_EQ(page.toast_kind(), "");
+            EXPECT_EQ(page.toast().kind, "");
         shown = rows.shown();
         std::sort(shown.begin(), shown.end());
         EXPECT_EQ(shown, rows.stored_entries());

@@ -46,8 +46,8 @@ void store_job(const std::string& user) {
         user);
 }
 
-void press(ProfilePage& page, const std::string& name, const std::string& form) {
-    page.press(page.element("name", name), form);
+void press(ProfilePage& page, const std::string& name) {
+    page.press(name);
     page.page.settle();
 }
 
@@ -85,7 +85,7 @@ TEST(ProfileLogLines, each_action_writes_the_lines_of_its_page) {
              refuse("UPDATE", "links", user);
              ProfilePage page(links::UserWebLinksContent, user);
              page.change("suteurl", 0, "https://github.com/lovelace");
-             press(page, "submit", "websiteLinkForm");
+             press(page, "submit");
          },
          {{"E ", kLinks, "Error saving website link. Error :", ExpectedLine::kThenMore}}},
         {"a web link deleted, the database refusing it",
@@ -93,7 +93,7 @@ TEST(ProfileLogLines, each_action_writes_the_lines_of_its_page) {
              store_link(user);
              refuse("UPDATE", "links", user);
              ProfilePage page(links::UserWebLinksContent, user);
-             page.page.fire_at(page.element("name", "delete"), "click");
+             page.page.click(page.named("delete"));
              page.page.settle();
          },
          {{"E ", kLinks, "Error deleting website link. Error :", ExpectedLine::kThenMore}}},
@@ -111,7 +111,7 @@ TEST(ProfileLogLines, each_action_writes_the_lines_of_its_page) {
              store_job(user);
              ProfilePage page(experience::JobExperienceContent, user);
              page.change("end_date", 0, "2020-01");
-             press(page, "submit", "jobCardForm");
+             press(page, "submit");
          },
          {{"E ", "zelvora_desktop_free::dot::orm::job_history::upsert_job_history|>|",
            "Could not Insert/Update Job. Error: ", ExpectedLine::kThenMore},
@@ -122,7 +122,7 @@ TEST(ProfileLogLines, each_action_writes_the_lines_of_its_page) {
              store_job(user);
              refuse("DELETE", "job_history", user);
              ProfilePage page(experience::JobExperienceContent, user);
-             page.page.fire_at(page.element("name", "delete"), "click");
+             page.page.click(page.named("delete"));
              page.page.settle();
          },
          {{"E ", std::string(kExperience) + "job_card_detail|>|",

@@ -34,18 +34,17 @@ public:
     // The DOM id of the element in the page whose id attribute is `html_id`; 0 when none.
     [[nodiscard]] std::uint32_t find(const std::string& html_id) const;
     [[nodiscard]] const DomNode* node(std::uint32_t id) const;
-    // The DOM ids of the elements in the body whose attribute `name` is `value`, in document order: for elements
-    // a page tells apart by name or class rather than by id (the rows of a list).
-    [[nodiscard]] std::vector<std::uint32_t> find_all(const std::string& name, const std::string& value) const;
-    // The text inside the element `html_id` ("" when there is none).
-    [[nodiscard]] std::string text(const std::string& html_id) const;
+    [[nodiscard]] const DomNode& body() const { return *nodes_.at(1); }
 
-    std::vector<std::string> batches;                          // raw batch messages
-    std::vector<std::pair<std::uint64_t, std::string>> evals;  // id and script of each eval, in the order sent
+    // The raw batch messages, and the id and script of each eval, in the order sent.
+    [[nodiscard]] const std::vector<std::string>& batches() const { return batches_; }
+    [[nodiscard]] const std::vector<std::pair<std::uint64_t, std::string>>& evals() const { return evals_; }
 
 private:
     void apply(const std::string& message);
     std::map<std::uint32_t, std::unique_ptr<DomNode>> nodes_;
+    std::vector<std::string> batches_;
+    std::vector<std::pair<std::uint64_t, std::string>> evals_;
 };
 
 }  // namespace ui::testing

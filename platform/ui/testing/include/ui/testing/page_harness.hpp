@@ -4,8 +4,8 @@
 // jobs that run only when the test says so, on the test's thread. Pages are tested in C++ in milliseconds:
 //
 //     ui::testing::PageHarness page(JobEditPage, {.initial_path = "/usr/job/job_application/7"});
-//     page.runtime.provide_root_context(UIState{...});
-//     page.connect();                      // first render; the resources' work waits in `page.workers`
+//     page.runtime().provide_root_context(UIState{...});
+//     page.connect();                      // first render; the resources' work waits in `page.workers()`
 //     page.settle();                       // runs it, and everything it posts back, until nothing is left
 //     page.input("company", "Initech");    // an event: handlers and the render pass run at once
 //     page.click("save");
@@ -20,9 +20,11 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/runtime.hpp"
 #include "ui/task.hpp"
+#include "ui/testing/dom.hpp"
 #include "ui/testing/fake_page.hpp"
 
 namespace ui::testing {
@@ -33,8 +35,9 @@ public:
     void post(std::function<void()> job) override;
     // Runs jobs, and the jobs they post, until none is left.
     void run_all();
-    // Runs the oldest job alone: the UI thread takes its jobs in order, and others may come between two.
-    void run_oldest();
+    // Runs the oldest job alone: the UI thread takes its jobs in order, and others may come between two. False when
+    // there was none.
+    bool run_oldest();
     [[nodiscard]] std::size_t pending() const;
 
 private:
@@ -84,36 +87,65 @@ public:
     // Events raised by the element with the id attribute `html_id`, as the page script sends them: each is handled
     // with its render pass at once; click, input, change, submit and keydown also reach the listening ancestors.
     void fire(const std::string& html_id, std::string name, std::string value = {}, std::string key = {});
-    // The same for an element found by its DOM id (`page.find_all`).
-    void fire_at(std::uint32_t element, std::string name, std::string value = {}, std::string key = {});
+    // The same for an element found by a query.
+    void fire(const DomNode& element, std::string name, std::string value = {}, std::string key = {});
     void click(const std::string& html_id) { fire(html_id, "click"); }
+    void click(const DomNode& element) { fire(element, "click"); }
     void input(const std::string& html_id, std::string value) { fire(html_id, "input", std::move(value)); }
+    void input(const DomNode& element, std::string value) { fire(element, "input", std::move(value)); }
     void change(const std::string& html_id, std::string value) { fire(html_id, "change", std::move(value)); }
+    void change(const DomNode& element, std::string value) { fire(element, "change", std::move(value)); }
     void check(const std::string& html_id, bool on) { fire(html_id, "change", on ? "true" : "false"); }
     void submit(const std::string& html_id) { fire(html_id, "submit"); }
     void keydown(const std::string& html_id, std::string key) { fire(html_id, "keydown", {}, std::move(key)); }
+    // What the browser does for a submit button whose checks passed: its click, then its form's submit.
+    void press(const DomNode& button);
 
     // What the page shows.
-    [[nodiscard]] std::string body_html() const { return page.body_html(); }
-    [[nodiscard]] std::string text(const std::string& html_id) const { return page.text(html_id); }
-    [[nodiscard]] bool has(const std::string& html_id) const { return page.find(html_id) != 0; }
+    [[nodiscard]] std::string body_html() const { return page_.body_html(); }
+    [[nodiscard]] std::string text(const std::string& html_id) const;
+    [[nodiscard]] bool has(const std::string& html_id) const { return page_.find(html_id) != 0; }
     // A DOM property of the element ("value", "checked", "selected"); "" when it has none.
     [[nodiscard]] std::string property(const std::string& html_id, const std::string& name) const;
     // The scripts of the evals sent so far, in order.
     [[nodiscard]] std::vector<std::string> scripts() const;
 
-    // How settle() answers each eval; by default every script gives `null`.
-    std::function<EvalResult(std::string_view script)> answer_eval = [](std::string_view) {
-        return EvalResult(std::string("null"));
-    };
+    // The elements of the page that match, in document order; the first of them, which must be there.
+    [[nodiscard]] std::vector<const DomNode*> all(const Match& match) const { return all_within(page_.body(), match); }
+    [[nodiscard]] const DomNode& first(const Match& match) const;
+    // The element with the id attribute `html_id`, which must be there.
+    [[nodiscard]] const DomNode& element(const std::string& html_id) const;
+    // The button showing `text`.
+    [[nodiscard]] const DomNode& button(std::string_view text) const {
+        return first(by_text("button", std::string(text)));
+    }
+    // The input, select or textarea beside the label showing `caption` (both in the label's parent).
+    [[nodiscard]] const DomNode& control(std::string_view caption) const;
+    // The body rows of the page's tables, each cell as its text.
+    [[nodiscard]] std::vector<std::vector<std::string>> table() const { return table_texts(page_.body()); }
 
-    ManualDispatcher dispatcher;
-    ManualWorkers workers;
-    FakePage page;
-    Runtime runtime;
+    // How settle() answers each eval; by default every script gives `null`.
+    void answer_evals_with(std::function<EvalResult(std::string_view script)> answer) {
+        answer_eval_ = std::move(answer);
+    }
+
+    // The parts a test drives by hand: the runtime (its root context, its error handler), the UI and worker jobs
+    // waiting, and the page as the runtime's messages left it.
+    [[nodiscard]] Runtime& runtime() { return runtime_; }
+    [[nodiscard]] ManualDispatcher& dispatcher() { return dispatcher_; }
+    [[nodiscard]] ManualWorkers& workers() { return workers_; }
+    [[nodiscard]] const FakePage& page() const { return page_; }
 
 private:
     bool answer_evals();
+
+    std::function<EvalResult(std::string_view script)> answer_eval_ = [](std::string_view) {
+        return EvalResult(std::string("null"));
+    };
+    ManualDispatcher dispatcher_;
+    ManualWorkers workers_;
+    FakePage page_;
+    Runtime runtime_;
     std::size_t answered_ = 0;
 };
 
