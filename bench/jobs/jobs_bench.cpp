@@ -71,7 +71,7 @@ std::vector<double> shell_times(const fs::path& database, const fs::path& folder
         std::ofstream out(script);
         out << kShellScript;
         for (int round = 0; round <= kRounds; ++round)
-            out << dot::orm::job_application::kListStatement << '\n';
+            out << dot::orm::job_application::list_statement() << '\n';
     }
     const std::string command = "sqlite3 -batch '" + database.string() + "' < '" + script.string() + "' 2>&1";
     std::vector<double> times;

@@ -36,7 +36,7 @@ export async function seededFolder(browser, seed) {
         for (;;) {
             if (existsSync(databaseFile(folder))) {
                 try {
-                    if (sql(folder, 'SELECT current_version FROM db_version_ctrl;') === '1') break;
+                    if (sql(folder, 'SELECT count(*) FROM db_version_ctrl WHERE current_version > 0;') === '1') break;
                 } catch {
                     // still being made
                 }

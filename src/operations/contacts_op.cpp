@@ -26,8 +26,10 @@ base::Result<std::optional<Contact>> get_contact(std::string_view contact_id) {
     return dot::orm::contacts::get_contact_by_id(TRY(get_jobs_db_adapter()), contact_id);
 }
 
-base::Result<std::vector<Contact>> get_contacts(std::string_view search, std::string_view user_id) {
-    return dot::orm::contacts::select_contacts_by_pattern(TRY(get_jobs_db_adapter()), search, user_id);
+base::Result<std::vector<Contact>> get_contacts(std::stop_token stop, std::string_view search,
+                                                std::string_view user_id) {
+    const auto db = TRY(get_jobs_db_adapter());
+    return dot::orm::contacts::select_contacts_by_pattern(db.interrupted_by(std::move(stop)), search, user_id);
 }
 
 }  // namespace operations::contacts_op

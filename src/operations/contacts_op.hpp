@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,8 @@ using dot::orm::contacts::Contact;
 [[nodiscard]] base::Result<std::optional<Contact>> get_contact(std::string_view contact_id);
 
 // The user's contacts that the search text finds; a blank text finds them all. The contact pickers of the job
-// and interview forms list them with the empty text.
-[[nodiscard]] base::Result<std::vector<Contact>> get_contacts(std::string_view search, std::string_view user_id);
+// and interview forms list them with the empty text. `stop` interrupts the query once a newer search made it stale.
+[[nodiscard]] base::Result<std::vector<Contact>> get_contacts(std::stop_token stop, std::string_view search,
+                                                              std::string_view user_id);
 
 }  // namespace operations::contacts_op

@@ -24,9 +24,10 @@ Interview new_interview(std::string user_id, std::string job_id) {
     return interview;
 }
 
-base::Result<std::vector<InterviewListRow>> select_interview_list(std::string_view search, std::string_view user_id) {
+base::Result<std::vector<InterviewListRow>> select_interview_list(std::stop_token stop, std::string_view search,
+                                                                  std::string_view user_id) {
     const auto db = TRY(dot::database::get_jobs_db_adapter());
-    return dot::orm::interviews::select_interview_list(db, search, user_id);
+    return dot::orm::interviews::select_interview_list(db.interrupted_by(std::move(stop)), search, user_id);
 }
 
 base::Result<std::optional<Interview>> select_interview_by_id(std::string_view interview_id) {

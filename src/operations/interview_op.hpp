@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,9 @@ using dot::orm::interviews::InterviewListRow;
 // A new interview of the job, not stored yet: the first stage and location, no date, no interviewers.
 [[nodiscard]] Interview new_interview(std::string user_id, std::string job_id);
 
-[[nodiscard]] base::Result<std::vector<InterviewListRow>> select_interview_list(std::string_view search,
+// The interview list for `search`; `stop` interrupts it once a newer search made it stale.
+[[nodiscard]] base::Result<std::vector<InterviewListRow>> select_interview_list(std::stop_token stop,
+                                                                                std::string_view search,
                                                                                 std::string_view user_id);
 [[nodiscard]] base::Result<std::optional<Interview>> select_interview_by_id(std::string_view interview_id);
 [[nodiscard]] base::Result<std::vector<Interview>> select_interviews_by_job(std::string_view job_id,

@@ -7,9 +7,11 @@ namespace operations::job_apps_op {
 
 namespace orm = dot::orm;
 
-base::Result<std::vector<JobApplication>> get_job_applications(std::string search, std::string user_id) {
+base::Result<std::vector<JobApplication>> get_job_applications(std::stop_token stop, std::string search,
+                                                               std::string user_id) {
     const auto db = TRY(dot::database::get_jobs_db_adapter());
-    return orm::job_application::select_job_applications_by_pattern(db, search, user_id);
+    return orm::job_application::select_job_applications_by_pattern(db.interrupted_by(std::move(stop)), search,
+                                                                    user_id);
 }
 
 base::Result<StoredJobApplication> get_job_application(std::string job_id) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,10 @@ namespace operations::job_apps_op {
 
 using dot::orm::job_application::JobApplication;
 
-// The list query for `search` (see select_job_applications_by_pattern).
-[[nodiscard]] base::Result<std::vector<JobApplication>> get_job_applications(std::string search, std::string user_id);
+// The list query for `search` (see select_job_applications_by_pattern); `stop` interrupts it once a newer search
+// made it stale.
+[[nodiscard]] base::Result<std::vector<JobApplication>> get_job_applications(std::stop_token stop, std::string search,
+                                                                             std::string user_id);
 
 // What the form shows of a stored job: its posting text and its record, each absent without a row.
 struct StoredJobApplication {

@@ -17,6 +17,9 @@ namespace {
 constexpr int kBusyTimeoutMs = 10'000;
 // A checkpoint is housekeeping: it waits only briefly for readers and writers before settling for less.
 constexpr int kCheckpointWaitMs = 500;
+// How many virtual machine steps a statement takes between two looks at its stop token: a look costs next to
+// nothing, and a stopped query ends within microseconds.
+constexpr int kStepsBetweenStopChecks = 1000;
 
 // Leaves a cached statement ready for its next run: no read left open, no value pointing into freed params.
 class ResetOnExit {
@@ -31,6 +34,28 @@ public:
 
 private:
     sqlite3_stmt* statement_;
+};
+
+// Interrupts the connection's statement once `stop` is requested, for as long as it lives.
+class StopOnRequest {
+public:
+    StopOnRequest(sqlite3* db, std::stop_token stop)
+        : db_(stop.stop_possible() ? db : nullptr), stop_(std::move(stop)) {
+        if (db_ != nullptr)
+            sqlite3_progress_handler(db_, kStepsBetweenStopChecks, &stopped, &stop_);
+    }
+    StopOnRequest(const StopOnRequest&) = delete;
+    StopOnRequest& operator=(const StopOnRequest&) = delete;
+    ~StopOnRequest() {
+        if (db_ != nullptr)
+            sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    }
+
+private:
+    static int stopped(void* stop) { return static_cast<std::stop_token*>(stop)->stop_requested() ? 1 : 0; }
+
+    sqlite3* db_;
+    std::stop_token stop_;
 };
 
 int bind(sqlite3_stmt* statement, int index, const SqlValue& value) {
@@ -167,7 +192,8 @@ base::Result<sqlite3_stmt*> Connection::prepare(std::string_view sql) const {
     return statements_.emplace(std::string(sql), std::move(cached)).first->second.statement.get();
 }
 
-base::Result<StatementOutcome> Connection::run(std::string_view sql, const SqlParams& params, RowLimit limit) const {
+base::Result<StatementOutcome> Connection::run(std::string_view sql, const SqlParams& params, RowLimit limit,
+                                               const std::stop_token& stop) const {
     sqlite3_stmt* raw = TRY(prepare(sql));
     const ResetOnExit reset(raw);
 
@@ -184,6 +210,7 @@ base::Result<StatementOutcome> Connection::run(std::string_view sql, const SqlPa
 
     StatementOutcome outcome;
     std::shared_ptr<std::vector<std::string>> names;
+    const StopOnRequest interrupt(db_, stop);
     for (;;) {
         const int rc = sqlite3_step(raw);
         if (rc == SQLITE_DONE)

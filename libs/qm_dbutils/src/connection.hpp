@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,9 +36,10 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // One statement with its parameters bound; a text holding a second statement is an error.
-    [[nodiscard]] base::Result<StatementOutcome> run(std::string_view sql, const SqlParams& params,
-                                                     RowLimit limit) const;
+    // One statement with its parameters bound; a text holding a second statement is an error. Once `stop` is
+    // requested the statement ends, also while it runs, with an SQLITE_INTERRUPT error.
+    [[nodiscard]] base::Result<StatementOutcome> run(std::string_view sql, const SqlParams& params, RowLimit limit,
+                                                     const std::stop_token& stop = {}) const;
     // Several statements without parameters, one after the other.
     [[nodiscard]] base::Result<void> run_script(std::string_view script) const;
     // The number of WAL frames moved into the database; a checkpoint that a busy reader keeps from finishing

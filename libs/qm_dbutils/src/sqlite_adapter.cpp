@@ -115,6 +115,10 @@ base::Result<bool> run_pending_scripts(const SQLiteAdapter& db, std::string_view
     const bool runs = trimmed.size() >= 13;
     if (!runs && version_table == VersionTable::Exists)
         return false;
+    // A file this process may not write (a read-only disk) is read as it stands, at its stored version; its
+    // scripts run at the first open that may write it.
+    if (version_table == VersionTable::Exists && TRY(db.db_pool().acquire())->read_only())
+        return false;
     Transaction transaction = TRY(Transaction::begin(db));
     if (version_table == VersionTable::Missing)
         TRY(create_version_table(transaction));
@@ -193,9 +197,15 @@ base::Result<std::uint64_t> SQLiteAdapter::sqlite_checkpoint() const {
     return truncated;
 }
 
+SQLiteAdapter SQLiteAdapter::interrupted_by(std::stop_token stop) const {
+    SQLiteAdapter stopped = *this;
+    stopped.stop_ = std::move(stop);
+    return stopped;
+}
+
 base::Result<StatementOutcome> SQLiteAdapter::run(std::string_view sql, const SqlParams& params, RowLimit limit) const {
     const PooledConnection connection = TRY(db_pool_->acquire());
-    return connection->run(sql, params, limit);
+    return connection->run(sql, params, limit, stop_);
 }
 
 }  // namespace qm_dbutils

@@ -110,16 +110,27 @@ TEST(SqliteAdapterDisk, a_read_only_disk_shows_what_is_stored_and_a_save_says_wh
     if (!unwritable_file.applied() || !unwritable_folder.applied())
         GTEST_SKIP() << "this file system cannot make a file refuse writes to root (no immutable flag)";
 
-    auto db = SQLiteAdapter::open("shop", folder.string(), providers());
-    ASSERT_TRUE(db.has_value()) << db.error().text();
-    auto row = db->fetch_optional("SELECT note FROM item WHERE id = 'a';");
-    ASSERT_TRUE(row.has_value()) << row.error().text();
-    ASSERT_TRUE(row->has_value());
-    EXPECT_EQ((*row)->get<std::string>("note").value(), "kept");
+    // A newer program's script waits for a disk it may write.
+    const std::vector<DbScriptEntry> newer = {
+        {"shop", [] {
+             return std::vector<std::string>{kItems, "CREATE INDEX item_note ON item (note);"};
+         }}};
+    for (const auto& [label, scripts] : {std::pair{"the same version", providers()}, {"a newer version", newer}}) {
+        SCOPED_TRACE(label);
+        auto db = SQLiteAdapter::open("shop", folder.string(), scripts);
+        ASSERT_TRUE(db.has_value()) << db.error().text();
+        auto row = db->fetch_optional(
+            "SELECT note, (SELECT current_version FROM db_version_ctrl) AS version "
+            "FROM item WHERE id = 'a';");
+        ASSERT_TRUE(row.has_value()) << row.error().text();
+        ASSERT_TRUE(row->has_value());
+        EXPECT_EQ((*row)->get<std::string>("note").value(), "kept");
+        EXPECT_EQ((*row)->get<std::int64_t>("version").value(), 1);
 
-    auto saved = db->execute("INSERT INTO item (id, note) VALUES ('b', 'lost');");
-    ASSERT_TRUE(saved.is_error());
-    EXPECT_THAT(saved.error().text(), HasSubstr("readonly"));
+        auto saved = db->execute("INSERT INTO item (id, note) VALUES ('b', 'lost');");
+        ASSERT_TRUE(saved.is_error());
+        EXPECT_THAT(saved.error().text(), HasSubstr("readonly"));
+    }
 }
 
 }  // namespace

@@ -13,9 +13,11 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -397,6 +399,32 @@ TEST(SqliteAdapter, many_threads_through_the_pool_lose_nothing) {
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(count(db, "item"), kThreads * kRowsEach);
     EXPECT_EQ(count(db, "tag"), kThreads * kRowsEach / 2);
+}
+
+TEST(SqliteAdapter, a_stop_interrupts_a_running_query_and_leaves_the_pool_fit) {
+    TemporaryFolder temp;
+    const SQLiteAdapter db = open_shop(temp.path());
+    // Counts to ? in steps: a hundred million of them run for many seconds.
+    const std::string counting =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) SELECT count(*) AS c FROM n;";
+
+    std::stop_source stop;
+    base::Result<std::optional<qm_dbutils::Row>> stopped = std::optional<qm_dbutils::Row>();
+    std::thread query(
+        [&] { stopped = db.interrupted_by(stop.get_token()).fetch_optional(counting, {std::int64_t{100'000'000}}); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stop.request_stop();
+    query.join();
+    ASSERT_TRUE(stopped.is_error());
+    EXPECT_EQ(stopped.error().code(), SQLITE_INTERRUPT) << stopped.error().text();
+
+    // The same statement runs to its end again, on the adapter and on a copy whose stop is not requested.
+    const std::stop_source unused;
+    for (const SQLiteAdapter& runner : {db, db.interrupted_by(unused.get_token())}) {
+        auto counted = runner.fetch_optional(counting, {std::int64_t{5000}});
+        ASSERT_TRUE(counted.has_value()) << counted.error().text();
+        EXPECT_EQ(counted.value()->get<std::int64_t>("c").value(), 5000);
+    }
 }
 
 TEST(SqliteAdapter, checkpoint_kept_from_finishing_does_not_fail_open) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <source_location>
+#include <stop_token>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -31,6 +32,13 @@ struct TaskState {
     Scope* scope = nullptr;
     Subscriber* tracker = nullptr;  // a resource's task tracks the signals it reads
     bool alive = true;
+    std::stop_source stop;  // asked to stop when the task ends before it is done
+
+    // Ends the task where it waits: it never resumes, and background work it waits for is asked to stop.
+    void end() {
+        alive = false;
+        stop.request_stop();
+    }
 };
 
 // One hook of a component: its value and what made it at the first render, to catch hooks called out of order.

@@ -110,7 +110,7 @@ void RuntimeImpl::end_component(Scope& scope) {
     scope.alive = false;
     dirty_.erase(std::pair(scope.depth, scope.order));
     for (auto& task : scope.tasks)
-        task->alive = false;
+        task->end();
     auto tasks = std::move(scope.tasks);
     tasks.clear();
     auto diff = reconciler();

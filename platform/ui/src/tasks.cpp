@@ -29,7 +29,7 @@ void cancel_task(const std::weak_ptr<TaskState>& weak) {
     auto task = weak.lock();
     if (!task || !task->alive)
         return;
-    task->alive = false;
+    task->end();
     std::erase(task->scope->tasks, task);
 }
 
@@ -39,6 +39,7 @@ Resumption Resumption::capture(std::coroutine_handle<> handle) {
         fatal("an await outside a spawned task");
     Resumption resumption;
     resumption.task_ = runtime.running().task;
+    resumption.stop_ = runtime.running().task->stop.get_token();
     resumption.gate_ = runtime.gate();
     resumption.handle_ = handle;
     return resumption;

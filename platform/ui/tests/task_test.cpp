@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <stop_token>
 #include <thread>
 
 using namespace ui::html;
@@ -86,6 +87,74 @@ TEST(Resource, a_changed_argument_restarts_it_and_the_older_run_never_writes) {
     EXPECT_EQ(harness.body_html(), "<div><p id=\"record\">record B</p></div>");
     harness.settle();  // A's, late
     EXPECT_EQ(harness.body_html(), "<div><p id=\"record\">record B</p></div>");
+}
+
+// A search that runs until it is stopped (term 1), and one that answers at once (any other term).
+std::atomic<int> searches_running{0};
+std::atomic<int> searches_stopped{0};
+
+std::string search_until_stopped(std::stop_token stop, int term) {
+    if (term != 1)
+        return "found " + std::to_string(term);
+    ++searches_running;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!stop.stop_requested() && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (stop.stop_requested())
+        ++searches_stopped;
+    return "stale " + std::to_string(term);
+}
+
+ui::Task<std::string> search(int term) {
+    auto found = co_await ui::background(search_until_stopped, term);
+    co_return found;
+}
+
+std::optional<ui::Signal<int>> search_term;
+std::optional<ui::Signal<bool>> show_search;
+
+ui::Node search_page() {
+    auto term = ui::use_signal(1);
+    search_term = term;
+    auto found = ui::use_resource<std::string>([](ui::Signal<int> typed) { return search(typed.get()); }, term);
+    return p().id("found")(found.value().value_or("none"));
+}
+
+ui::Node search_host() {
+    auto shown = ui::use_signal(true);
+    show_search = shown;
+    return div()(shown.get() ? ui::component(search_page) : ui::Node());
+}
+
+TEST(Resource, stale_work_is_stopped_while_it_runs_and_its_result_never_shows) {
+    struct Case {
+        const char* name;
+        void (*make_stale)();
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a newer term restarts the resource", [] { search_term->set(2); }, "<div><p id=\"found\">found 2</p></div>"},
+        {"the page is left", [] { show_search->set(false); }, "<div></div>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        searches_running = 0;
+        searches_stopped = 0;
+        PageHarness harness(search_host);
+        harness.runtime.set_workers(ui::shared_workers(), ui::shared_network_workers());
+        harness.connect();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (searches_running == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_EQ(searches_running, 1);
+
+        c.make_stale();
+        harness.dispatcher.run_all();  // the flush ends the search's task
+        ui::wait_for_background_work();
+        harness.dispatcher.run_all();
+        EXPECT_EQ(searches_stopped, 1);
+        EXPECT_EQ(harness.body_html(), c.shown);
+    }
 }
 
 base::Result<int> digit(char c) {

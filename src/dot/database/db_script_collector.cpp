@@ -85,6 +85,13 @@ CREATE TABLE IF NOT EXISTS interviewer (
 );
 )sql";
 
+// Version 1 to 2 of the job-search database: a job's newest status is the first entry of the job in this index,
+// found by one search instead of by ranking every status row of every job. Newest first, and rows of the same
+// timestamp in the order stored (by rowid), so the first entry is the status the lists show.
+constexpr std::string_view kJobAppsStatusIndexV2 = R"sql(
+CREATE INDEX IF NOT EXISTS job_status_job_id_status_timestamp ON job_status (job_id, status_timestamp DESC);
+)sql";
+
 // Version 0 to 1 of the profile database: the user's contact information, web links and work experience.
 constexpr std::string_view kUserSchemaV1 = R"sql(
 CREATE TABLE IF NOT EXISTS contact_info (
@@ -143,7 +150,8 @@ std::vector<std::string> user_db_scripts() {
 }
 
 std::vector<std::string> job_apps_db_scripts() {
-    return {std::string(qm_string_utils::trim(kJobAppsSchemaV1))};
+    return {std::string(qm_string_utils::trim(kJobAppsSchemaV1)),
+            std::string(qm_string_utils::trim(kJobAppsStatusIndexV2))};
 }
 
 std::vector<qm_dbutils::DbScriptEntry> db_scripts_provider() {

@@ -56,13 +56,13 @@ constexpr Column<InterviewListRow> kListColumns[] = {
 
 const std::string& interview_list_query() {
     static const std::string text =
-        std::string(job_application::kNewestStatusCte) +
-        "\nSELECT i.interview_id, i.user_id, i.job_id, i.stage, i.location, i.rate, i.interview_date, j.company, "
+        "SELECT i.interview_id, i.user_id, i.job_id, i.stage, i.location, i.rate, i.interview_date, j.company, "
         "j.title, j.application_date, s.status\n"
         "FROM interview i INNER JOIN job_application j \n"
         "ON i.job_id = j.job_id\n"
-        "LEFT JOIN JAStatus s ON j.job_id = s.job_id and s.rn = 1\n"
-        "WHERE(j.company LIKE ? OR j.title LIKE ?) \n"
+        "LEFT JOIN " +
+        job_application::newest_status_join("j") +
+        "\nWHERE(j.company LIKE ? OR j.title LIKE ?) \n"
         "AND (i.user_id is NULL or i.user_id = ?)\n"
         "order by i.interview_date DESC, j.company, j.title, j.application_date, i.stage, i.location;";
     return text;

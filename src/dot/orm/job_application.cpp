@@ -38,21 +38,37 @@ const Table<JobApplication>& table() {
 
 const std::string& by_id_statement() {
     static const std::string text =
-        std::string(kNewestStatusCte) +
-        "\nSELECT a.job_id, a.user_id, a.company, a.title, a.application_date, a.contact_id, a.referrer_id, "
+        "SELECT a.job_id, a.user_id, a.company, a.title, a.application_date, a.contact_id, a.referrer_id, "
         "a.job_link, a.requested_salary, a.resume_link, s.status\n"
-        "FROM job_application a LEFT JOIN JAStatus s ON a.job_id = s.job_id and s.rn = 1\n"
-        "WHERE a.job_id = ? LIMIT 1;";
+        "FROM job_application a LEFT JOIN " +
+        newest_status_join("a") + "\nWHERE a.job_id = ? LIMIT 1;";
     return text;
 }
 
+// The status the lists show for the job (newest_status_join), also among rows of the same timestamp.
 constexpr std::string_view kNewestStatus =
-    "SELECT status FROM job_status where job_id = ? ORDER BY status_timestamp DESC LIMIT 1;";
+    "SELECT status FROM job_status where job_id = ? ORDER BY status_timestamp DESC, rowid LIMIT 1;";
 
 // A new row of the status history.
 constexpr std::string_view kAddStatus = "INSERT INTO job_status (job_id, status, status_timestamp) VALUES (?, ?, ?);";
 
 }  // namespace
+
+std::string newest_status_join(std::string_view job) {
+    return "job_status s ON s.rowid = (SELECT n.rowid FROM job_status n WHERE n.job_id = " + std::string(job) +
+           ".job_id ORDER BY n.status_timestamp DESC, n.rowid LIMIT 1)";
+}
+
+const std::string& list_statement() {
+    static const std::string text =
+        "SELECT a.job_id, a.user_id, a.company, a.title, a.application_date, a.contact_id, a.referrer_id, "
+        "a.job_link, a.requested_salary, a.resume_link, IFNULL(s.status,\"pending\") as status\n"
+        "FROM job_application a LEFT JOIN " +
+        newest_status_join("a") +
+        "\nWHERE (a.company LIKE ? OR a.title LIKE ? OR a.job_link LIKE ?) AND (a.user_id is NULL or a.user_id = ?)\n"
+        "order by a.company, a.title, s.status, a.application_date, a.job_link;";
+    return text;
+}
 
 base::Result<JobApplication> from_row(const qm_dbutils::Row& row) {
     JobApplication record = TRY(table().read(row));
@@ -64,7 +80,7 @@ base::Result<std::vector<JobApplication>> select_job_applications_by_pattern(con
                                                                              std::string_view search,
                                                                              std::string_view user_id) {
     const std::string pattern = contains_pattern(search);
-    return fetch_records(db, kListStatement, {pattern, pattern, pattern, user_id}, from_row);
+    return fetch_records(db, list_statement(), {pattern, pattern, pattern, user_id}, from_row);
 }
 
 base::Result<std::optional<JobApplication>> select_job_application_by_id(const qm_dbutils::SqlExecutor& db,

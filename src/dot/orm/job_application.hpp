@@ -34,26 +34,18 @@ struct JobApplication {
     bool operator==(const JobApplication&) const = default;
 };
 
-// The newest status of every job: its `job_status` row ranked 1 (`rn`) by `status_timestamp` compared as text.
-// The timestamps are RFC 3339 UTC texts, whose order is their time order whatever the length of the fraction.
-// Queries join it as `JAStatus s ON a.job_id = s.job_id and s.rn = 1`.
-inline constexpr std::string_view kNewestStatusCte =
-    "WITH JAStatus AS (SELECT job_id, status,\n"
-    "ROW_NUMBER() OVER (PARTITION BY job_id ORDER BY status_timestamp DESC) AS rn\n"
-    "FROM job_status)";
+// The join that gives the job of alias `job` its newest `job_status` row as `s` (NULL columns when it has none):
+// the greatest `status_timestamp`, compared as text, and of rows with the same timestamp the first stored. The
+// timestamps are RFC 3339 UTC texts, whose order is their time order whatever the length of the fraction. That row
+// is the job's first entry in the index on (job_id, status_timestamp DESC), so each job costs one search of it,
+// however many statuses the other jobs have.
+[[nodiscard]] std::string newest_status_join(std::string_view job);
 
-// The statement of select_job_applications_by_pattern: the pattern three times, then the user id. Its CTE is
-// written with a blank after the parenthesis, unlike kNewestStatusCte. The double-quoted "pending" is a string
-// literal only while the connection accepts double-quoted strings in DML, which every connection of ours does.
-inline constexpr std::string_view kListStatement =
-    "WITH JAStatus AS ( SELECT job_id, status,\n"
-    "ROW_NUMBER() OVER (PARTITION BY job_id ORDER BY status_timestamp DESC) AS rn\n"
-    "FROM job_status)\n"
-    "SELECT a.job_id, a.user_id, a.company, a.title, a.application_date, a.contact_id, a.referrer_id, "
-    "a.job_link, a.requested_salary, a.resume_link, IFNULL(s.status,\"pending\") as status\n"
-    "FROM job_application a LEFT JOIN JAStatus s ON a.job_id = s.job_id and s.rn = 1\n"
-    "WHERE (a.company LIKE ? OR a.title LIKE ? OR a.job_link LIKE ?) AND (a.user_id is NULL or a.user_id = ?)\n"
-    "order by a.company, a.title, s.status, a.application_date, a.job_link;";
+// The statement of select_job_applications_by_pattern: the pattern three times, then the user id. The
+// double-quoted "pending" is a string literal only while the connection accepts double-quoted strings in DML,
+// which every connection of ours does. The rows are ordered by the stored status, so a job without one (NULL)
+// comes before its namesakes with one, though it shows "pending".
+[[nodiscard]] const std::string& list_statement();
 
 // Reads the eleven columns by name; the first missing one, or one of another type, is the error.
 [[nodiscard]] base::Result<JobApplication> from_row(const qm_dbutils::Row& row);

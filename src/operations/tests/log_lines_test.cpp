@@ -67,7 +67,8 @@ TEST(DataOperationLogLines, each_call_writes_the_lines_of_its_data_access) {
         {"a job loaded by its id",
          [](const std::string& user) { ASSERT_TRUE(job_apps_op::get_job_application(user + "-j")); },
          {{"V ", std::string(kJobApplication) + "select_job_application_by_id|>|",
-           "Job id {user}-j. Query: WITH JAStatus AS (SELECT job_id, status,"}}},
+           "Job id {user}-j. Query: SELECT a.job_id, a.user_id, a.company, a.title, a.application_date, a.contact_id, "
+           "a.referrer_id, a.job_link, a.requested_salary, a.resume_link, s.status"}}},
         {"a contact loaded by its id",
          [](const std::string& user) { ASSERT_TRUE(contacts_op::get_contact(user + "-c")); },
          {{"V ", "zelvora_desktop_free::dot::orm::contacts::get_contact_by_id|>|",
@@ -75,7 +76,7 @@ TEST(DataOperationLogLines, each_call_writes_the_lines_of_its_data_access) {
            "contact_email, contact_phone FROM contact WHERE contact_id = ?",
            ExpectedLine::kThenMore}}},
         {"contacts searched",
-         [](const std::string& user) { ASSERT_TRUE(contacts_op::get_contacts("ann", user)); },
+         [](const std::string& user) { ASSERT_TRUE(contacts_op::get_contacts({}, "ann", user)); },
          {{"V ", "zelvora_desktop_free::dot::orm::contacts::select_contacts_by_pattern|>|",
            "SQL Statement: SELECT contact_id, user_id, contact_name, contact_company, contact_title, contact_email, "
            "contact_phone "}}},

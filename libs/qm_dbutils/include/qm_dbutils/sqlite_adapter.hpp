@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,10 @@ public:
 
     [[nodiscard]] ConnectionPool& db_pool() const { return *db_pool_; }
 
+    // A copy on the same pool whose statements end with an SQLITE_INTERRUPT error once `stop` is requested, also
+    // while they run: for a query that newer input made stale. Transactions begun on it are not stopped.
+    [[nodiscard]] SQLiteAdapter interrupted_by(std::stop_token stop) const;
+
 protected:
     [[nodiscard]] base::Result<StatementOutcome> run(std::string_view sql, const SqlParams& params,
                                                      RowLimit limit) const override;
@@ -38,6 +43,7 @@ private:
     explicit SQLiteAdapter(std::shared_ptr<ConnectionPool> pool) : db_pool_(std::move(pool)) {}
 
     std::shared_ptr<ConnectionPool> db_pool_;
+    std::stop_token stop_;  // none: the statements run to their end
 };
 
 // The file name of database `db_name`: sha3_base64_digest of the name followed by ".db" (86 characters).

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -135,9 +136,34 @@ inline void spawn(Task<> task) {
     detail::spawn_root(task.release(), nullptr, nullptr, nullptr);
 }
 
+namespace detail {
+
+// Work whose first parameter is a std::stop_token gets the awaiting task's, as std::jthread gives its function one.
+template <typename F, typename... Args>
+inline constexpr bool takes_stop_token = std::is_invocable_v<F&, std::stop_token, Args&...>;
+
+template <typename F, typename... Args>
+using WorkResult =
+    typename std::conditional_t<takes_stop_token<F, Args...>, std::invoke_result<F&, std::stop_token, Args&...>,
+                                std::invoke_result<F&, Args&...>>::type;
+
+template <typename F, typename... Args>
+WorkResult<F, Args...> run_work(F& work, const std::stop_token& stop, std::tuple<Args...>& values) {
+    if constexpr (takes_stop_token<F, Args...>)
+        return std::apply([&](Args&... args) { return work(stop, args...); }, values);
+    else
+        return std::apply(work, values);
+}
+
+}  // namespace detail
+
 // Runs `work(args...)` on the given worker pool; the awaiting task resumes on the UI thread with its result. When
 // the task's scope ends first, the result is dropped and the task never resumes; when it ends before the work
 // started, the work does not run at all.
+//
+// Work that can end early takes a std::stop_token first, `work(stop, args...)`: it is stopped when the task ends
+// before the work is done (its resource restarted by newer input, its page left), so stale work stops instead of
+// holding a worker. Its result is dropped all the same.
 //
 // `work` is a function or a lambda without captures, and the values it needs are passed as `args` (copied):
 // g++ 12 miscompiles a capturing lambda written inside a co_await expression, so it is refused here.
@@ -145,7 +171,7 @@ template <typename F, typename... Args>
 auto background_on(Pool pool, F work, Args... args) {
     static_assert(std::is_empty_v<F> || std::is_pointer_v<F>,
                   "ui::background takes a function or a capture-less lambda; pass the values as arguments");
-    using R = std::invoke_result_t<F&, Args&...>;
+    using R = detail::WorkResult<F, Args...>;
     static_assert(!std::is_void_v<R>, "background work returns a value (use bool for none)");
     // The awaiter keeps its state on the heap, away from how the compiler places awaiters in the frame.
     struct State {
@@ -160,13 +186,13 @@ auto background_on(Pool pool, F work, Args... args) {
         void await_suspend(std::coroutine_handle<> handle) {
             auto resumption = detail::Resumption::capture(handle);
             State* target = state.get();
-            detail::run_in_pool(pool,
-                                [target, resumption, work = target->work, values = std::move(target->args)]() mutable {
-                                    if (resumption.ended())
-                                        return;  // queued for a task that is gone
-                                    auto value = std::make_shared<R>(std::apply(work, values));
-                                    resumption.post([target, value] { target->result.emplace(std::move(*value)); });
-                                });
+            detail::run_in_pool(
+                pool, [target, resumption, work = target->work, values = std::move(target->args)]() mutable {
+                    if (resumption.ended())
+                        return;  // queued for a task that is gone
+                    auto value = std::make_shared<R>(detail::run_work(work, resumption.stop_token(), values));
+                    resumption.post([target, value] { target->result.emplace(std::move(*value)); });
+                });
         }
         R await_resume() { return std::move(*state->result); }
     };

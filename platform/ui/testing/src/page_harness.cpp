@@ -34,9 +34,27 @@ bool listens(const FakePage::DomNode& node, const std::string& name) {
 
 }  // namespace
 
+void ManualDispatcher::post(std::function<void()> job) {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+}
+
 void ManualDispatcher::run_all() {
-    while (!jobs_.empty())
-        take(jobs_, false)();
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::lock_guard lock(mutex_);
+            if (jobs_.empty())
+                return;
+            job = take(jobs_, false);
+        }
+        job();
+    }
+}
+
+std::size_t ManualDispatcher::pending() const {
+    std::lock_guard lock(mutex_);
+    return jobs_.size();
 }
 
 void ManualWorkers::run_oldest() {

@@ -22,13 +22,15 @@
 //
 // A list names its load with a traits struct:
 //     using Row = ...;
-//     static constexpr auto kQuery = ...;  // (search, user_id) -> base::Result<std::vector<Row>>, blocking
+//     static constexpr auto kQuery = ...;  // (stop, search, user_id) -> base::Result<std::vector<Row>>, blocking;
+//                                          // `stop` ends it once the next keystroke made it stale
 //     static constexpr std::string_view kModule, kFunction;
 //     static constexpr std::string_view kRows;  // its failure's log line: "Error retriving <kRows>. Error: ..."
 namespace app::parts::job_application::list_page {
 
 // The list's search: a blank text runs no query and keeps the rows shown; a failed query is logged and keeps
-// them too.
+// them too. A search made stale by the next keystroke is interrupted, and its task never resumes: nothing of it
+// is shown or logged.
 template <typename List>
 ui::Task<bool> load_rows(std::string search, std::string user_id, ui::Signal<std::vector<typename List::Row>> rows) {
     if (qm_string_utils::trim(search).empty())

@@ -133,6 +133,55 @@ TEST(DbScriptCollector, job_search_schema_has_every_table_and_column) {
         });
 }
 
+// Each index the schema made on the table with its columns in order, e.g. "name:job_id,status_timestamp DESC".
+std::vector<std::string> indexes(const SQLiteAdapter& db, const std::string& table) {
+    return lines(db,
+                 "SELECT l.name || ':' || (SELECT group_concat(name, ',') FROM (SELECT name || IIF(\"desc\", ' DESC', "
+                 "'') AS name FROM pragma_index_xinfo(l.name) WHERE key = 1 ORDER BY seqno)) AS line "
+                 "FROM pragma_index_list(?) AS l WHERE l.origin = 'c' ORDER BY l.name;",
+                 table);
+}
+
+std::int64_t stored_version(const SQLiteAdapter& db) {
+    return db.fetch_optional("SELECT current_version FROM db_version_ctrl;")
+        .value()
+        ->get<std::int64_t>("current_version")
+        .value();
+}
+
+TEST(DbScriptCollector, job_search_schema_indexes_the_status_history_by_job_and_time) {
+    test_support::TemporaryFolder temp;
+    const SQLiteAdapter db = open_db(kJobAppsDbName, temp);
+    EXPECT_THAT(indexes(db, "job_status"),
+                ElementsAreArray({"job_status_job_id_status_timestamp:job_id,status_timestamp DESC"}));
+    EXPECT_EQ(stored_version(db), static_cast<std::int64_t>(job_apps_db_scripts().size()));
+}
+
+TEST(DbScriptCollector, a_job_search_database_of_the_first_version_upgrades_and_keeps_its_rows) {
+    test_support::TemporaryFolder temp;
+    {
+        const std::vector<qm_dbutils::DbScriptEntry> first_version = {
+            {std::string(kJobAppsDbName), [] { return std::vector<std::string>{job_apps_db_scripts().front()}; }}};
+        auto old = SQLiteAdapter::open(kJobAppsDbName, temp.path().string(), first_version);
+        ASSERT_TRUE(old.has_value()) << old.error().text();
+        ASSERT_EQ(stored_version(*old), 1);
+        ASSERT_TRUE(old->execute("INSERT INTO job_application (job_id, user_id, company, title, job_link) "
+                                 "VALUES ('j1', 'u', 'Acme', 'Dev', 'l');")
+                        .has_value());
+        ASSERT_TRUE(old->execute("INSERT INTO job_status (job_id, status, status_timestamp) "
+                                 "VALUES ('j1', 'applied', '2025-01-01T00:00:00+00:00');")
+                        .has_value());
+        EXPECT_THAT(indexes(*old, "job_status"), testing::IsEmpty());
+    }
+
+    const SQLiteAdapter db = open_db(kJobAppsDbName, temp);
+    EXPECT_EQ(stored_version(db), 2);
+    EXPECT_THAT(indexes(db, "job_status"),
+                ElementsAreArray({"job_status_job_id_status_timestamp:job_id,status_timestamp DESC"}));
+    EXPECT_THAT(lines(db, "SELECT job_id || '|' || status AS line FROM job_status WHERE job_id = ?;", "j1"),
+                ElementsAreArray({"j1|applied"}));
+}
+
 TEST(DbScriptCollector, profile_schema_has_every_table_and_column) {
     test_support::TemporaryFolder temp;
     const SQLiteAdapter db = open_db(kUserDbName, temp);

@@ -27,7 +27,7 @@ std::int64_t stored_version(const SQLiteAdapter& db) {
         .value();
 }
 
-TEST(InitDb, process_wide_databases_open_in_the_per_user_folder_at_version_1) {
+TEST(InitDb, process_wide_databases_open_in_the_per_user_folder_at_their_newest_version) {
     // The first use in this process: the base folder is read now and kept for the run.
     test_support::TemporaryFolder temp;
     ASSERT_EQ(::setenv("LOCALAPPDATA", temp.path().c_str(), 1), 0);
@@ -41,7 +41,7 @@ TEST(InitDb, process_wide_databases_open_in_the_per_user_folder_at_version_1) {
     EXPECT_TRUE(fs::is_regular_file(folder / qm_dbutils::database_file_name(kUserDbName)));
     EXPECT_TRUE(fs::is_regular_file(folder / qm_dbutils::database_file_name(kJobAppsDbName)));
     EXPECT_EQ(stored_version(*user), 1);
-    EXPECT_EQ(stored_version(*jobs), 1);
+    EXPECT_EQ(stored_version(*jobs), 2);
     EXPECT_EQ(&get_db_adapter()->db_pool(), &user->db_pool());
     EXPECT_EQ(&get_jobs_db_adapter()->db_pool(), &jobs->db_pool());
 }

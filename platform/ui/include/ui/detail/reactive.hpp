@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <source_location>
+#include <stop_token>
 #include <string_view>
 #include <typeindex>
 #include <unordered_set>
@@ -62,12 +63,15 @@ public:
     [[nodiscard]] bool alive() const;
     // From any thread: the task is over (done, or its scope ended), so nothing it waits for matters any more.
     [[nodiscard]] bool ended() const { return task_.expired(); }
+    // From any thread: stopped once the task ends before it is done (a resource restarted, a page left).
+    [[nodiscard]] const std::stop_token& stop_token() const { return stop_; }
     void resume() const;  // UI thread only
     // From any thread: on the UI thread, runs `deliver` and resumes, unless the task ended meanwhile.
     void post(std::function<void()> deliver) const;
 
 private:
     std::weak_ptr<TaskState> task_;
+    std::stop_token stop_;
     std::shared_ptr<struct PostGate> gate_;
     std::coroutine_handle<> handle_;
 };

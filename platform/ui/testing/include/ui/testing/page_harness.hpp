@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -25,15 +26,16 @@
 
 namespace ui::testing {
 
-// UI-thread jobs, run by the test.
+// UI-thread jobs, run by the test. Posted from any thread: a test may give the runtime real workers.
 class ManualDispatcher final : public Dispatcher {
 public:
-    void post(std::function<void()> job) override { jobs_.push_back(std::move(job)); }
+    void post(std::function<void()> job) override;
     // Runs jobs, and the jobs they post, until none is left.
     void run_all();
-    [[nodiscard]] std::size_t pending() const { return jobs_.size(); }
+    [[nodiscard]] std::size_t pending() const;
 
 private:
+    mutable std::mutex mutex_;
     std::deque<std::function<void()>> jobs_;
 };
 
