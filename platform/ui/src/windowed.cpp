@@ -87,8 +87,10 @@ Node windowed(Node body, std::size_t count, const std::function<Node(std::size_t
     state->shown = shown;
     if (shown.space_before > 0)
         body.add_child(spacer(spacer_tag, " spacer before", shown.space_before));
+    // A row is keyed by its place in the list: a new search shows its rows in the elements of the rows it
+    // replaces, which costs the page new texts instead of new elements to style and lay out.
     for (std::size_t i = shown.first; i < shown.end; ++i)
-        body.add_child(row(i));
+        body.add_child(row(i).key(std::to_string(i)));
     if (shown.space_after > 0)
         body.add_child(spacer(spacer_tag, " spacer after", shown.space_after));
 

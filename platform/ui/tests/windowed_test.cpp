@@ -1,5 +1,6 @@
 // The windowed list: which rows the document holds for a reported viewport, the spacers standing for the rest,
-// the row height measured from the rows shown, and a shorter list clamping the window.
+// the row height measured from the rows shown, a shorter list clamping the window, and another list reusing the
+// rows' elements.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,28 @@ ui::Node NumberList() {
         table()(ui::windowed(
             tbody().id("rows"), count.get(),
             [](std::size_t i) { return tr().key(std::to_string(i))(td()("row " + std::to_string(i))); }, "tr")));
+}
+
+// The numbers from the one typed into #from, each row keyed by its number, as a page keys a record by its id.
+ui::Node NumbersFrom() {
+    const auto from = ui::use_signal(std::size_t{0});
+    return table()(input().id("from").on_input([from](const ui::Event& e) { from.set(std::stoul(e.value)); }),
+                   ui::windowed(
+                       tbody().id("rows"), 1000,
+                       [&](std::size_t i) {
+                           const auto number = std::to_string(from.get() + i);
+                           return tr().key(number)(td()("row " + number));
+                       },
+                       "tr"));
+}
+
+// The DOM ids of the list's row elements, in document order.
+std::vector<std::uint32_t> row_elements(const ui::testing::PageHarness& page) {
+    std::vector<std::uint32_t> out;
+    for (const auto* tr : page.page.node(page.page.find("rows"))->children)
+        if (tr->tag == "tr" && !tr->children.empty())
+            out.push_back(tr->id);
+    return out;
 }
 
 // The rows' texts and the spacers' styles, in document order.
@@ -125,6 +148,19 @@ TEST(Windowed, AShorterListClampsTheWindowToItsLastRows) {
     page.input("count", "3");
     page.fire("rows", "viewport", "0 600 123");
     EXPECT_EQ(shown(page), expected(0, 3, 0, 0));
+}
+
+TEST(Windowed, ShowsAnotherListInTheElementsOfTheRowsItReplaces) {
+    ui::testing::PageHarness page(NumbersFrom);
+    page.connect();
+    const auto elements = row_elements(page);
+    const auto window = ui::row_window(1000, ui::kAssumedRowHeight, ui::kAssumedViewport);
+    page.input("from", "5000");
+    // Row i of the new list, whatever its own key, takes over the elements of row i: only texts change.
+    EXPECT_EQ(row_elements(page), elements);
+    EXPECT_EQ(shown(page).at(1), "row 5001");
+    EXPECT_EQ(page.page.batches.back().find("[\"e\","), std::string::npos);
+    EXPECT_EQ(elements.size(), window.end);
 }
 
 TEST(Windowed, KeepsItsRowHeightWhenRowsDifferSlightly) {

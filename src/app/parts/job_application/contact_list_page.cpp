@@ -77,9 +77,8 @@ ui::Node ContactListContent() {
     for (const Contact& contact : contacts.get())
         if (list_page::passes(contact, kColumns, lowered))
             shown.push_back(&contact);
-    return list_page::list_layout(search, std::move(header), shown.size(), [&](std::size_t i) {
-        return ui::component(contact_row, RowProps{*shown[i]}).key(shown[i]->contact_id);
-    });
+    return list_page::list_layout(search, std::move(header), shown.size(),
+                                  [&](std::size_t i) { return ui::component(contact_row, RowProps{*shown[i]}); });
 }
 
 }  // namespace app::parts::job_application

@@ -130,9 +130,8 @@ ui::Node InterviewListContent() {
     for (const InterviewListRow& row : rows.get())
         if (list_page::passes(row, kColumns, lowered))
             shown.push_back(&row);
-    return list_page::list_layout(search, std::move(header), shown.size(), [&](std::size_t i) {
-        return ui::component(interview_row, RowProps{*shown[i]}).key(shown[i]->interview_id);
-    });
+    return list_page::list_layout(search, std::move(header), shown.size(),
+                                  [&](std::size_t i) { return ui::component(interview_row, RowProps{*shown[i]}); });
 }
 
 }  // namespace app::parts::job_application

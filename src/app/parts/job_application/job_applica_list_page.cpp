@@ -107,9 +107,8 @@ ui::Node JobApplicationListContent() {
     for (const JobApplication& job : jobs.get())
         if (filter.passes(job))
             shown.push_back(&job);
-    return list_page::list_layout(search, std::move(header), shown.size(), [&](std::size_t i) {
-        return ui::component(job_row, RowProps{*shown[i]}).key(shown[i]->job_id);
-    });
+    return list_page::list_layout(search, std::move(header), shown.size(),
+                                  [&](std::size_t i) { return ui::component(job_row, RowProps{*shown[i]}); });
 }
 
 }  // namespace app::parts::job_application
