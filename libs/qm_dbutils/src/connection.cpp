@@ -109,6 +109,16 @@ std::string immutable_uri(const std::string& path) {
     return uri + "?immutable=1";
 }
 
+// Whether the open file keeps a write-ahead log.
+bool in_wal_mode(sqlite3* db) {
+    bool wal = false;
+    const auto read = [](void* found, int, char** values, char**) {
+        *static_cast<bool*>(found) = values[0] != nullptr && std::string_view(values[0]) == "wal";
+        return 0;
+    };
+    return sqlite3_exec(db, "PRAGMA journal_mode;", read, &wal, nullptr) == SQLITE_OK && wal;
+}
+
 }  // namespace
 
 base::Result<std::unique_ptr<Connection>> Connection::open(const std::string& path, OpenMode mode) {
@@ -146,6 +156,10 @@ base::Result<std::unique_ptr<Connection>> Connection::open_as(const std::string&
                                        ? "PRAGMA foreign_keys = ON; PRAGMA schema_version; PRAGMA journal_mode = WAL;"
                                        : "PRAGMA foreign_keys = ON; PRAGMA schema_version;";
     if (connection->run_script(setup).is_error())
+        return connection->error("cannot open '" + path + "'");
+    // With a write-ahead log a commit need not wait for the disk: the file stays whole whatever happens, and
+    // only the machine stopping (not the program) can lose the last commits. A save then costs no disk flush.
+    if (in_wal_mode(db) && connection->run_script("PRAGMA synchronous = NORMAL;").is_error())
         return connection->error("cannot open '" + path + "'");
     return connection;
 }

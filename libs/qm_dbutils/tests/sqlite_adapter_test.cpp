@@ -92,6 +92,27 @@ TEST(SqliteAdapter, first_open_creates_folder_file_version_table_and_schema) {
     EXPECT_THAT(log, HasSubstr("|>|DB 'shop' Version '1' is open"));
 }
 
+std::int64_t synchronous_mode(const SQLiteAdapter& db) {
+    return db.fetch_optional("PRAGMA synchronous;").value()->get<std::int64_t>("synchronous").value();
+}
+
+TEST(SqliteAdapter, commits_wait_for_the_disk_only_without_a_write_ahead_log) {
+    TemporaryFolder temp;
+    // Each connection of the pool: the statement runs on whichever one is free.
+    {
+        const SQLiteAdapter db = open_shop(temp.path());
+        const auto tx = Transaction::begin(db).value();
+        EXPECT_EQ(synchronous_mode(db), 1);  // NORMAL: the log keeps the file whole
+        EXPECT_EQ(tx.fetch_optional("PRAGMA synchronous;").value()->get<std::int64_t>("synchronous").value(), 1);
+    }
+    // The same file turned to a rollback journal, where only a full wait keeps it whole.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((temp.path() / qm_dbutils::database_file_name("shop")).c_str(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, "PRAGMA journal_mode = DELETE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    EXPECT_EQ(synchronous_mode(open_shop(temp.path())), 2);  // FULL
+}
+
 TEST(SqliteAdapter, reopen_runs_no_script) {
     TemporaryFolder temp;
     {
