@@ -128,7 +128,8 @@ async function webkit() {
         },
         async close() {
             await display.stop();
-            rmSync(home, { recursive: true, force: true });
+            // The engine's web process outlives its window briefly and may still be writing its caches here.
+            rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
         },
     };
 }

@@ -9,6 +9,7 @@ function uiPage(token, nonce) {
   const ours = []; // head nodes we added, cleared when the tree is sent again
   const watched = new Set(); // elements listening for "viewport"
   let viewportQueued = false;
+  let applied = 0; // the number of the newest edit batch applied
   let sequence = 0;
   let queue = [];
   let posting = false;
@@ -49,8 +50,9 @@ function uiPage(token, nonce) {
     post(["e", sequence, element.__uiId, event.type, valueOf(source), event.key || "", files]);
   }
 
-  // "TOP VIEWPORT HEIGHT": how far the viewport's top is below the element's top, the viewport's height and the
-  // element's; sent only when it changed since the element's last report.
+  // "TOP VIEWPORT HEIGHT BATCH": how far the viewport's top is below the element's top, the viewport's height and
+  // the element's, then the newest batch applied (the element as it measured); sent only when the place changed
+  // since the element's last report.
   function reportViewports() {
     viewportQueued = false;
     for (const element of watched) {
@@ -60,7 +62,7 @@ function uiPage(token, nonce) {
       if (element.__uiViewport === value) continue;
       element.__uiViewport = value;
       sequence += 1;
-      post(["e", sequence, element.__uiId, "viewport", value, "", []]);
+      post(["e", sequence, element.__uiId, "viewport", `${value} ${applied}`, "", []]);
     }
   }
 
@@ -184,6 +186,7 @@ function uiPage(token, nonce) {
     switch (message[0]) {
       case "b":
         apply(message[2], message[1]);
+        applied = message[3];
         queueViewports();
         document.dispatchEvent(new CustomEvent("ui-batch", { detail: { ack: message[1] } }));
         break;

@@ -78,12 +78,14 @@ base::Result<std::vector<PageMessage>> decode_post(std::string_view body) {
     return decoded;
 }
 
-std::string BatchWriter::take(std::uint64_t ack) {
+std::string BatchWriter::take(std::uint64_t ack, std::uint64_t number) {
     std::string message = "[\"b\",";
     message += std::to_string(ack);
     message += ",[";
     message += ops_;
-    message += "]]";
+    message += "],";
+    message += std::to_string(number);
+    message += ']';
     ops_.clear();
     return message;
 }

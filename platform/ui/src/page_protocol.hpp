@@ -4,7 +4,7 @@
 // decoding of what it posts back.
 //
 // Down, each a JSON array:
-//   ["b", ack, [op, ...]]   an edit batch of one render pass (ops below; ack: the newest event handled)
+//   ["b", ack, [op, ...], n] edit batch n (from 1) of one render pass (ops below; ack: the newest event handled)
 //   ["v", id, script]       an eval
 //   ["R"]                   the page starts anew; the whole tree follows
 // Up, a post is a JSON array of messages:
@@ -30,7 +30,7 @@ inline constexpr std::uint32_t kHeadId = 2;
 class BatchWriter {
 public:
     [[nodiscard]] bool empty() const { return ops_.empty(); }
-    std::string take(std::uint64_t ack);
+    std::string take(std::uint64_t ack, std::uint64_t number);
 
     // `parent` (0: none) is an element being built in this batch: the new node goes at its end at once, which
     // spares an insert op per node of a new subtree.

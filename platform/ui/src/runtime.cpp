@@ -153,7 +153,7 @@ void RuntimeImpl::finish_pass() {
         resync_element_.reset();
     }
     if (!batch_.empty())
-        transport_.send(batch_.take(ack_));
+        transport_.send(batch_.take(ack_, ++batches_sent_));
     // Mounted handlers run once their elements are in the page.
     auto mounted = std::move(mounted_handlers_);
     mounted_handlers_.clear();

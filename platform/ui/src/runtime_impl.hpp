@@ -82,6 +82,9 @@ public:
     void mark_resource_dirty(Subscriber& resource);
     void flush();
 
+    // The number of the batch that carries what renders now: the page tells by it which edits a report saw.
+    [[nodiscard]] std::uint64_t batch_number() const { return batches_sent_ + 1; }
+
     // Tasks (tasks.cpp).
     void resume(const std::shared_ptr<TaskState>& task, std::coroutine_handle<> handle);
     void send_eval(std::string script, std::function<void(bool, std::string)> done);
@@ -145,6 +148,7 @@ private:
     std::uint64_t next_order_ = 0;
 
     BatchWriter batch_;
+    std::uint64_t batches_sent_ = 0;
     std::uint64_t ack_ = 0;
     std::optional<std::uint32_t> resync_element_;
     std::vector<std::pair<Scope*, Handler>> mounted_handlers_;

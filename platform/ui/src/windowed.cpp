@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "runtime_impl.hpp"
 #include "ui/hooks.hpp"
 
 namespace ui {
@@ -22,6 +23,7 @@ struct WindowState {
     bool measured = false;
     std::size_t count = 0;
     RowWindow shown;
+    std::uint64_t shown_in = 0;  // the batch that brought `shown` to the page
 };
 
 bool read_number(std::string_view& text, double& out) {
@@ -43,12 +45,20 @@ Node spacer(const std::string& tag, const char* key, double height) {
 
 }  // namespace
 
-std::optional<Viewport> parse_viewport(std::string_view value) {
+std::optional<ViewportReport> parse_viewport(std::string_view value) {
     Viewport viewport;
     if (!read_number(value, viewport.top) || !read_number(value, viewport.height) ||
-        !read_number(value, viewport.extent) || !value.empty() || viewport.height < 0 || viewport.extent < 0)
+        !read_number(value, viewport.extent) || viewport.height < 0 || viewport.extent < 0)
         return std::nullopt;
-    return viewport;
+    if (value.empty())
+        return ViewportReport{viewport, std::nullopt};
+    std::uint64_t batch = 0;
+    if (value.front() != ' ')
+        return std::nullopt;
+    const auto [end, error] = std::from_chars(value.data() + 1, value.data() + value.size(), batch);
+    if (error != std::errc() || end != value.data() + value.size())
+        return std::nullopt;
+    return ViewportReport{viewport, batch};
 }
 
 RowWindow row_window(std::size_t count, double row_height, const Viewport& viewport, std::size_t margin) {
@@ -83,12 +93,16 @@ Node windowed(Node body, std::size_t count, const std::function<Node(std::size_t
     moved.get();
 
     const RowWindow shown = row_window(count, state->row_height, state->viewport);
+    if (shown != state->shown)
+        state->shown_in = detail::current_runtime().batch_number();
     state->count = count;
     state->shown = shown;
     if (shown.space_before > 0)
         body.add_child(spacer(spacer_tag, " spacer before", shown.space_before));
+    // A row is keyed by its place in the list: a new search shows its rows in the elements of the rows it
+    // replaces, which costs the page new texts instead of new elements to style and lay out.
     for (std::size_t i = shown.first; i < shown.end; ++i)
-        body.add_child(row(i));
+        body.add_child(row(i).key(std::to_string(i)));
     if (shown.space_after > 0)
         body.add_child(spacer(spacer_tag, " spacer after", shown.space_after));
 
@@ -97,12 +111,14 @@ Node windowed(Node body, std::size_t count, const std::function<Node(std::size_t
         if (!reported)
             return;
         WindowState& s = *state;
-        const auto height = measured_row_height(s.shown, *reported);
+        // Measured before the window in use reached the page, the list's height belongs to other rows.
+        const bool current = !reported->batch || *reported->batch >= s.shown_in;
+        const auto height = current ? measured_row_height(s.shown, reported->place) : std::nullopt;
         if (height && (!s.measured || std::abs(*height - s.row_height) > s.row_height * kRemeasureShare)) {
             s.row_height = *height;
             s.measured = true;
         }
-        s.viewport = *reported;
+        s.viewport = reported->place;
         if (row_window(s.count, s.row_height, s.viewport) != s.shown)
             moved.update([](std::uint64_t& n) { ++n; });
     });

@@ -47,7 +47,7 @@ std::vector<ui::Node> rows(const std::vector<std::pair<std::string, std::string>
 
 std::map<std::string, int> op_counts(BatchWriter& batch) {
     std::map<std::string, int> counts;
-    const auto message = nlohmann::json::parse(batch.take(0));
+    const auto message = nlohmann::json::parse(batch.take(0, 1));
     for (const auto& op : message[2])
         ++counts[op[0].get<std::string>()];
     return counts;

@@ -1,5 +1,6 @@
 // The windowed list: which rows the document holds for a reported viewport, the spacers standing for the rest,
-// the row height measured from the rows shown, and a shorter list clamping the window.
+// the row height measured from the rows shown, a shorter list clamping the window, and another list reusing the
+// rows' elements.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,28 @@ ui::Node NumberList() {
         table()(ui::windowed(
             tbody().id("rows"), count.get(),
             [](std::size_t i) { return tr().key(std::to_string(i))(td()("row " + std::to_string(i))); }, "tr")));
+}
+
+// The numbers from the one typed into #from, each row keyed by its number, as a page keys a record by its id.
+ui::Node NumbersFrom() {
+    const auto from = ui::use_signal(std::size_t{0});
+    return table()(input().id("from").on_input([from](const ui::Event& e) { from.set(std::stoul(e.value)); }),
+                   ui::windowed(
+                       tbody().id("rows"), 1000,
+                       [&](std::size_t i) {
+                           const auto number = std::to_string(from.get() + i);
+                           return tr().key(number)(td()("row " + number));
+                       },
+                       "tr"));
+}
+
+// The DOM ids of the list's row elements, in document order.
+std::vector<std::uint32_t> row_elements(const ui::testing::PageHarness& page) {
+    std::vector<std::uint32_t> out;
+    for (const auto* tr : page.element("rows").children)
+        if (tr->tag == "tr" && !tr->children.empty())
+            out.push_back(tr->id);
+    return out;
 }
 
 // The rows' texts and the spacers' styles, in document order.
@@ -79,9 +102,11 @@ TEST(RowWindow, CoversTheViewportAndAMarginClampedToTheList) {
 }
 
 TEST(RowWindow, ParsesTheReportAndRefusesAnythingElse) {
-    EXPECT_EQ(ui::parse_viewport("-12 800 4100"), (ui::Viewport{-12, 800, 4100}));
-    EXPECT_EQ(ui::parse_viewport("12.5 800 0"), (ui::Viewport{12.5, 800, 0}));
-    for (const char* bad : {"", "1 2", "1 2 3 4", "a 2 3", "1 -2 3", "1 2 -3", "1 2 3x", "nan 2 3"}) {
+    EXPECT_EQ(ui::parse_viewport("-12 800 4100 7"), (ui::ViewportReport{{-12, 800, 4100}, 7}));
+    EXPECT_EQ(ui::parse_viewport("-12 800 4100"), (ui::ViewportReport{{-12, 800, 4100}, std::nullopt}));
+    EXPECT_EQ(ui::parse_viewport("12.5 800 0"), (ui::ViewportReport{{12.5, 800, 0}, std::nullopt}));
+    for (const char* bad : {"", "1 2", "1 2 3 4.5", "1 2 3 -4", "1 2 3 4 5", "1 2 3 ", "a 2 3", "1 -2 3", "1 2 -3",
+                            "1 2 3x", "nan 2 3"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(ui::parse_viewport(bad));
     }
@@ -125,6 +150,47 @@ TEST(Windowed, AShorterListClampsTheWindowToItsLastRows) {
     page.input("count", "3");
     page.fire("rows", "viewport", "0 600 123");
     EXPECT_EQ(shown(page), expected(0, 3, 0, 0));
+}
+
+TEST(Windowed, ShowsAnotherListInTheElementsOfTheRowsItReplaces) {
+    ui::testing::PageHarness page(NumbersFrom);
+    page.connect();
+    const auto elements = row_elements(page);
+    const auto window = ui::row_window(1000, ui::kAssumedRowHeight, ui::kAssumedViewport);
+    page.input("from", "5000");
+    // Row i of the new list, whatever its own key, takes over the elements of row i: only texts change.
+    EXPECT_EQ(row_elements(page), elements);
+    EXPECT_EQ(shown(page).at(1), "row 5001");
+    EXPECT_EQ(page.page().batches().back().find("[\"e\","), std::string::npos);
+    EXPECT_EQ(elements.size(), window.end);
+}
+
+TEST(Windowed, MeasuresNoRowsInAReportMadeBeforeItsWindowArrived) {
+    ui::testing::PageHarness page(NumberList);
+    page.connect();
+    const auto first = ui::row_window(1000, ui::kAssumedRowHeight, ui::kAssumedViewport);
+    const auto rows = static_cast<double>(first.end);
+    page.fire("rows", "viewport", "0 600 " + std::to_string(static_cast<long>(first.space_after + 30 * rows)));
+    const auto at30 = ui::row_window(1000, 30, {0, 600, 0});
+    ASSERT_EQ(shown(page), expected(0, at30.end, 0, std::lround(at30.space_after)));
+
+    // A search leaves 900 rows; the page, still showing the 1000, reports their height, then the batch of the
+    // 900 arrives. Taken for the 900, that height would make each row 150 px.
+    const auto before_search = page.page().batches().size();
+    page.input("count", "900");
+    const double height_of_1000 = at30.space_after + 30 * static_cast<double>(at30.end);
+    page.fire("rows", "viewport",
+              "0 600 " + std::to_string(static_cast<long>(height_of_1000)) + " " + std::to_string(before_search));
+    const auto at30_of_900 = ui::row_window(900, 30, {0, 600, 0});
+    EXPECT_EQ(shown(page), expected(0, at30_of_900.end, 0, std::lround(at30_of_900.space_after)));
+
+    // The report made after the batch measures the 900 as they are.
+    const double height_of_900 = at30_of_900.space_after + 40 * static_cast<double>(at30_of_900.end);
+    page.fire("rows", "viewport",
+              "0 600 " + std::to_string(static_cast<long>(height_of_900)) + " " +
+                  std::to_string(page.page().batches().size()));
+    const auto at40 = ui::row_window(900, 40, {0, 600, 0});
+    EXPECT_EQ(shown(page), expected(0, at40.end, 0, std::lround(at40.space_after)));
 }
 
 TEST(Windowed, KeepsItsRowHeightWhenRowsDifferSlightly) {

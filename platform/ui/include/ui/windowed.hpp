@@ -6,6 +6,7 @@
 // from the rows shown.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,14 +16,21 @@
 
 namespace ui {
 
-// The list element against the viewport, as a viewport event reports it ("TOP VIEWPORT HEIGHT").
+// The list element against the viewport.
 struct Viewport {
     double top = 0;     // how far the viewport's top is below the list's top (negative: the list starts lower)
     double height = 0;  // the viewport's height
     double extent = 0;  // the list's own height, spacers included
     bool operator==(const Viewport&) const = default;
 };
-std::optional<Viewport> parse_viewport(std::string_view value);
+// What a viewport event reports ("TOP VIEWPORT HEIGHT BATCH"): the place, and the newest edit batch the page had
+// applied when it measured (without it, the report is taken as current).
+struct ViewportReport {
+    Viewport place;
+    std::optional<std::uint64_t> batch;
+    bool operator==(const ViewportReport&) const = default;
+};
+std::optional<ViewportReport> parse_viewport(std::string_view value);
 
 // The rows [first, end) in the document, and the heights standing for the rows before and after them.
 struct RowWindow {
@@ -45,9 +53,9 @@ RowWindow row_window(std::size_t count, double row_height, const Viewport& viewp
 // The rows' height as measured by a report on the window last rendered; nullopt when it shows no row.
 std::optional<double> measured_row_height(const RowWindow& shown, const Viewport& viewport);
 
-// Renders a windowed list: `body` (e.g. a tbody) gets the rows of the window, `row(i)` rendering row i, between
-// `spacer_tag` elements (e.g. "tr") of the left-out rows' height; a spacer of no height is left out, so a list
-// that fits holds only its rows. Call it in a component's render, in the same place every time (it uses hooks).
+// Renders a windowed list: `body` (e.g. a tbody) gets the rows of the window, `row(i)` rendering row i (keyed by
+// i, whatever key it has: row i of another list reuses its elements), between `spacer_tag` elements (e.g. "tr")
+// of the left-out rows' height; a spacer of no height is left out, so a list that fits holds only its rows. Call it in a component's render, in the same place every time (it uses hooks).
 Node windowed(Node body, std::size_t count, const std::function<Node(std::size_t)>& row, const std::string& spacer_tag);
 
 }  // namespace ui

@@ -28,7 +28,6 @@ struct ContactList {
         Column::input("Email", nullptr, "searchEmail", "Email", &Contact::contact_email),
         Column::input("Phone Number", nullptr, "searchPhone", "Phone", &Contact::contact_phone),
     };
-    static constexpr auto kKey = &Contact::contact_id;
 
     static ui::Node row(const list_page::RowProps<Contact>& props) {
         using namespace ui::html;

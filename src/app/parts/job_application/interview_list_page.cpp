@@ -49,7 +49,6 @@ struct InterviewList {
         Column::input("Application Date", "date", "search_app_date", "Application Date", &Row::application_date,
                       Compare::StoredAsIs),
     };
-    static constexpr auto kKey = &InterviewListRow::interview_id;
 
     static ui::Node row(const list_page::RowProps<InterviewListRow>& props) {
         using namespace ui::html;

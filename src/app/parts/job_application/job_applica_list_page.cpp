@@ -42,7 +42,6 @@ struct JobList {
         "zelvora_desktop_free::app::parts::job_application::job_applica_list_page", "JobApplicationList",
         "Job Applications"};
     static constexpr const auto& kColumns = kJobColumns;
-    static constexpr auto kKey = &JobApplication::job_id;
 
     static ui::Node row(const list_page::RowProps<JobApplication>& props) {
         using namespace ui::html;

@@ -28,7 +28,6 @@
 //     static constexpr LogNames kLog = ...;
 //     static constexpr std::array<Column<Row>, N> kColumns = ...;  // the filtered columns, after "Edit"
 //     static ui::Node row(const RowProps<Row>&);  // a row of the table
-//     static constexpr auto kKey = &Row::...;  // the row's id, its key among the table's rows
 namespace app::parts::job_application::list_page {
 
 // The module and function a list logs under, and the rows its failed load names: "Error retriving <rows>. Error: ...".
@@ -99,9 +98,8 @@ ui::Node list_content(const ui::Signal<std::string>& search) {
     for (const Row& row : rows.get())
         if (passes(row, columns, lowered))
             shown.push_back(&row);
-    return list_layout(search, std::move(header), shown.size(), [&](std::size_t i) {
-        return ui::component(List::row, RowProps<Row>{*shown[i]}).key(shown[i]->*List::kKey);
-    });
+    return list_layout(search, std::move(header), shown.size(),
+                       [&](std::size_t i) { return ui::component(List::row, RowProps<Row>{*shown[i]}); });
 }
 
 }  // namespace app::parts::job_application::list_page
