@@ -149,7 +149,10 @@ test('field rules: trimming, salary reading, "None" picks, the link pattern; Sav
             raw_job: 'The posting.',
         });
 
-        // The blank form has an id of its own: saving it adds a second application.
+        // The blank form has an id of its own: saving it adds a second application. The first save's toast is
+        // closed first, so the toast waited for below can only be the second save's.
+        await page.click('button.btn-close');
+        await page.locator('[role=alert]').waitFor({ state: 'detached' });
         await enter(company, 'Beta');
         await enter(control(page, 'Title'), 'Analyst');
         await page.click('text=Save Job');
