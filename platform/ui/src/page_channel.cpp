@@ -1,8 +1,5 @@
 #include "ui/page_channel.hpp"
 
-#include <sys/random.h>
-
-#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -10,8 +7,8 @@
 #include <string_view>
 #include <thread>
 
-#include <base/hex.hpp>
 #include <http_server/bounded_server.hpp>
+#include <os/random.hpp>
 
 namespace ui {
 
@@ -21,21 +18,9 @@ std::string_view page_script();
 
 namespace {
 
-// N random bytes as hexadecimal text.
-template <std::size_t N>
-base::Result<std::string> random_hex(std::string_view what) {
-    std::array<unsigned char, N> bytes{};
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const auto got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (got < 0)
-            return base::Error("cannot draw the " + std::string(what) + " from the system's random source");
-        filled += static_cast<std::size_t>(got);
-    }
-    std::string text;
-    for (const auto byte : bytes)
-        text += base::hex(byte);
-    return text;
+// `length` hexadecimal digits from the system's random source.
+base::Result<std::string> random_hex(std::size_t length) {
+    return os::random_text(length, "0123456789abcdef");
 }
 
 // Only scripts carrying the nonce of the page's response run: the page script, and the inline scripts it inserts
@@ -131,7 +116,7 @@ struct PageChannel::Impl {
 
 base::Result<std::unique_ptr<PageChannel>> PageChannel::start(Callbacks callbacks) {
     auto impl = std::make_unique<Impl>();
-    impl->token = TRY(random_hex<32>("page token"));
+    impl->token = TRY(random_hex(64));
     impl->callbacks = std::move(callbacks);
     Impl* self = impl.get();
 
@@ -145,7 +130,7 @@ base::Result<std::unique_ptr<PageChannel>> PageChannel::start(Callbacks callback
     });
     routes.Get("/", [self](const httplib::Request&, httplib::Response& response) {
         // A nonce of its own for each page served: one seen in an earlier page signs nothing in this one.
-        const auto nonce = random_hex<16>("script nonce");
+        const auto nonce = random_hex(32);
         if (nonce.is_error()) {
             response.status = 500;
             return;
