@@ -14,16 +14,6 @@ namespace ui::testing {
 
 namespace {
 
-std::function<void()> take(std::deque<std::function<void()>>& jobs, bool newest) {
-    auto job = std::move(newest ? jobs.back() : jobs.front());
-    if (newest) {
-        jobs.pop_back();
-    } else {
-        jobs.pop_front();
-    }
-    return job;
-}
-
 bool bubbles(std::string_view name) {
     return name == "click" || name == "input" || name == "change" || name == "submit" || name == "keydown";
 }
@@ -59,7 +49,8 @@ bool ManualDispatcher::run_oldest() {
         std::lock_guard lock(mutex_);
         if (jobs_.empty())
             return false;
-        job = take(jobs_, false);
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
     }
     job();
     return true;
@@ -74,18 +65,17 @@ void ManualWorkers::run_at(std::size_t index) {
 }
 
 void ManualWorkers::run_oldest() {
-    if (!jobs_.empty())
-        take(jobs_, false)();
+    run_at(0);
 }
 
 void ManualWorkers::run_newest() {
     if (!jobs_.empty())
-        take(jobs_, true)();
+        run_at(jobs_.size() - 1);
 }
 
 void ManualWorkers::run_all() {
     while (!jobs_.empty())
-        take(jobs_, false)();
+        run_at(0);
 }
 
 PageHarness::PageHarness(Node (*root)(), HarnessOptions options) : runtime_(root, dispatcher_, page_) {
