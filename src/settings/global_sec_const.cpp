@@ -54,7 +54,7 @@ std::vector<std::string> lines_of(std::string_view text) {
 // is refused like any other file that is not a regular one, instead of waiting for a writer.
 base::Result<std::optional<std::string>> read_owner_only_file(const std::filesystem::path& path) {
     base::Result<os::RegularFile> file = os::read_regular_file(path);
-    const bool refused = file.is_error() && file.error().code() == EINVAL;
+    const bool refused = file.is_error() && file.error().code() == os::kNotRegularFile;
     if (file.is_error() && file.error().code() == ENOENT)
         return std::optional<std::string>();
     if (file.is_error() && !refused)

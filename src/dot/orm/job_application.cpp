@@ -36,12 +36,16 @@ const Table<JobApplication>& table() {
     return job_application;
 }
 
+// The table's columns as the queries that join the status history select them.
+constexpr std::string_view kApplicationColumns =
+    "a.job_id, a.user_id, a.company, a.title, a.application_date, a.contact_id, a.referrer_id, a.job_link, "
+    "a.requested_salary, a.resume_link";
+
 const std::string& by_id_statement() {
-    static const std::string text =
-        "SELECT a.job_id, a.user_id, a.company, a.title, a.application_date, a.contact_id, a.referrer_id, "
-        "a.job_link, a.requested_salary, a.resume_link, s.status\n"
-        "FROM job_application a LEFT JOIN " +
-        newest_status_join("a") + "\nWHERE a.job_id = ? LIMIT 1;";
+    static const std::string text = "SELECT " + std::string(kApplicationColumns) +
+                                    ", s.status\n"
+                                    "FROM job_application a LEFT JOIN " +
+                                    newest_status_join("a") + "\nWHERE a.job_id = ? LIMIT 1;";
     return text;
 }
 
@@ -61,8 +65,8 @@ std::string newest_status_join(std::string_view job) {
 
 const std::string& list_statement() {
     static const std::string text =
-        "SELECT a.job_id, a.user_id, a.company, a.title, a.application_date, a.contact_id, a.referrer_id, "
-        "a.job_link, a.requested_salary, a.resume_link, IFNULL(s.status,\"pending\") as status\n"
+        "SELECT " + std::string(kApplicationColumns) +
+        ", IFNULL(s.status,\"pending\") as status\n"
         "FROM job_application a LEFT JOIN " +
         newest_status_join("a") +
         "\nWHERE (a.company LIKE ? OR a.title LIKE ? OR a.job_link LIKE ?) AND (a.user_id is NULL or a.user_id = ?)\n"
