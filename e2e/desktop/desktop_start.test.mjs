@@ -14,9 +14,9 @@ import { promisify } from 'node:util';
 import {
   filesUnder,
   loopbackPortsOf,
-  signInThroughLoginWindow,
+  signInToMainWindow,
   startDesktopWorld,
-  startProgram,
+  startProgramFor,
   until,
   waitForWindow,
 } from '../support/desktop_program.mjs';
@@ -93,11 +93,9 @@ test('the program signs in, shows its window, menus and page, and exits 0 when c
   const silent = await startSilentHost();
   t.after(() => silent.close());
   world.env.QM_TEST_ICON_ORIGIN = silent.origin;
-  const program = startProgram(world, buildDir);
-  t.after(() => program.child.exitCode === null && program.child.kill('SIGKILL'));
+  const program = startProgramFor(t, world, buildDir);
 
-  await signInThroughLoginWindow(world, program.child.pid, 'Ann Example');
-  const main = await waitForWindow(world, program.child.pid, /^Zelvora$/);
+  const main = await signInToMainWindow(world, program.child.pid, 'Ann Example');
   const { xdotool } = world.display;
   await xdotool('windowactivate', '--sync', main);
 

@@ -11,7 +11,7 @@ import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { accessibleProgram, startAccessibilityBus } from '../support/accessibility.mjs';
-import { startDesktopWorld, startProgram, until, waitForWindow } from '../support/desktop_program.mjs';
+import { startDesktopWorld, startProgramFor, until, waitForWindow } from '../support/desktop_program.mjs';
 
 const buildDir = process.env.QM_BUILD_DIR;
 const artifacts = fileURLToPath(new URL('../artifacts/', import.meta.url));
@@ -87,8 +87,7 @@ test('a contact, a job with that contact, its interview with that interviewer, f
 });
 
 async function flow(t, world) {
-  let program = startProgram(world, buildDir);
-  t.after(() => program.child.exitCode === null && program.child.kill('SIGKILL'));
+  let program = startProgramFor(t, world, buildDir);
   let ui = accessibleProgram(world, program.child.pid);
   t.after(() => ui.close());
 
@@ -138,7 +137,7 @@ async function flow(t, world) {
   await world.display.xdotool('key', 'alt+F4');
   assert.equal(await program.exited, 0, program.output());
   ui.close();
-  program = startProgram(world, buildDir);
+  program = startProgramFor(t, world, buildDir);
   ui = accessibleProgram(world, program.child.pid);
   await waitForWindow(world, program.child.pid, /^Zelvora$/);
   await openInterviewFromList(ui, world);

@@ -9,11 +9,10 @@ import { test } from 'node:test';
 
 import {
   loopbackPortsOf,
-  signInThroughLoginWindow,
+  signInToMainWindow,
   startDesktopWorld,
-  startProgram,
+  startProgramFor,
   until,
-  waitForWindow,
   windowsOf,
 } from '../support/desktop_program.mjs';
 
@@ -61,22 +60,19 @@ test('a second start hands over to the running program, or says it is already ru
   t.after(() => bus.stop());
   world.env.DBUS_SESSION_BUS_ADDRESS = bus.address;
 
-  const first = startProgram(world, buildDir);
-  t.after(() => first.child.exitCode === null && first.child.kill('SIGKILL'));
-  await signInThroughLoginWindow(world, first.child.pid, 'Ann Example');
-  const main = await waitForWindow(world, first.child.pid, /^Zelvora$/);
+  const first = startProgramFor(t, world, buildDir);
+  const main = await signInToMainWindow(world, first.child.pid, 'Ann Example');
   await world.display.xdotool('windowminimize', '--sync', main);
   await until(async () => !(await windowsOf(world, first.child.pid)).includes(main), 'the window minimized', 10000);
 
   // Same session: handed over, and the running program shows its window again.
-  const second = startProgram(world, buildDir);
-  t.after(() => second.child.exitCode === null && second.child.kill('SIGKILL'));
+  const second = startProgramFor(t, world, buildDir);
   assert.equal(await within(second.exited, 5000, 'the second start still ran'), 0, second.output());
   await until(async () => (await windowsOf(world, first.child.pid)).includes(main), 'the window shown again', 10000);
 
   // Another session on the same home: the lock file of the user folder stops it.
-  const third = startProgram({ ...world, env: { ...world.env, DBUS_SESSION_BUS_ADDRESS: 'disabled:' } }, buildDir);
-  t.after(() => third.child.exitCode === null && third.child.kill('SIGKILL'));
+  const otherSession = { ...world, env: { ...world.env, DBUS_SESSION_BUS_ADDRESS: 'disabled:' } };
+  const third = startProgramFor(t, otherSession, buildDir);
   assert.equal(await within(third.exited, 5000, 'the start from another session still ran'), 1, third.output());
   const lines = third.output().trim().split('\n');
   assert.equal(lines.length, 1, third.output());

@@ -65,26 +65,29 @@ const expectedForm = [
     '</form>',
 ].join('');
 
-test('the add form: its markup, a blank record with status Pending, and its picker options', async () => {
+// The add form on a seeded folder, its picker options loaded: `check` runs on it, and the app is closed after.
+async function onAddForm(check) {
     const folder = await seededFolder();
     const { page, close } = await app.openAt(folder, '/usr/job/job_application');
     try {
         await page.waitForSelector('option[value="c2"]', { state: 'attached' });
+        await check(page, folder);
+    } finally {
+        await close();
+    }
+}
+
+test('the add form: its markup, a blank record with status Pending, and its picker options', () =>
+    onAddForm(async (page) => {
         assert.equal(await page.locator('#JobApplicationForm').evaluate((f) => f.outerHTML), expectedForm);
         assert.equal(await page.locator('.form-container > form').count(), 1);
         assert.equal(await control(page, 'Status', 'select').inputValue(), 'pending');
         assert.equal(await control(page, 'Requested Salary').inputValue(), '0.00');
         assert.equal(await control(page, 'Contact', 'select').inputValue(), 'None');
-    } finally {
-        await close();
-    }
-});
+    }));
 
-test('field rules: trimming, salary reading, "None" picks, the link pattern; Save Job then shows a new blank form', async () => {
-    const folder = await seededFolder();
-    const { page, close } = await app.openAt(folder, '/usr/job/job_application');
-    try {
-        await page.waitForSelector('option[value="c2"]', { state: 'attached' });
+test('field rules: trimming, salary reading, "None" picks, the link pattern; Save Job then shows a new blank form', () =>
+    onAddForm(async (page, folder) => {
         const company = control(page, 'Company');
         await enter(company, '  Acme Corp \t');
         await shows(company, 'Acme Corp');
@@ -158,16 +161,10 @@ test('field rules: trimming, salary reading, "None" picks, the link pattern; Sav
         await page.click('text=Save Job');
         assert.match(await waitForToast(page, /Code:3/), /\(Code:3\)/);
         assert.equal(jobsDb.sql(folder, 'SELECT job_id FROM job_application;').length, 2);
-    } finally {
-        await close();
-    }
-});
+    }));
 
-test('a refresh button reloads the picker options and neither saves nor shows a toast', async () => {
-    const folder = await seededFolder();
-    const { page, close } = await app.openAt(folder, '/usr/job/job_application');
-    try {
-        await page.waitForSelector('option[value="c2"]', { state: 'attached' });
+test('a refresh button reloads the picker options and neither saves nor shows a toast', () =>
+    onAddForm(async (page, folder) => {
         await enter(control(page, 'Company'), 'Acme');
         await enter(control(page, 'Title'), 'Engineer');
         jobsDb.sql(folder, `INSERT INTO contact (contact_id, user_id, contact_name) VALUES ('c3', 'test-user', 'Cid');`);
@@ -179,16 +176,10 @@ test('a refresh button reloads the picker options and neither saves nor shows a 
         await page.waitForTimeout(300);
         assert.equal(await toast(page).count(), 0);
         assert.deepEqual(jobsDb.sql(folder, 'SELECT job_id FROM job_application;'), []);
-    } finally {
-        await close();
-    }
-});
+    }));
 
-test('"🗣️ Interviews" keeps a failed save on the form with its error, and opens the interviews after a save', async () => {
-    const folder = await seededFolder();
-    const { page, close } = await app.openAt(folder, '/usr/job/job_application');
-    try {
-        await page.waitForSelector('option[value="c2"]', { state: 'attached' });
+test('"🗣️ Interviews" keeps a failed save on the form with its error, and opens the interviews after a save', () =>
+    onAddForm(async (page, folder) => {
         await enter(control(page, 'Company'), 'Acme');
         await enter(control(page, 'Title'), 'Engineer');
         await control(page, 'Contact', 'select').selectOption('c1');
@@ -209,10 +200,7 @@ test('"🗣️ Interviews" keeps a failed save on the form with its error, and o
         const [saved] = jobsDb.sql(folder, 'SELECT job_id, contact_id FROM job_application;');
         assert.equal(saved.contact_id, null);
         assert.equal(await page.evaluate(() => document.querySelector('#main-content > div').id), 'interviews');
-    } finally {
-        await close();
-    }
-});
+    }));
 
 test('an edited job loads with its newest status and trimmed posting, and an unchanged save writes 2 rows', async () => {
     const folder = await seededFolder();

@@ -107,6 +107,13 @@ export function startProgram(world, buildDir) {
   return { child, exited, output: () => output };
 }
 
+/** Starts the program as startProgram does; test `t` kills it at its end if it still runs. */
+export function startProgramFor(t, world, buildDir) {
+  const program = startProgram(world, buildDir);
+  t.after(() => program.child.exitCode === null && program.child.kill('SIGKILL'));
+  return program;
+}
+
 /** The visible top-level windows of a process, as xdotool finds them (an empty list while there is none). */
 export async function windowsOf(world, pid) {
   try {
@@ -164,6 +171,12 @@ export async function signInThroughLoginWindow(world, pid, login) {
   }
   await pause(1500);
   await xdotool('key', 'Tab', 'Return');
+}
+
+/** Signs in through the login window; resolves to the id of the main window that follows. */
+export async function signInToMainWindow(world, pid, login) {
+  await signInThroughLoginWindow(world, pid, login);
+  return waitForWindow(world, pid, /^Zelvora$/);
 }
 
 /** The TCP ports the process listens on at 127.0.0.1 (read from /proc, no tool needed). */

@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@ namespace operations {
 namespace {
 
 using test_support::ExpectedLine;
+using test_support::LogLineCase;
 
 constexpr const char* kJobApplication = "zelvora_desktop_free::dot::orm::job_application::";
 const std::string kChangeStatus = std::string(kJobApplication) + "change_status|>|";
@@ -43,15 +43,9 @@ job_apps_op::JobApplication job(const std::string& user, std::string status) {
     return {.job_id = user + "-j", .company = "Acme", .title = "Engineer", .status = std::move(status)};
 }
 
-struct Case {
-    const char* action;
-    std::function<void(const std::string& user)> run;
-    std::vector<ExpectedLine> lines;
-};
-
 TEST(DataOperationLogLines, each_call_writes_the_lines_of_its_data_access) {
     test_support::global_log_lines();
-    const Case cases[] = {
+    const LogLineCase cases[] = {
         {"a new job saved: no status stored before",
          [](const std::string& user) {
              ASSERT_TRUE(job_apps_op::save_job_application(user, job(user, "applied"), ""));
@@ -100,13 +94,7 @@ TEST(DataOperationLogLines, each_call_writes_the_lines_of_its_data_access) {
            "update_timestamp = ?, sync_timestamp = ? WHERE interview_id = ?",
            ExpectedLine::kThenMore}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.action);
-        const std::string user = qm_common::new_record_id();
-        const std::size_t before = test_support::global_log_lines().size();
-        c.run(user);
-        test_support::expect_log_lines(test_support::global_log_lines(), before, c.lines, user);
-    }
+    test_support::expect_each_case_logs(cases, qm_common::new_record_id);
 }
 
 }  // namespace

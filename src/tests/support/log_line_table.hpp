@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "global_log.hpp"
 
 namespace test_support {
 
@@ -43,6 +47,25 @@ inline void expect_log_lines(const std::vector<std::string>& lines, std::size_t 
         if (severe(line)) {
             EXPECT_THAT(line, ::testing::AnyOfArray(severe_expected)) << "a warning or error no action should write";
         }
+    }
+}
+
+// An action of a table, run on a user of its own, and the lines it must write.
+struct LogLineCase {
+    const char* action;
+    std::function<void(const std::string& user)> run;
+    std::vector<ExpectedLine> lines;
+};
+
+// Runs each case on a user `new_user` makes, and checks the lines of the process's log that case wrote.
+template <class NewUser>
+void expect_each_case_logs(std::span<const LogLineCase> cases, NewUser new_user) {
+    for (const LogLineCase& c : cases) {
+        SCOPED_TRACE(c.action);
+        const std::string user = new_user();
+        const std::size_t before = global_log_lines().size();
+        c.run(user);
+        expect_log_lines(global_log_lines(), before, c.lines, user);
     }
 }
 

@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@ namespace {
 
 using app::common::shared::Route;
 using test_support::ExpectedLine;
+using test_support::LogLineCase;
 using ui::testing::by_attribute;
 using ui::testing::PageHarness;
 namespace route = app::common::shared::route;
@@ -85,15 +85,9 @@ void refuse(const std::string& what, const std::string& table, const std::string
         " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
 }
 
-struct Case {
-    const char* action;
-    std::function<void(const std::string& user)> run;
-    std::vector<ExpectedLine> lines;
-};
-
 TEST(JobPagesLogLines, each_action_writes_the_lines_of_its_page) {
     test_support::global_log_lines();
-    const Case cases[] = {
+    const LogLineCase cases[] = {
         {"the contact list searched for \"ann \"",
          [](const std::string& user) {
              auto page = open("/usr/contact_list", user);
@@ -159,13 +153,7 @@ TEST(JobPagesLogLines, each_action_writes_the_lines_of_its_page) {
          },
          {{"E ", "zelvora_desktop_free::operations::interview_stages::from_id|>|", "No Enum for 'Lunch'"}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.action);
-        const std::string user = qm_common::new_record_id();
-        const std::size_t before = test_support::global_log_lines().size();
-        c.run(user);
-        test_support::expect_log_lines(test_support::global_log_lines(), before, c.lines, user);
-    }
+    test_support::expect_each_case_logs(cases, qm_common::new_record_id);
 }
 
 }  // namespace

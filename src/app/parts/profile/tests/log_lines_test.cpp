@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@ namespace app::parts::profile {
 namespace {
 
 using test_support::ExpectedLine;
+using test_support::LogLineCase;
 
 constexpr const char* kContactInf = "zelvora_desktop_free::app::parts::profile::contact_inf::ContactInformation|>|";
 constexpr const char* kLinks = "zelvora_desktop_free::app::parts::profile::links::UserWebLinks|>|";
@@ -51,15 +51,9 @@ void press(ProfilePage& page, const std::string& name) {
     page.page.settle();
 }
 
-struct Case {
-    const char* action;
-    std::function<void(const std::string& user)> run;
-    std::vector<ExpectedLine> lines;
-};
-
 TEST(ProfileLogLines, each_action_writes_the_lines_of_its_page) {
     test_support::global_log_lines();
-    const Case cases[] = {
+    const LogLineCase cases[] = {
         {"contact information opened by a user without one",
          [](const std::string& user) { ProfilePage page(contact_inf::ContactInformationContent, user); },
          {{"V ", kContactInf, "No contact information"}}},
@@ -128,13 +122,7 @@ TEST(ProfileLogLines, each_action_writes_the_lines_of_its_page) {
          {{"E ", std::string(kExperience) + "job_card_detail|>|",
            "Error deleting job. Error: ", ExpectedLine::kThenMore}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.action);
-        const std::string user = test_support::new_profile_user();
-        const std::size_t before = test_support::global_log_lines().size();
-        c.run(user);
-        test_support::expect_log_lines(test_support::global_log_lines(), before, c.lines, user);
-    }
+    test_support::expect_each_case_logs(cases, test_support::new_profile_user);
 }
 
 }  // namespace
