@@ -1,30 +1,20 @@
 #include "dot/orm/contacts.hpp"
 
 #include <qm_dbutils/sqlite_adapter.hpp>
-#include <test_support/temporary_folder.hpp>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "dot/database/db_script_collector.hpp"
-#include "dot/database/init_db.hpp"
+#include "dot/orm/tests/schema_db.hpp"
 
 namespace dot::orm::contacts {
 namespace {
 
-class ContactsTable : public ::testing::Test {
+class ContactsTable : public JobSearchDb {
 protected:
-    void SetUp() override {
-        auto opened = qm_dbutils::SQLiteAdapter::open(database::kJobAppsDbName, temp_.path().string(),
-                                                      database::db_scripts_provider());
-        ASSERT_TRUE(opened.has_value()) << opened.error().text();
-        db_.emplace(std::move(opened).value());
-    }
-
-    const qm_dbutils::SQLiteAdapter& db() const { return *db_; }
-
     void store(const Contact& c) {
         auto written = upsert_contact(db(), c);
         ASSERT_TRUE(written.has_value()) << written.error().text();
@@ -46,10 +36,6 @@ protected:
                    ? (*row)->get<std::optional<std::string>>("v").value().value_or("NULL")
                    : "no row";
     }
-
-private:
-    test_support::TemporaryFolder temp_;
-    std::optional<qm_dbutils::SQLiteAdapter> db_;
 };
 
 TEST_F(ContactsTable, search_matches_trimmed_like_pattern_of_the_user_in_order) {

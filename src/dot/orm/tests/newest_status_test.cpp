@@ -4,7 +4,6 @@
 // status row included.
 #include <qm_dbutils/sqlite_adapter.hpp>
 #include <qm_dbutils/transaction.hpp>
-#include <test_support/temporary_folder.hpp>
 
 #include <gtest/gtest.h>
 
@@ -12,11 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "dot/database/db_script_collector.hpp"
-#include "dot/database/init_db.hpp"
 #include "dot/orm/fetch_records.hpp"
 #include "dot/orm/interviews.hpp"
 #include "dot/orm/job_application.hpp"
+#include "dot/orm/tests/schema_db.hpp"
 
 namespace dot::orm {
 namespace {
@@ -101,13 +99,12 @@ SELECT 'i-' || job_id, 'u1', job_id, 'technical', 'remotevideo', '2025-05-0' || 
 FROM job_application WHERE job_id LIKE 'gen-%';
 )sql";
 
-class NewestStatus : public ::testing::Test {
+class NewestStatus : public JobSearchDb {
 protected:
     void SetUp() override {
-        auto opened = qm_dbutils::SQLiteAdapter::open(database::kJobAppsDbName, temp_.path().string(),
-                                                      database::db_scripts_provider());
-        ASSERT_TRUE(opened.has_value()) << opened.error().text();
-        db_.emplace(std::move(opened).value());
+        JobSearchDb::SetUp();
+        if (HasFatalFailure())
+            return;
         auto seed = qm_dbutils::Transaction::begin(db());
         ASSERT_TRUE(seed.has_value()) << seed.error().text();
         auto seeded = seed->execute_script(kSeed);
@@ -119,12 +116,6 @@ protected:
     void drop_status_index() const {
         ASSERT_TRUE(db().execute("DROP INDEX job_status_job_id_status_timestamp;").has_value());
     }
-
-    [[nodiscard]] const qm_dbutils::SQLiteAdapter& db() const { return *db_; }
-
-private:
-    test_support::TemporaryFolder temp_;
-    std::optional<qm_dbutils::SQLiteAdapter> db_;
 };
 
 struct Search {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dot/orm/tests/profile_db.hpp"
+#include "dot/orm/tests/schema_db.hpp"
 
 namespace dot::orm::website_links {
 namespace {

@@ -7,16 +7,19 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "dot/database/db_script_collector.hpp"
 #include "dot/database/init_db.hpp"
 
-// A profile database of its own in a temporary folder, made by the program's own schema scripts.
-class ProfileDb : public ::testing::Test {
+// A database of its own in a temporary folder, made by the program's own schema scripts.
+class SchemaDb : public ::testing::Test {
 protected:
+    explicit SchemaDb(std::string_view name) : name_(name) {}
+
     void SetUp() override {
-        auto opened = qm_dbutils::SQLiteAdapter::open(dot::database::kUserDbName, temp_.path().string(),
-                                                      dot::database::db_scripts_provider());
+        auto opened =
+            qm_dbutils::SQLiteAdapter::open(name_, temp_.path().string(), dot::database::db_scripts_provider());
         ASSERT_TRUE(opened.has_value()) << opened.error().text();
         db_.emplace(std::move(opened).value());
     }
@@ -37,6 +40,19 @@ protected:
     }
 
 private:
+    std::string name_;
     test_support::TemporaryFolder temp_;
     std::optional<qm_dbutils::SQLiteAdapter> db_;
+};
+
+// The profile database.
+class ProfileDb : public SchemaDb {
+protected:
+    ProfileDb() : SchemaDb(dot::database::kUserDbName) {}
+};
+
+// The job-search database.
+class JobSearchDb : public SchemaDb {
+protected:
+    JobSearchDb() : SchemaDb(dot::database::kJobAppsDbName) {}
 };
