@@ -43,7 +43,7 @@ ui::Task<bool> select_job_history(ExperiencePage page) {
                        [] { return std::string("job_experience, No Records in job list"); });
         co_return true;
     }
-    show_loaded(page.list, std::move(entries).value());
+    show_loaded<JobRows>(page.list, std::move(entries).value());
     co_return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "app/parts/profile/list_edit.hpp"
@@ -28,6 +29,8 @@ struct JobRows {
     };
 
     static const std::string& key(const Row& entry) { return entry.job_id; }
+    // An entry keeps the id it was added with, stored or not: one never saved matches no stored entry.
+    static std::optional<std::string> stored(const Row& entry) { return entry.job_id; }
     static Record record(const Row& entry, const std::string& user_id);
     static base::Result<std::uint64_t> save(const Record& entry);
     static void saved(Row&, const Record&) {}

@@ -60,7 +60,7 @@ ui::Task<bool> select_website_links(LinksPage page) {
     std::vector<LinkRow> rows;
     for (const auto& link : links.value())
         rows.push_back(LinkRow{next_key(page), link, link.page_id});
-    show_loaded(page.list, std::move(rows));
+    show_loaded<LinkRows>(page.list, std::move(rows));
     co_return true;
 }
 

@@ -36,6 +36,7 @@ struct LinkRows {
     };
 
     static const std::string& key(const Row& row) { return row.key; }
+    static std::optional<std::string> stored(const Row& row) { return row.stored_page_id; }
     static Record record(const Row& row, const std::string& user_id);
     static base::Result<std::uint64_t> save(const Record& link);
     static void saved(Row& row, const Record& link) { row.stored_page_id = link.page_id; }

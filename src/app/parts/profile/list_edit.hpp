@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,6 +26,7 @@
 // A page describes its rows with a traits struct:
 //     using Row = ...; using Record = ...;                          // what the list holds, what a save stores
 //     static const std::string& key(const Row&);                    // stable for the row's whole life
+//     static std::optional<std::string> stored(const Row&);         // its stored record's id, once it has one
 //     static Record record(const Row&, const std::string& user_id); // what a save of the row writes
 //     static base::Result<std::uint64_t> save(const Record&);       // blocking, run on the worker pool
 //     static void saved(Row&, const Record&);                       // the row after its record was stored
@@ -83,9 +86,15 @@ const typename Traits::Row* find_row(const std::vector<typename Traits::Row>& ro
 }
 
 // The rows a load read, before the rows the user added while it ran (the list holds nothing else until then).
-template <typename Row>
-void show_loaded(const EditedList<Row>& list, std::vector<Row> loaded) {
+// An added row saved before the load read is shown once, as the user's row.
+template <typename Traits>
+void show_loaded(const EditedList<typename Traits::Row>& list, std::vector<typename Traits::Row> loaded) {
+    using Row = typename Traits::Row;
     list.rows.update([&](std::vector<Row>& rows) {
+        std::erase_if(loaded, [&](const Row& read) {
+            return std::any_of(rows.begin(), rows.end(),
+                               [&](const Row& added) { return Traits::stored(added) == Traits::stored(read); });
+        });
         rows.insert(rows.begin(), std::make_move_iterator(loaded.begin()), std::make_move_iterator(loaded.end()));
     });
 }

@@ -209,6 +209,19 @@ TEST_F(ExperiencePage, a_card_added_before_the_first_load_ends_stays_and_is_save
     EXPECT_EQ(stored().size(), 2U);
 }
 
+// The save of a card added while the first load runs may be written before the load reads: the page shows the
+// card once.
+TEST_F(ExperiencePage, a_card_saved_before_the_first_load_reads_is_shown_once) {
+    store("held", "Acme", "2020-01", std::nullopt);
+    open(FirstLoad::Running);
+    add_card();
+    fill_required(0, "Initech");
+    save();
+    page->page.settle_in_order(ui::testing::WorkOrder::NewestFirst);
+    EXPECT_EQ(page->values("company"), (std::vector<std::string>{"Acme", "Initech"}));
+    EXPECT_EQ(stored().size(), 2U);
+}
+
 TEST_F(ExperiencePage, random_edits_deletes_and_saves_with_answers_in_any_order_end_as_the_page_shows) {
     ui::testing::run_seeds(1, 100, [&](std::uint32_t seed) {
         user = test_support::new_profile_user();

@@ -258,6 +258,20 @@ TEST_F(LinksPage, a_row_added_before_the_first_load_ends_stays_and_is_saved) {
                                              {"github", "https://github.com/ada", false}}));
 }
 
+// The save of a row added while the first load runs may be written before the load reads: the page shows the
+// row once.
+TEST_F(LinksPage, a_row_saved_before_the_first_load_reads_is_shown_once) {
+    store("company", "https://ada.example");
+    open(FirstLoad::Running);
+    add_row();
+    edit(0, "github", "https://github.com/ada");
+    save();
+    page->page.settle_in_order(ui::testing::WorkOrder::NewestFirst);
+    EXPECT_EQ(page->values("suteurl"), (std::vector<std::string>{"https://ada.example", "https://github.com/ada"}));
+    EXPECT_EQ(stored(), (std::vector<Stored>{{"company", "https://ada.example", false},
+                                             {"github", "https://github.com/ada", false}}));
+}
+
 TEST_F(LinksPage, random_edits_deletes_and_saves_with_answers_in_any_order_end_as_the_page_shows) {
     ui::testing::run_seeds(1, 100, [&](std::uint32_t seed) {
         user = test_support::new_profile_user();
