@@ -104,12 +104,6 @@ ui::Task<bool> load_interviewer_contacts(std::string user_id, ui::Signal<std::ve
     co_return true;
 }
 
-ui::Signal<std::vector<Contact>> use_interviewer_contacts(const std::string& user_id) {
-    const auto contacts = ui::use_signal(std::vector<Contact>());
-    ui::use_resource<bool>(load_interviewer_contacts, user_id, contacts);
-    return contacts;
-}
-
 ui::Task<> remove_interviewer(app::common::WriteGuard guard, std::string interview_id, std::string interviewer_id,
                               InterviewList interviews, std::size_t position, std::size_t row) {
     const auto claim = guard.claim_delete(interview_id + '\n' + std::to_string(row) + '\n' + interviewer_id);
@@ -138,6 +132,9 @@ ui::Task<> remove_interviewer(app::common::WriteGuard guard, std::string intervi
 
 ui::Node AddEditInterviewContent(const InterviewFormProps& props) {
     using namespace ui::html;
+    const auto user_id = ui::consume_context<app::common::shared::UIState>().user_id;
+    const auto contacts = ui::use_signal(std::vector<Contact>());
+    ui::use_resource<bool>(load_interviewer_contacts, user_id, contacts);
     qm_logger::log(qm_logger::kVerbose, kModule, "AddEditInterviewContent",
                    [&] { return "Postions: " + std::to_string(props.position); });  // sic
 
@@ -182,8 +179,8 @@ ui::Node AddEditInterviewContent(const InterviewFormProps& props) {
                 .value(interview.interview_date)
                 .on_change(set_text(&Interview::interview_date))),
         div().cls("mb-3 col-md-12")(
-            ui::component(AddEditInterviewer, InterviewerRowsProps{props.interviews, props.changed_interviews,
-                                                                   props.contacts, props.position, props.guard}),
+            ui::component(AddEditInterviewer, InterviewerRowsProps{props.interviews, props.changed_interviews, contacts,
+                                                                   props.position, props.guard}),
             // A plain button: inside the page's form, Enter in the date field must not "click" it.
             button()
                 .cls("btn btn-primary")

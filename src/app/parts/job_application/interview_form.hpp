@@ -25,7 +25,6 @@ struct InterviewFormProps {
     ChangedInterviews changed_interviews;
     std::size_t position = 0;
     app::common::WriteGuard guard;
-    ui::Signal<std::vector<Contact>> contacts;  // the page's, loaded once for all its forms
     bool operator==(const InterviewFormProps&) const = default;
 };
 
@@ -33,9 +32,6 @@ ui::Node AddEditInterviewContent(const InterviewFormProps& props);
 
 // Every contact of the user, for the interviewer pickers.
 ui::Task<bool> load_interviewer_contacts(std::string user_id, ui::Signal<std::vector<Contact>> contacts);
-
-// The contacts of a page's interviewer pickers, loaded once when the page opens; in a component's render.
-ui::Signal<std::vector<Contact>> use_interviewer_contacts(const std::string& user_id);
 
 // Drops the interviewer's row from the form (by the ids taken at the click) once its turn has come, and first
 // soft-deletes the stored link unless another row of the interview names the same contact. A second click on the

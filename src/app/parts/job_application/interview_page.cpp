@@ -181,13 +181,12 @@ ui::Node EditInterviewsContent(const EditInterviewsProps& props) {
     const auto& guard = ui::use_hook([] { return app::common::WriteGuard(); });
     // A new job id at a later render (the page reached for another job) loads that job.
     ui::use_resource<bool>(load_job_interviews, props.job_id, user_id, interviews, changed_interviews);
-    const auto contacts = use_interviewer_contacts(user_id);
 
     std::vector<ui::Node> forms;
     for (std::size_t position = 0; position < interviews.get().size(); ++position)
-        forms.push_back(ui::component(AddEditInterviewContent,
-                                      InterviewFormProps{interviews, changed_interviews, position, guard, contacts})
-                            .key(interviews.get()[position].interview_id));
+        forms.push_back(
+            ui::component(AddEditInterviewContent, InterviewFormProps{interviews, changed_interviews, position, guard})
+                .key(interviews.get()[position].interview_id));
 
     return div().cls("form-container body-main")(
         form()
@@ -231,7 +230,6 @@ ui::Node EditInterviewContentById(const EditInterviewByIdProps& props) {
             return load_interview_by_id(std::move(id), list, changed);
         },
         props.interview_id, interviews, changed_interviews);
-    const auto contacts = use_interviewer_contacts(user_id);
 
     return div().cls("form-container mt-4")(
         form()
@@ -239,7 +237,7 @@ ui::Node EditInterviewContentById(const EditInterviewByIdProps& props) {
             .on_submit(submit_handler(InterviewPage::SingleInterview, user_id, std::string(), action, interviews,
                                       changed_interviews, toast, guard))(
                 div().cls("container mb-3")(ui::component(
-                    AddEditInterviewContent, InterviewFormProps{interviews, changed_interviews, 0, guard, contacts})),
+                    AddEditInterviewContent, InterviewFormProps{interviews, changed_interviews, 0, guard})),
                 button()
                     .cls("btn btn-primary  w-100")
                     .attr("name", "submit save_interview")

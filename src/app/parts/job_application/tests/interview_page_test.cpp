@@ -33,18 +33,6 @@ TEST_F(InterviewPages, buttons_inside_the_form_that_must_not_submit_it_are_plain
     EXPECT_EQ(attribute_of(page.stage(0), "name"), "statege");
 }
 
-TEST_F(InterviewPages, the_contacts_of_the_pickers_load_once_for_all_the_forms) {
-    stored_interview("i1", "j1", "2024-03-01", {"a"});
-    stored_interview("i2", "j1", "2024-03-02", {"b"});
-    InterviewPage page(job_interviews_root, 2);
-    page.press_submit("➕ Add Interview");
-    ASSERT_EQ(page.forms().size(), 3U);
-    EXPECT_EQ(page.harness().workers().pending(), 0U) << "a form added reads nothing";
-    page.click(page.add_interviewer(2));
-    page.pick(2, 0, "b");
-    EXPECT_EQ(page.picked(2), Texts{"b"});
-}
-
 TEST_F(InterviewPages, several_interviews_are_added_and_saved_together) {
     InterviewPage page(job_interviews_root, 0);
     page.press_submit("➕ Add Interview");
