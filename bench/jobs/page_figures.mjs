@@ -17,6 +17,8 @@ import { launchBrowser, startHost } from '../../e2e/support/test_host.mjs';
 import { startVirtualDisplay } from '../../e2e/support/virtual_display.mjs';
 
 const [jobs, contacts, scale] = process.argv.slice(2);
+// QM_BENCH_FIGURES=REGEX measures only the figures whose names it finds.
+const chosen = new RegExp(process.env.QM_BENCH_FIGURES ?? '');
 const timing = readFileSync(new URL('./page_timing.js', import.meta.url), 'utf8');
 const pageRunner = join(process.env.QM_BUILD_DIR, 'bench', 'tools', 'webkit_page_run');
 const maxRounds = 7;
@@ -242,7 +244,10 @@ async function pageFigures(engine, { folder, path, figures }) {
 for (const start of [chromium, webkit]) {
     const engine = await start();
     try {
-        for (const page of pages(engine.name)) await pageFigures(engine, page);
+        for (const page of pages(engine.name)) {
+            const figures = page.figures.filter(({ name }) => chosen.test(name));
+            if (figures.length > 0) await pageFigures(engine, { ...page, figures });
+        }
     } finally {
         await engine.close();
     }
