@@ -4,6 +4,7 @@
 
 #include "dot/database/init_db.hpp"
 #include "dot/orm/contacts.hpp"
+#include "operations/list_reader.hpp"
 
 namespace operations::contacts_op {
 
@@ -27,10 +28,11 @@ base::Result<std::optional<Contact>> get_contact(std::string_view contact_id) {
     return dot::orm::contacts::get_contact_by_id(TRY(get_jobs_db_adapter()), contact_id);
 }
 
-base::Result<std::vector<Contact>> get_contacts(std::stop_token stop, std::string_view search,
-                                                std::string_view user_id) {
+base::Result<std::vector<Contact>> get_contacts(std::stop_token stop, std::string_view search, std::string_view user_id,
+                                                std::optional<std::size_t> first) {
     const auto db = TRY(get_jobs_db_adapter());
-    return dot::orm::contacts::select_contacts_by_pattern(db.interrupted_by(std::move(stop)), search, user_id);
+    return dot::orm::contacts::select_contacts_by_pattern(list_reader(db, std::move(stop), first), search, user_id,
+                                                          first);
 }
 
 }  // namespace operations::contacts_op

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stop_token>
@@ -29,7 +30,10 @@ using dot::orm::contacts::Contact;
 
 // The user's contacts that the search text finds; a blank text finds them all. The contact pickers of the job
 // and interview forms list them with the empty text. `stop` interrupts the query once a newer search made it stale.
+// With `first`, only the first rows, and only if they read quickly: an SQLITE_INTERRUPT error otherwise (see
+// list_reader.hpp).
 [[nodiscard]] base::Result<std::vector<Contact>> get_contacts(std::stop_token stop, std::string_view search,
-                                                              std::string_view user_id);
+                                                              std::string_view user_id,
+                                                              std::optional<std::size_t> first);
 
 }  // namespace operations::contacts_op

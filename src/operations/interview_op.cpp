@@ -4,6 +4,7 @@
 #include "dot/orm/interviewers.hpp"
 #include "dot/orm/interviews.hpp"
 #include "operations/interview_stages.hpp"
+#include "operations/list_reader.hpp"
 #include "qm_common/record_id.hpp"
 #include "qm_logger/logger.hpp"
 
@@ -26,9 +27,10 @@ Interview new_interview(std::string user_id, std::string job_id) {
 }
 
 base::Result<std::vector<InterviewListRow>> select_interview_list(std::stop_token stop, std::string_view search,
-                                                                  std::string_view user_id) {
+                                                                  std::string_view user_id,
+                                                                  std::optional<std::size_t> first) {
     const auto db = TRY(dot::database::get_jobs_db_adapter());
-    return dot::orm::interviews::select_interview_list(db.interrupted_by(std::move(stop)), search, user_id);
+    return dot::orm::interviews::select_interview_list(list_reader(db, std::move(stop), first), search, user_id, first);
 }
 
 base::Result<std::optional<Interview>> select_interview_by_id(std::string_view interview_id) {

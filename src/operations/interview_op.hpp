@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stop_token>
@@ -21,10 +22,12 @@ using dot::orm::interviews::InterviewListRow;
 // A new interview of the job, not stored yet: the first stage and location, no date, no interviewers.
 [[nodiscard]] Interview new_interview(std::string user_id, std::string job_id);
 
-// The interview list for `search`; `stop` interrupts it once a newer search made it stale.
+// The interview list for `search`; `stop` interrupts it once a newer search made it stale. With `first`, only the
+// first rows, and only if they read quickly: an SQLITE_INTERRUPT error otherwise (see list_reader.hpp).
 [[nodiscard]] base::Result<std::vector<InterviewListRow>> select_interview_list(std::stop_token stop,
                                                                                 std::string_view search,
-                                                                                std::string_view user_id);
+                                                                                std::string_view user_id,
+                                                                                std::optional<std::size_t> first);
 [[nodiscard]] base::Result<std::optional<Interview>> select_interview_by_id(std::string_view interview_id);
 [[nodiscard]] base::Result<std::vector<Interview>> select_interviews_by_job(std::string_view job_id,
                                                                             std::string_view user_id);

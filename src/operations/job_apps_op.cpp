@@ -3,16 +3,17 @@
 #include "dot/database/init_db.hpp"
 #include "dot/orm/job_application.hpp"
 #include "dot/orm/raw_job_application.hpp"
+#include "operations/list_reader.hpp"
 
 namespace operations::job_apps_op {
 
 namespace orm = dot::orm;
 
 base::Result<std::vector<JobApplication>> get_job_applications(std::stop_token stop, std::string search,
-                                                               std::string user_id) {
+                                                               std::string user_id, std::optional<std::size_t> first) {
     const auto db = TRY(dot::database::get_jobs_db_adapter());
-    return orm::job_application::select_job_applications_by_pattern(db.interrupted_by(std::move(stop)), search,
-                                                                    user_id);
+    return orm::job_application::select_job_applications_by_pattern(list_reader(db, std::move(stop), first), search,
+                                                                    user_id, first);
 }
 
 base::Result<StoredJobApplication> get_job_application(std::string job_id) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stop_token>
@@ -16,9 +17,11 @@ namespace operations::job_apps_op {
 using dot::orm::job_application::JobApplication;
 
 // The list query for `search` (see select_job_applications_by_pattern); `stop` interrupts it once a newer search
-// made it stale.
+// made it stale. With `first`, only the first rows, and only if they read quickly: an SQLITE_INTERRUPT error
+// otherwise (see list_reader.hpp).
 [[nodiscard]] base::Result<std::vector<JobApplication>> get_job_applications(std::stop_token stop, std::string search,
-                                                                             std::string user_id);
+                                                                             std::string user_id,
+                                                                             std::optional<std::size_t> first);
 
 // What the form shows of a stored job: its posting text and its record, each absent without a row.
 struct StoredJobApplication {

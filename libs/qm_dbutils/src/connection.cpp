@@ -16,9 +16,9 @@ namespace {
 constexpr int kBusyTimeoutMs = 10'000;
 // A checkpoint is housekeeping: it waits only briefly for readers and writers before settling for less.
 constexpr int kCheckpointWaitMs = 500;
-// How many virtual machine steps a statement takes between two looks at its stop token: a look costs next to
-// nothing, and a stopped query ends within microseconds.
-constexpr int kStepsBetweenStopChecks = 1000;
+// How many virtual machine steps a statement takes between two looks at its bounds: a look costs next to nothing,
+// and a stopped query ends within microseconds.
+constexpr int kStepsBetweenLooks = 1000;
 
 // Leaves a cached statement ready for its next run: no read left open, no value pointing into freed params.
 class ResetOnExit {
@@ -35,26 +35,34 @@ private:
     sqlite3_stmt* statement_;
 };
 
-// Interrupts the connection's statement once `stop` is requested, for as long as it lives.
-class StopOnRequest {
+// Interrupts the connection's statement once its bounds are reached, for as long as it lives.
+class EndAtBounds {
 public:
-    StopOnRequest(sqlite3* db, std::stop_token stop)
-        : db_(stop.stop_possible() ? db : nullptr), stop_(std::move(stop)) {
+    EndAtBounds(sqlite3* db, const RunBounds& bounds)
+        : db_(bounds.stop.stop_possible() || bounds.max_steps > 0 ? db : nullptr),
+          stop_(bounds.stop),
+          most_looks_((bounds.max_steps + kStepsBetweenLooks - 1) / kStepsBetweenLooks) {
         if (db_ != nullptr)
-            sqlite3_progress_handler(db_, kStepsBetweenStopChecks, &stopped, &stop_);
+            sqlite3_progress_handler(db_, kStepsBetweenLooks, &reached, this);
     }
-    StopOnRequest(const StopOnRequest&) = delete;
-    StopOnRequest& operator=(const StopOnRequest&) = delete;
-    ~StopOnRequest() {
+    EndAtBounds(const EndAtBounds&) = delete;
+    EndAtBounds& operator=(const EndAtBounds&) = delete;
+    ~EndAtBounds() {
         if (db_ != nullptr)
             sqlite3_progress_handler(db_, 0, nullptr, nullptr);
     }
 
 private:
-    static int stopped(void* stop) { return static_cast<std::stop_token*>(stop)->stop_requested() ? 1 : 0; }
+    static int reached(void* self) {
+        auto& bounds = *static_cast<EndAtBounds*>(self);
+        const bool out_of_steps = bounds.most_looks_ > 0 && ++bounds.looks_ >= bounds.most_looks_;
+        return bounds.stop_.stop_requested() || out_of_steps ? 1 : 0;
+    }
 
     sqlite3* db_;
     std::stop_token stop_;
+    std::uint64_t most_looks_;  // 0: no bound on the steps
+    std::uint64_t looks_ = 0;
 };
 
 int bind(sqlite3_stmt* statement, int index, const SqlValue& value) {
@@ -183,7 +191,7 @@ base::Result<sqlite3_stmt*> Connection::prepare(std::string_view sql) const {
 }
 
 base::Result<StatementOutcome> Connection::run(std::string_view sql, const SqlParams& params, RowLimit limit,
-                                               const std::stop_token& stop) const {
+                                               const RunBounds& bounds) const {
     sqlite3_stmt* raw = TRY(prepare(sql));
     const ResetOnExit reset(raw);
 
@@ -200,7 +208,7 @@ base::Result<StatementOutcome> Connection::run(std::string_view sql, const SqlPa
 
     StatementOutcome outcome;
     std::shared_ptr<std::vector<std::string>> names;
-    const StopOnRequest interrupt(db_, stop);
+    const EndAtBounds interrupt(db_, bounds);
     for (;;) {
         const int rc = sqlite3_step(raw);
         if (rc == SQLITE_DONE)

@@ -24,6 +24,13 @@ enum class OpenMode : std::uint8_t {
     Create,    // a missing file is created, in write-ahead-log mode
 };
 
+// When a statement ends early, with an SQLITE_INTERRUPT error: once `stop` is requested, or once it ran about
+// `max_steps` steps of SQLite's virtual machine (0: it may run any number).
+struct RunBounds {
+    std::stop_token stop;
+    std::uint64_t max_steps = 0;
+};
+
 // One SQLite connection, opened by file path (as a URI only with every special byte escaped, so "?", "#" and "%"
 // in folder names are plain characters), with foreign keys enforced and a busy timeout so writers wait for each other
 // instead of failing. Used by one thread at a time. Statements stay prepared, keyed by their text (the
@@ -36,10 +43,10 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // One statement with its parameters bound; a text holding a second statement is an error. Once `stop` is
-    // requested the statement ends, also while it runs, with an SQLITE_INTERRUPT error.
+    // One statement with its parameters bound; a text holding a second statement is an error. It ends early, also
+    // while it runs, as `bounds` say.
     [[nodiscard]] base::Result<StatementOutcome> run(std::string_view sql, const SqlParams& params, RowLimit limit,
-                                                     const std::stop_token& stop = {}) const;
+                                                     const RunBounds& bounds = {}) const;
     // Several statements without parameters, one after the other.
     [[nodiscard]] base::Result<void> run_script(std::string_view script) const;
     // The number of WAL frames moved into the database; a checkpoint that a busy reader keeps from finishing

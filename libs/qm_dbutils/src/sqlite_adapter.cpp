@@ -203,9 +203,15 @@ SQLiteAdapter SQLiteAdapter::interrupted_by(std::stop_token stop) const {
     return stopped;
 }
 
+SQLiteAdapter SQLiteAdapter::within_steps(std::uint64_t steps) const {
+    SQLiteAdapter bounded = *this;
+    bounded.max_steps_ = steps;
+    return bounded;
+}
+
 base::Result<StatementOutcome> SQLiteAdapter::run(std::string_view sql, const SqlParams& params, RowLimit limit) const {
     const PooledConnection connection = TRY(db_pool_->acquire());
-    return connection->run(sql, params, limit, stop_);
+    return connection->run(sql, params, limit, {stop_, max_steps_});
 }
 
 }  // namespace qm_dbutils

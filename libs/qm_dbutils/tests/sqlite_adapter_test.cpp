@@ -427,6 +427,28 @@ TEST(SqliteAdapter, a_stop_interrupts_a_running_query_and_leaves_the_pool_fit) {
     }
 }
 
+TEST(SqliteAdapter, a_query_within_steps_ends_once_it_ran_them_and_leaves_the_pool_fit) {
+    TemporaryFolder temp;
+    const SQLiteAdapter db = open_shop(temp.path());
+    const std::string counting =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) SELECT count(*) AS c FROM n;";
+    const SQLiteAdapter bounded = db.within_steps(100'000);
+
+    // Counting to a million takes millions of steps; to a hundred, a few thousand.
+    const auto cut = bounded.fetch_optional(counting, {std::int64_t{1'000'000}});
+    ASSERT_TRUE(cut.is_error());
+    EXPECT_EQ(cut.error().code(), SQLITE_INTERRUPT) << cut.error().text();
+    for (const SQLiteAdapter& runner : {bounded, db}) {
+        auto counted = runner.fetch_optional(counting, {std::int64_t{100}});
+        ASSERT_TRUE(counted.has_value()) << counted.error().text();
+        EXPECT_EQ(counted.value()->get<std::int64_t>("c").value(), 100);
+    }
+    // The bound belongs to the copy: the adapter still counts to the end.
+    auto unbounded = db.fetch_optional(counting, {std::int64_t{1'000'000}});
+    ASSERT_TRUE(unbounded.has_value()) << unbounded.error().text();
+    EXPECT_EQ(unbounded.value()->get<std::int64_t>("c").value(), 1'000'000);
+}
+
 TEST(SqliteAdapter, checkpoint_kept_from_finishing_does_not_fail_open) {
     TemporaryFolder temp;
     const SQLiteAdapter db = open_shop(temp.path());

@@ -92,6 +92,14 @@ constexpr std::string_view kJobAppsStatusIndexV2 = R"sql(
 CREATE INDEX IF NOT EXISTS job_status_job_id_status_timestamp ON job_status (job_id, status_timestamp DESC);
 )sql";
 
+// Version 2 to 3 of the job-search database: each list's rows in the order it shows them (its first sort keys), so
+// that the first screen of a search matching many rows is read by walking the index, without sorting them all.
+constexpr std::string_view kJobAppsListOrderIndexesV3 = R"sql(
+CREATE INDEX IF NOT EXISTS job_application_company_title ON job_application (company, title);
+CREATE INDEX IF NOT EXISTS interview_interview_date ON interview (interview_date DESC);
+CREATE INDEX IF NOT EXISTS contact_contact_name_contact_company ON contact (contact_name, contact_company);
+)sql";
+
 // Version 0 to 1 of the profile database: the user's contact information, web links and work experience.
 constexpr std::string_view kUserSchemaV1 = R"sql(
 CREATE TABLE IF NOT EXISTS contact_info (
@@ -151,7 +159,8 @@ std::vector<std::string> user_db_scripts() {
 
 std::vector<std::string> job_apps_db_scripts() {
     return {std::string(qm_string_utils::trim(kJobAppsSchemaV1)),
-            std::string(qm_string_utils::trim(kJobAppsStatusIndexV2))};
+            std::string(qm_string_utils::trim(kJobAppsStatusIndexV2)),
+            std::string(qm_string_utils::trim(kJobAppsListOrderIndexesV3))};
 }
 
 std::vector<qm_dbutils::DbScriptEntry> db_scripts_provider() {

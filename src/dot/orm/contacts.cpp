@@ -26,15 +26,21 @@ const Table<Contact>& table() {
     return contact;
 }
 
-const std::string& select_by_pattern() {
-    static const std::string text =
-        "SELECT " + table().column_list() +
-        " \n"
-        "FROM contact \n"
-        "WHERE (contact_name LIKE ? OR contact_company LIKE ? OR contact_title LIKE ? OR contact_email LIKE ?)\n"
-        "AND user_id = ?\n"
-        "order by contact_name, contact_company, contact_title, contact_email";
-    return text;
+const ListStatement& by_pattern_statements() {
+    static const ListStatement statements = list_statement_forms(
+        "contact_contact_name_contact_company", [](std::string_view reading, std::string_view end) {
+            return "SELECT " + table().column_list() +
+                   " \n"
+                   "FROM contact" +
+                   std::string(reading) +
+                   " \n"
+                   "WHERE (contact_name LIKE ? OR contact_company LIKE ? OR contact_title LIKE ? OR contact_email LIKE "
+                   "?)\n"
+                   "AND user_id = ?\n"
+                   "order by contact_name, contact_company, contact_title, contact_email" +
+                   std::string(end);
+        });
+    return statements;
 }
 
 }  // namespace
@@ -44,11 +50,13 @@ base::Result<Contact> from_row(const qm_dbutils::Row& row) {
 }
 
 base::Result<std::vector<Contact>> select_contacts_by_pattern(const qm_dbutils::SqlExecutor& db,
-                                                              std::string_view pattern, std::string_view user_id) {
+                                                              std::string_view pattern, std::string_view user_id,
+                                                              std::optional<std::size_t> first) {
     const std::string like = contains_pattern(pattern);
+    const ListStatement& statements = by_pattern_statements();
     qm_logger::log(qm_logger::kVerbose, kModule, "select_contacts_by_pattern",
-                   [] { return "SQL Statement: " + select_by_pattern(); });
-    return fetch_records(db, select_by_pattern(), {like, like, like, like, user_id}, from_row);
+                   [&] { return "SQL Statement: " + (first ? statements.first_rows : statements.all); });
+    return fetch_list(db, statements, first, from_row, like, like, like, like, user_id);
 }
 
 base::Result<std::optional<Contact>> get_contact_by_id(const qm_dbutils::SqlExecutor& db, std::string_view contact_id) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,10 +20,11 @@ namespace dot::orm::contacts {
 
 // The user's contacts whose name, company, title or e-mail contains `pattern` trimmed of white space (a LIKE
 // pattern: "%" and "_" keep their meaning, only ASCII letters ignore case), ordered by name, company, title and
-// e-mail. A blank pattern lists every contact of the user.
-[[nodiscard]] base::Result<std::vector<Contact>> select_contacts_by_pattern(const qm_dbutils::SqlExecutor& db,
-                                                                            std::string_view pattern,
-                                                                            std::string_view user_id);
+// e-mail. A blank pattern lists every contact of the user. With `first`, only the first rows in that order, that
+// many (see ListStatement).
+[[nodiscard]] base::Result<std::vector<Contact>> select_contacts_by_pattern(
+    const qm_dbutils::SqlExecutor& db, std::string_view pattern, std::string_view user_id,
+    std::optional<std::size_t> first = std::nullopt);
 
 // The contact with this id (as given, untrimmed), whoever owns it.
 [[nodiscard]] base::Result<std::optional<Contact>> get_contact_by_id(const qm_dbutils::SqlExecutor& db,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +42,34 @@ template <typename Read>
     if (!row)
         return std::optional<RecordOf<Read>>();
     return std::optional<RecordOf<Read>>(TRY(read(*row)));
+}
+
+// A list's statement in its two forms. For the whole list it scans the table and sorts what it finds, the quickest
+// way to every row. For the first rows (its last placeholder their number) it walks the index that holds the
+// table in the list's order and stops once it has them: quick when the search finds rows early in that order, as
+// a search matching most of them does, and slow when it finds few.
+struct ListStatement {
+    std::string all;
+    std::string first_rows;
+};
+
+// The two forms of `text(reading, end)`, a statement whose table is followed by `reading` (how it is read) and
+// whose ORDER BY is followed by `end`; `index` holds the table in the list's order.
+template <typename Text>
+[[nodiscard]] ListStatement list_statement_forms(std::string_view index, Text text) {
+    return {text(" NOT INDEXED", ""), text(" INDEXED BY " + std::string(index), "\nLIMIT ?")};
+}
+
+// The list's rows, each read with `read`: all of them, or only the first `first` in the list's order. `params` are
+// the statement's values but the number of rows.
+template <typename Read, typename... Params>
+[[nodiscard]] base::Result<std::vector<RecordOf<Read>>> fetch_list(const qm_dbutils::SqlExecutor& db,
+                                                                   const ListStatement& statement,
+                                                                   std::optional<std::size_t> first, Read read,
+                                                                   const Params&... params) {
+    if (!first)
+        return fetch_records(db, statement.all, {params...}, read);
+    return fetch_records(db, statement.first_rows, {params..., static_cast<std::int64_t>(*first)}, read);
 }
 
 }  // namespace dot::orm

@@ -53,18 +53,23 @@ constexpr Column<InterviewListRow> kListColumns[] = {
     {"status", &InterviewListRow::status},
 };
 
-const std::string& interview_list_query() {
-    static const std::string text =
-        "SELECT i.interview_id, i.user_id, i.job_id, i.stage, i.location, i.rate, i.interview_date, j.company, "
-        "j.title, j.application_date, s.status\n"
-        "FROM interview i INNER JOIN job_application j \n"
-        "ON i.job_id = j.job_id\n"
-        "LEFT JOIN " +
-        job_application::newest_status_join("j") +
-        "\nWHERE(j.company LIKE ? OR j.title LIKE ?) \n"
-        "AND (i.user_id is NULL or i.user_id = ?)\n"
-        "order by i.interview_date DESC, j.company, j.title, j.application_date, i.stage, i.location;";
-    return text;
+const ListStatement& interview_list_statements() {
+    static const ListStatement statements =
+        list_statement_forms("interview_interview_date", [](std::string_view reading, std::string_view end) {
+            return "SELECT i.interview_id, i.user_id, i.job_id, i.stage, i.location, i.rate, i.interview_date, "
+                   "j.company, j.title, j.application_date, s.status\n"
+                   "FROM interview i" +
+                   std::string(reading) +
+                   " INNER JOIN job_application j \n"
+                   "ON i.job_id = j.job_id\n"
+                   "LEFT JOIN " +
+                   job_application::newest_status_join("j") +
+                   "\nWHERE(j.company LIKE ? OR j.title LIKE ?) \n"
+                   "AND (i.user_id is NULL or i.user_id = ?)\n"
+                   "order by i.interview_date DESC, j.company, j.title, j.application_date, i.stage, i.location" +
+                   std::string(end) + ";";
+        });
+    return statements;
 }
 
 constexpr std::string_view kJobStoredQuery = "SELECT 1 FROM job_application WHERE job_id = ? LIMIT 1;";
@@ -115,9 +120,10 @@ base::Result<InterviewListRow> list_row_from_row(const qm_dbutils::Row& row) {
 }
 
 base::Result<std::vector<InterviewListRow>> select_interview_list(const qm_dbutils::SqlExecutor& db,
-                                                                  std::string_view search, std::string_view user_id) {
+                                                                  std::string_view search, std::string_view user_id,
+                                                                  std::optional<std::size_t> first) {
     const std::string pattern = contains_pattern(search);
-    return fetch_records(db, interview_list_query(), {pattern, pattern, user_id}, list_row_from_row);
+    return fetch_list(db, interview_list_statements(), first, list_row_from_row, pattern, pattern, user_id);
 }
 
 base::Result<std::optional<Interview>> select_interview_by_id(const qm_dbutils::SqlExecutor& db,

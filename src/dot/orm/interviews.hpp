@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,10 +20,11 @@ namespace dot::orm::interviews {
 [[nodiscard]] base::Result<InterviewListRow> list_row_from_row(const qm_dbutils::Row& row);
 
 // The user's interviews whose application's company or title contains `search` (trimmed; SQL LIKE, so % and _
-// keep their meaning), newest interview first.
-[[nodiscard]] base::Result<std::vector<InterviewListRow>> select_interview_list(const qm_dbutils::SqlExecutor& db,
-                                                                                std::string_view search,
-                                                                                std::string_view user_id);
+// keep their meaning), newest interview first. With `first`, only the first rows in that order, that many (see
+// ListStatement).
+[[nodiscard]] base::Result<std::vector<InterviewListRow>> select_interview_list(
+    const qm_dbutils::SqlExecutor& db, std::string_view search, std::string_view user_id,
+    std::optional<std::size_t> first = std::nullopt);
 
 // One interview with its active interviewers (a present, possibly empty list).
 [[nodiscard]] base::Result<std::optional<Interview>> select_interview_by_id(const qm_dbutils::SqlExecutor& db,

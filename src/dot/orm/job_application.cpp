@@ -63,15 +63,27 @@ std::string newest_status_join(std::string_view job) {
            ".job_id ORDER BY n.status_timestamp DESC, n.rowid LIMIT 1)";
 }
 
+namespace {
+
+const ListStatement& list_statements() {
+    static const ListStatement statements =
+        list_statement_forms("job_application_company_title", [](std::string_view reading, std::string_view end) {
+            return "SELECT " + std::string(kApplicationColumns) +
+                   ", IFNULL(s.status,\"pending\") as status\n"
+                   "FROM job_application a" +
+                   std::string(reading) + " LEFT JOIN " + newest_status_join("a") +
+                   "\nWHERE (a.company LIKE ? OR a.title LIKE ? OR a.job_link LIKE ?) AND (a.user_id is NULL or "
+                   "a.user_id = ?)\n"
+                   "order by a.company, a.title, s.status, a.application_date, a.job_link" +
+                   std::string(end) + ";";
+        });
+    return statements;
+}
+
+}  // namespace
+
 const std::string& list_statement() {
-    static const std::string text =
-        "SELECT " + std::string(kApplicationColumns) +
-        ", IFNULL(s.status,\"pending\") as status\n"
-        "FROM job_application a LEFT JOIN " +
-        newest_status_join("a") +
-        "\nWHERE (a.company LIKE ? OR a.title LIKE ? OR a.job_link LIKE ?) AND (a.user_id is NULL or a.user_id = ?)\n"
-        "order by a.company, a.title, s.status, a.application_date, a.job_link;";
-    return text;
+    return list_statements().all;
 }
 
 base::Result<JobApplication> from_row(const qm_dbutils::Row& row) {
@@ -82,9 +94,10 @@ base::Result<JobApplication> from_row(const qm_dbutils::Row& row) {
 
 base::Result<std::vector<JobApplication>> select_job_applications_by_pattern(const qm_dbutils::SqlExecutor& db,
                                                                              std::string_view search,
-                                                                             std::string_view user_id) {
+                                                                             std::string_view user_id,
+                                                                             std::optional<std::size_t> first) {
     const std::string pattern = contains_pattern(search);
-    return fetch_records(db, list_statement(), {pattern, pattern, pattern, user_id}, from_row);
+    return fetch_list(db, list_statements(), first, from_row, pattern, pattern, pattern, user_id);
 }
 
 base::Result<std::optional<JobApplication>> select_job_application_by_id(const qm_dbutils::SqlExecutor& db,

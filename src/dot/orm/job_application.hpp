@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,7 +26,7 @@ namespace dot::orm::job_application {
 // however many statuses the other jobs have.
 [[nodiscard]] std::string newest_status_join(std::string_view job);
 
-// The statement of select_job_applications_by_pattern: the pattern three times, then the user id. The
+// The statement of select_job_applications_by_pattern for all rows: the pattern three times, then the user id. The
 // double-quoted "pending" is a string literal only while the connection accepts double-quoted strings in DML,
 // which every connection of ours does. The rows are ordered by the stored status, so a job without one (NULL)
 // comes before its namesakes with one, though it shows "pending".
@@ -37,9 +38,11 @@ namespace dot::orm::job_application {
 // The list query: the applications of `user_id` (and those without a user) whose company, title or job link
 // contains `search` trimmed of white space (a LIKE pattern: "%" and "_" keep their meaning, only ASCII letters
 // ignore case), each with its newest status ("pending" without one), ordered by company, title, status,
-// application date and job link. Callers run it only for a search that is not blank.
+// application date and job link. Callers run it only for a search that is not blank. With `first`, only the first
+// rows in that order, that many (see ListStatement).
 [[nodiscard]] base::Result<std::vector<JobApplication>> select_job_applications_by_pattern(
-    const qm_dbutils::SqlExecutor& db, std::string_view search, std::string_view user_id);
+    const qm_dbutils::SqlExecutor& db, std::string_view search, std::string_view user_id,
+    std::optional<std::size_t> first = std::nullopt);
 
 // The application with this id (as given, untrimmed), whoever owns it; its status is empty without a status row.
 [[nodiscard]] base::Result<std::optional<JobApplication>> select_job_application_by_id(

@@ -23,7 +23,7 @@ TEST(ContactsOp, saves_as_the_signed_in_user) {
     ann.contact_name = "Ann B";
     EXPECT_TRUE(save_contact(ann, "op-u2").is_error());
     EXPECT_TRUE(save_contact(new_contact(""), "").is_error());
-    EXPECT_EQ(get_contacts({}, "", "op-u1").value().front().contact_name, "Ann");
+    EXPECT_EQ(get_contacts({}, "", "op-u1", std::nullopt).value().front().contact_name, "Ann");
     EXPECT_EQ(db.fetch_all("SELECT 1 FROM contact WHERE user_id = '';").value().size(), 0U);
 }
 

@@ -22,8 +22,8 @@ TEST(JobAppsOp, saves_as_the_signed_in_user_and_loads_what_was_saved) {
     EXPECT_EQ(stored.record->user_id, "op-u1");
     EXPECT_EQ(stored.record->status, "applied");
     EXPECT_EQ(stored.raw_job, std::optional<std::string>("  posting  "));
-    EXPECT_EQ(get_job_applications({}, "acme", "op-u1").value().size(), 1U);
-    EXPECT_EQ(get_job_applications({}, "acme", "op-u2").value().size(), 0U);
+    EXPECT_EQ(get_job_applications({}, "acme", "op-u1", std::nullopt).value().size(), 1U);
+    EXPECT_EQ(get_job_applications({}, "acme", "op-u2", std::nullopt).value().size(), 0U);
     EXPECT_EQ(db.fetch_all("SELECT 1 FROM raw_job_application WHERE user_id = 'op-u1';").value().size(), 1U);
 
     const auto missing = get_job_application("none").value();

@@ -70,7 +70,7 @@ TEST(DataOperationLogLines, each_call_writes_the_lines_of_its_data_access) {
            "contact_email, contact_phone FROM contact WHERE contact_id = ?",
            ExpectedLine::kThenMore}}},
         {"contacts searched",
-         [](const std::string& user) { ASSERT_TRUE(contacts_op::get_contacts({}, "ann", user)); },
+         [](const std::string& user) { ASSERT_TRUE(contacts_op::get_contacts({}, "ann", user, std::nullopt)); },
          {{"V ", "zelvora_desktop_free::dot::orm::contacts::select_contacts_by_pattern|>|",
            "SQL Statement: SELECT contact_id, user_id, contact_name, contact_company, contact_title, contact_email, "
            "contact_phone "}}},

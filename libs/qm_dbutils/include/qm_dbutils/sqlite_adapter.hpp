@@ -34,6 +34,9 @@ public:
     // A copy on the same pool whose statements end with an SQLITE_INTERRUPT error once `stop` is requested, also
     // while they run: for a query that newer input made stale. Transactions begun on it are not stopped.
     [[nodiscard]] SQLiteAdapter interrupted_by(std::stop_token stop) const;
+    // A copy on the same pool whose statements end with an SQLITE_INTERRUPT error once they ran about `steps` steps
+    // of SQLite's virtual machine: for a query worth its time only while it is quick.
+    [[nodiscard]] SQLiteAdapter within_steps(std::uint64_t steps) const;
 
 protected:
     [[nodiscard]] base::Result<StatementOutcome> run(std::string_view sql, const SqlParams& params,
@@ -43,7 +46,8 @@ private:
     explicit SQLiteAdapter(std::shared_ptr<ConnectionPool> pool) : db_pool_(std::move(pool)) {}
 
     std::shared_ptr<ConnectionPool> db_pool_;
-    std::stop_token stop_;  // none: the statements run to their end
+    std::stop_token stop_;         // none: the statements run to their end
+    std::uint64_t max_steps_ = 0;  // 0: any number
 };
 
 // The file name of database `db_name`: sha3_base64_digest of the name followed by ".db" (86 characters).

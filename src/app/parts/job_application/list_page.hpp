@@ -1,7 +1,10 @@
 #pragma once
+#include "/tmp/tlog.hpp"
 
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -23,8 +26,9 @@
 //
 // A list names its rows, load, columns and row with a traits struct:
 //     using Row = ...;
-//     static constexpr auto kQuery = ...;  // (stop, search, user_id) -> base::Result<std::vector<Row>>, blocking;
-//                                          // `stop` ends it once the next keystroke made it stale
+//     static constexpr auto kQuery = ...;  // (stop, search, user_id, first) -> base::Result<std::vector<Row>>,
+//                                          // blocking; `stop` ends it once the next keystroke made it stale, and
+//                                          // with `first` it reads only the first rows, if that is quick
 //     static constexpr LogNames kLog = ...;
 //     static constexpr std::array<Column<Row>, N> kColumns = ...;  // the filtered columns, after "Edit"
 //     static ui::Node row(const RowProps<Row>&);  // a row of the table
@@ -37,14 +41,42 @@ struct LogNames {
     std::string_view rows;
 };
 
+// How many rows a search reads before the rest: more than the window of a tall screen holds.
+inline constexpr std::size_t kFirstRows = 100;
+
+// The newest search of a list whose first rows did not read quickly. A search holding its text finds only rows
+// it found, so none sooner in the list's order: its first read would give up too, and is left out.
+struct FirstReadsGivenUp {
+    std::string search;
+    [[nodiscard]] bool cover(const std::string& text) const {
+        return !search.empty() && text.find(search) != std::string::npos;
+    }
+};
+
 // The list's search: a blank text runs no query and keeps the rows shown; a failed query is logged and keeps
-// them too. The search box stores its text trimmed, so a blank one is empty. A search made stale by the next
-// keystroke is interrupted, and its task never resumes: nothing of it is shown or logged.
+// them too. The search box stores its text trimmed, so a blank one is empty. The first rows come first, where
+// they read quickly, so a search matching thousands shows its first screen while the rest are read; a search
+// they all fit is done then. A search made stale by the next keystroke is interrupted, and its task never
+// resumes: nothing of it is shown or logged.
 template <typename List>
-ui::Task<bool> load_rows(std::string search, std::string user_id, ui::Signal<std::vector<typename List::Row>> rows) {
+ui::Task<bool> load_rows(std::string search, std::string user_id, ui::Signal<std::vector<typename List::Row>> rows,
+                         std::shared_ptr<FirstReadsGivenUp> given_up) {
     if (search.empty())
         co_return false;
-    auto found = co_await ui::background(List::kQuery, std::move(search), std::move(user_id));
+    if (!given_up->cover(search)) {
+        auto first = co_await ui::background(List::kQuery, search, user_id, std::optional<std::size_t>(kFirstRows));
+        // One that gave up, or failed, leaves it to the whole list's read (which logs a failure).
+        if (first.is_error()) {
+            given_up->search = search;
+        } else {
+            const bool all = first->size() < kFirstRows;
+            rows.set(std::move(first).value());
+            if (all)
+                co_return true;
+        }
+    }
+    auto found =
+        co_await ui::background(List::kQuery, std::move(search), std::move(user_id), std::optional<std::size_t>());
     if (found.is_error()) {
         qm_logger::log(qm_logger::kError, List::kLog.module, List::kLog.function, [&] {
             return "Error retriving " + std::string(List::kLog.rows) + ". Error: " + found.error().text();  // sic
@@ -61,9 +93,13 @@ template <typename List>
 ui::Signal<std::vector<typename List::Row>> use_searched_rows(ui::Signal<std::string> search, std::string user_id) {
     using Rows = std::vector<typename List::Row>;
     const auto rows = ui::use_signal(Rows());
-    ui::use_resource<bool>([](ui::Signal<std::string> text, std::string user,
-                              ui::Signal<Rows> found) { return load_rows<List>(text.get(), std::move(user), found); },
-                           search, std::move(user_id), rows);
+    const auto given_up = ui::use_hook([] { return std::make_shared<FirstReadsGivenUp>(); });
+    ui::use_resource<bool>(
+        [](ui::Signal<std::string> text, std::string user, ui::Signal<Rows> found,
+           std::shared_ptr<FirstReadsGivenUp> reads) {
+            return load_rows<List>(text.get(), std::move(user), found, std::move(reads));
+        },
+        search, std::move(user_id), rows, given_up);
     return rows;
 }
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dot/database/init_db.hpp"
@@ -149,37 +151,51 @@ std::int64_t stored_version(const SQLiteAdapter& db) {
         .value();
 }
 
-TEST(DbScriptCollector, job_search_schema_indexes_the_status_history_by_job_and_time) {
+// The job-search schema's indexes, table by table.
+const std::vector<std::pair<std::string, std::vector<std::string>>> kJobSearchIndexes = {
+    {"job_status", {"job_status_job_id_status_timestamp:job_id,status_timestamp DESC"}},
+    {"job_application", {"job_application_company_title:company,title"}},
+    {"interview", {"interview_interview_date:interview_date DESC"}},
+    {"contact", {"contact_contact_name_contact_company:contact_name,contact_company"}},
+};
+
+TEST(DbScriptCollector, job_search_schema_indexes_the_status_history_by_job_and_time_and_each_list_by_its_order) {
     test_support::TemporaryFolder temp;
     const SQLiteAdapter db = open_db(kJobAppsDbName, temp);
-    EXPECT_THAT(indexes(db, "job_status"),
-                ElementsAreArray({"job_status_job_id_status_timestamp:job_id,status_timestamp DESC"}));
+    for (const auto& [table, expected] : kJobSearchIndexes)
+        EXPECT_THAT(indexes(db, table), ElementsAreArray(expected)) << table;
     EXPECT_EQ(stored_version(db), static_cast<std::int64_t>(job_apps_db_scripts().size()));
 }
 
-TEST(DbScriptCollector, a_job_search_database_of_the_first_version_upgrades_and_keeps_its_rows) {
-    test_support::TemporaryFolder temp;
-    {
-        const std::vector<qm_dbutils::DbScriptEntry> first_version = {
-            {std::string(kJobAppsDbName), [] { return std::vector<std::string>{job_apps_db_scripts().front()}; }}};
-        auto old = SQLiteAdapter::open(kJobAppsDbName, temp.path().string(), first_version);
-        ASSERT_TRUE(old.has_value()) << old.error().text();
-        ASSERT_EQ(stored_version(*old), 1);
-        ASSERT_TRUE(old->execute("INSERT INTO job_application (job_id, user_id, company, title, job_link) "
-                                 "VALUES ('j1', 'u', 'Acme', 'Dev', 'l');")
-                        .has_value());
-        ASSERT_TRUE(old->execute("INSERT INTO job_status (job_id, status, status_timestamp) "
-                                 "VALUES ('j1', 'applied', '2025-01-01T00:00:00+00:00');")
-                        .has_value());
-        EXPECT_THAT(indexes(*old, "job_status"), testing::IsEmpty());
-    }
+TEST(DbScriptCollector, a_job_search_database_of_an_earlier_version_upgrades_and_keeps_its_rows) {
+    for (std::size_t version = 1; version < job_apps_db_scripts().size(); ++version) {
+        SCOPED_TRACE("version " + std::to_string(version));
+        test_support::TemporaryFolder temp;
+        {
+            const std::vector<qm_dbutils::DbScriptEntry> earlier = {{std::string(kJobAppsDbName), [version] {
+                                                                         auto scripts = job_apps_db_scripts();
+                                                                         scripts.resize(version);
+                                                                         return scripts;
+                                                                     }}};
+            auto old = SQLiteAdapter::open(kJobAppsDbName, temp.path().string(), earlier);
+            ASSERT_TRUE(old.has_value()) << old.error().text();
+            ASSERT_EQ(stored_version(*old), static_cast<std::int64_t>(version));
+            ASSERT_TRUE(old->execute("INSERT INTO job_application (job_id, user_id, company, title, job_link) "
+                                     "VALUES ('j1', 'u', 'Acme', 'Dev', 'l');")
+                            .has_value());
+            ASSERT_TRUE(old->execute("INSERT INTO job_status (job_id, status, status_timestamp) "
+                                     "VALUES ('j1', 'applied', '2025-01-01T00:00:00+00:00');")
+                            .has_value());
+            EXPECT_THAT(indexes(*old, "job_application"), testing::IsEmpty());
+        }
 
-    const SQLiteAdapter db = open_db(kJobAppsDbName, temp);
-    EXPECT_EQ(stored_version(db), 2);
-    EXPECT_THAT(indexes(db, "job_status"),
-                ElementsAreArray({"job_status_job_id_status_timestamp:job_id,status_timestamp DESC"}));
-    EXPECT_THAT(lines(db, "SELECT job_id || '|' || status AS line FROM job_status WHERE job_id = ?;", "j1"),
-                ElementsAreArray({"j1|applied"}));
+        const SQLiteAdapter db = open_db(kJobAppsDbName, temp);
+        EXPECT_EQ(stored_version(db), static_cast<std::int64_t>(job_apps_db_scripts().size()));
+        for (const auto& [table, expected] : kJobSearchIndexes)
+            EXPECT_THAT(indexes(db, table), ElementsAreArray(expected)) << table;
+        EXPECT_THAT(lines(db, "SELECT job_id || '|' || status AS line FROM job_status WHERE job_id = ?;", "j1"),
+                    ElementsAreArray({"j1|applied"}));
+    }
 }
 
 TEST(DbScriptCollector, profile_schema_has_every_table_and_column) {

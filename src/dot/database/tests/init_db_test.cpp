@@ -41,7 +41,7 @@ TEST(InitDb, process_wide_databases_open_in_the_per_user_folder_at_their_newest_
     EXPECT_TRUE(fs::is_regular_file(folder / qm_dbutils::database_file_name(kUserDbName)));
     EXPECT_TRUE(fs::is_regular_file(folder / qm_dbutils::database_file_name(kJobAppsDbName)));
     EXPECT_EQ(stored_version(*user), 1);
-    EXPECT_EQ(stored_version(*jobs), 2);
+    EXPECT_EQ(stored_version(*jobs), 3);
     EXPECT_EQ(&get_db_adapter()->db_pool(), &user->db_pool());
     EXPECT_EQ(&get_jobs_db_adapter()->db_pool(), &jobs->db_pool());
 }

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "dot/orm/contacts.hpp"
 #include "dot/orm/fetch_records.hpp"
 #include "dot/orm/interviews.hpp"
 #include "dot/orm/job_application.hpp"
@@ -97,6 +100,10 @@ FROM n, k WHERE j < i % 5 ORDER BY (i * 13 + j * 7) % 11, i, j;
 INSERT INTO interview (interview_id, user_id, job_id, stage, location, interview_date)
 SELECT 'i-' || job_id, 'u1', job_id, 'technical', 'remotevideo', '2025-05-0' || (rowid % 3)
 FROM job_application WHERE job_id LIKE 'gen-%';
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 200)
+INSERT INTO contact (contact_id, user_id, contact_name, contact_company, contact_title, contact_email)
+SELECT 'c-' || i, IIF(i % 7 = 0, 'u2', 'u1'), 'Name ' || (i % 4), 'Firm ' || (i % 3), 'Title ' || (i % 2),
+    'mail ' || (i % 5) FROM n;
 )sql";
 
 class NewestStatus : public JobSearchDb {
@@ -112,9 +119,12 @@ protected:
         ASSERT_TRUE(seed->commit().has_value());
     }
 
-    // Today's schema, on which the reference statements ran.
-    void drop_status_index() const {
-        ASSERT_TRUE(db().execute("DROP INDEX job_status_job_id_status_timestamp;").has_value());
+    // The first schema, on which the reference statements ran: without the indexes added since, which change how
+    // rows that tie on every sorted column come out.
+    void restore_first_schema() const {
+        for (const char* index : {"job_status_job_id_status_timestamp", "job_application_company_title",
+                                  "interview_interview_date", "contact_contact_name_contact_company"})
+            ASSERT_TRUE(db().execute("DROP INDEX " + std::string(index) + ";").has_value()) << index;
     }
 };
 
@@ -147,7 +157,7 @@ TEST_F(NewestStatus, job_list_returns_the_rows_of_the_ranking_statement) {
     EXPECT_EQ(ids(found[3]), (std::vector<std::string>{"no-status:pending", "nobodys:b", "tie-older:newest",
                                                        "tie-newest:zeta", "one-status:applied"}));
 
-    drop_status_index();
+    restore_first_schema();
     for (std::size_t i = 0; i < std::size(kSearches); ++i) {
         SCOPED_TRACE(std::string(kSearches[i].text) + " for " + kSearches[i].user);
         const std::string pattern = contains_pattern(kSearches[i].text);
@@ -173,7 +183,7 @@ TEST_F(NewestStatus, job_form_reads_the_status_of_the_ranking_statement) {
     EXPECT_EQ(found.front()->status, "zeta");
     EXPECT_EQ(found.at(1)->status, "");
 
-    drop_status_index();
+    restore_first_schema();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const std::string job_id = all[i].get<std::string>("job_id").value();
         SCOPED_TRACE(job_id);
@@ -194,7 +204,7 @@ TEST_F(NewestStatus, interview_list_returns_the_rows_of_the_ranking_statement) {
     EXPECT_EQ(ids(found[1]),
               (std::vector<std::string>{"i-none:", "i-tie-1:zeta", "i-tie-2:zeta", "i-nobodys:b", "i-older:newest"}));
 
-    drop_status_index();
+    restore_first_schema();
     for (std::size_t i = 0; i < std::size(kSearches); ++i) {
         SCOPED_TRACE(std::string(kSearches[i].text) + " for " + kSearches[i].user);
         const std::string pattern = contains_pattern(kSearches[i].text);
@@ -203,6 +213,33 @@ TEST_F(NewestStatus, interview_list_returns_the_rows_of_the_ranking_statement) {
         ASSERT_TRUE(reference.has_value()) << reference.error().text();
         EXPECT_EQ(ids(found[i]), ids(*reference));
         EXPECT_TRUE(found[i] == *reference) << "a column other than the status differs";
+    }
+}
+
+// Whether `first` holds the first `count` rows of `all`, in their order.
+template <typename Record>
+void expect_first_rows(const base::Result<std::vector<Record>>& all, const base::Result<std::vector<Record>>& first,
+                       std::size_t count) {
+    ASSERT_TRUE(all.has_value()) << all.error().text();
+    ASSERT_TRUE(first.has_value()) << first.error().text();
+    const auto end = all->begin() + static_cast<std::ptrdiff_t>(std::min(count, all->size()));
+    EXPECT_TRUE(*first == std::vector<Record>(all->begin(), end)) << count << " of " << all->size();
+}
+
+// Each list read for its first rows (walking its index) gives the first rows of the whole list (scanned and
+// sorted), also where they tie on every sorted column and where the count ends among rows that tie.
+TEST_F(NewestStatus, the_first_rows_of_each_list_are_those_the_whole_list_starts_with) {
+    for (const Search& search : kSearches) {
+        SCOPED_TRACE(std::string(search.text) + " for " + search.user);
+        for (const std::size_t count : {1, 2, 5, 40, 1000}) {
+            expect_first_rows(
+                job_application::select_job_applications_by_pattern(db(), search.text, search.user),
+                job_application::select_job_applications_by_pattern(db(), search.text, search.user, count), count);
+            expect_first_rows(interviews::select_interview_list(db(), search.text, search.user),
+                              interviews::select_interview_list(db(), search.text, search.user, count), count);
+            expect_first_rows(contacts::select_contacts_by_pattern(db(), search.text, search.user),
+                              contacts::select_contacts_by_pattern(db(), search.text, search.user, count), count);
+        }
     }
 }
 

@@ -69,6 +69,7 @@ void job_search_calls(const SQLiteAdapter& db) {
     ok(contacts::upsert_contact(db, contact));
     ok(contacts::upsert_contact(db, {"c2", "u1", "Bob", "", "", "", ""}));
     ok(contacts::select_contacts_by_pattern(db, "ann", "u1"));
+    ok(contacts::select_contacts_by_pattern(db, "ann", "u1", 50));
     ok(contacts::get_contact_by_id(db, "c1"));
 
     job_application::JobApplication job{.job_id = "j1", .user_id = "u1", .company = "Acme", .title = "Engineer"};
@@ -132,9 +133,13 @@ TEST(StatementTexts, each_table_runs_its_statements_word_for_word) {
          job_search_calls,
          {
              "SELECT contact_id, user_id, contact_name, contact_company, contact_title, contact_email, contact_phone "
-             "\nFROM contact \nWHERE (contact_name LIKE ? OR contact_company LIKE ? OR contact_title LIKE ? OR "
-             "contact_email LIKE ?)\nAND user_id = ?\norder by contact_name, contact_company, contact_title, "
+             "\nFROM contact NOT INDEXED \nWHERE (contact_name LIKE ? OR contact_company LIKE ? OR contact_title LIKE "
+             "? OR contact_email LIKE ?)\nAND user_id = ?\norder by contact_name, contact_company, contact_title, "
              "contact_email",
+             "SELECT contact_id, user_id, contact_name, contact_company, contact_title, contact_email, contact_phone "
+             "\nFROM contact INDEXED BY contact_contact_name_contact_company \nWHERE (contact_name LIKE ? OR "
+             "contact_company LIKE ? OR contact_title LIKE ? OR contact_email LIKE ?)\nAND user_id = ?\norder by "
+             "contact_name, contact_company, contact_title, contact_email\nLIMIT ?",
              "SELECT contact_id, user_id, contact_name, contact_company, contact_title, contact_email, contact_phone "
              "FROM contact WHERE contact_id = ? LIMIT 1;",
              "INSERT INTO contact (contact_id, user_id, contact_name, contact_company, contact_title, contact_email, "

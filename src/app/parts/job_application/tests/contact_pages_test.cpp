@@ -217,6 +217,41 @@ TEST(ContactList, a_long_list_holds_the_rows_near_the_screen_and_scrolling_reach
               (std::set<std::string>{"Person 100", "Person 200", "Person 300", "Person 400", "Person 500"}));
 }
 
+TEST(ContactList, a_search_shows_its_first_rows_while_the_rest_are_read) {
+    ASSERT_TRUE(test_support::job_search_database()
+                    .execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                             "INSERT INTO contact (contact_id, user_id, contact_name, contact_company) "
+                             "SELECT 'f' || i, 'first-u1', printf('Person %03d', i), IIF(i <= 5, 'Few', '') FROM n;")
+                    .has_value());
+    auto page = open("/usr/contact_list", "first-u1");
+    const ListPage list{*page};
+    // The last name shown with the screen scrolled to the end of a list of `count` rows.
+    const auto last_name = [&](std::size_t count) {
+        list.scroll(static_cast<long>(count) * 41, count);
+        page->dispatcher().run_all();
+        return list.names().back();
+    };
+
+    // The first read: the list's first hundred rows, shown while the whole list is read.
+    page->input(page->first(by_attribute("placeholder", "Start typing to search ...")), "person");
+    ASSERT_EQ(page->workers().pending(), 1U);
+    page->workers().run_oldest();
+    page->dispatcher().run_all();
+    EXPECT_EQ(list.names().front(), "Person 001");
+    EXPECT_EQ(last_name(100), "Person 100");
+    ASSERT_EQ(page->workers().pending(), 1U) << "the whole list is read next";
+    page->settle();
+    EXPECT_EQ(last_name(300), "Person 300");
+
+    // A search that the first read finds whole reads nothing more.
+    page->input(page->first(by_attribute("placeholder", "Start typing to search ...")), "few");
+    page->workers().run_oldest();
+    page->dispatcher().run_all();
+    EXPECT_EQ(page->workers().pending(), 0U);
+    EXPECT_EQ(list.names(),
+              (std::vector<std::string>{"Person 001", "Person 002", "Person 003", "Person 004", "Person 005"}));
+}
+
 TEST(ContactForm, add_then_edit_from_the_list) {
     test_support::job_search_database();
     auto page = open("/usr/contact/", "edit-u1");
