@@ -9,10 +9,10 @@
 
 namespace operations {
 
-// How many steps of SQLite's virtual machine reading a list's first rows may take, about a millisecond: a search
+// How many steps of SQLite's virtual machine reading a list's first rows may take, a few milliseconds: a search
 // whose rows come early in the list's order has them by then, one that finds few gives up, and the page waits
 // for the whole list instead.
-inline constexpr std::uint64_t kFirstRowsSteps = 50'000;
+inline constexpr std::uint64_t kFirstRowsSteps = 200'000;
 
 // The database as a list query reads it: stopped once `stop` is requested, and, when it reads only the `first`
 // rows, once it ran kFirstRowsSteps.

@@ -21,9 +21,9 @@ namespace {
 
 constexpr const char* kUser = "op-stale";
 
-// Twenty thousand jobs, each with a status and an interview (the lower its number, the newer), and as many
-// contacts, all found by "stale". Each list shows "Stale Works 1" and those after it first and the few holding
-// "Works 99" at its end, or, for the interviews, among the oldest.
+// Twenty thousand jobs, each with a status and an interview, and as many contacts, all found by "stale". Each list
+// shows "Stale Works 1" and those after it first, and the few holding "Works 99" at its end: the interviews are
+// newer the sooner their company comes.
 constexpr std::size_t kRows = 20'000;
 constexpr const char* kSeed = R"sql(
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 20000)
@@ -33,7 +33,7 @@ INSERT INTO job_status (job_id, status, status_timestamp)
 SELECT job_id, 'applied', '2025-01-01T00:00:00+00:00' FROM job_application WHERE user_id = 'op-stale';
 INSERT INTO interview (interview_id, user_id, job_id, stage, location, interview_date)
 SELECT 'stale-interview-' || job_id, 'op-stale', job_id, 'technical', 'remotevideo',
-    date('2100-01-01', '-' || substr(job_id, 11) || ' days')
+    date('2100-01-01', '-' || row_number() OVER (ORDER BY company) || ' days')
 FROM job_application WHERE user_id = 'op-stale';
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 20000)
 INSERT INTO contact (contact_id, user_id, contact_name) SELECT 'stale-contact-' || i, 'op-stale', 'Stale Works ' || i
