@@ -1,5 +1,4 @@
 #pragma once
-#include "/tmp/tlog.hpp"
 
 #include <cstddef>
 #include <functional>
