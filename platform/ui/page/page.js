@@ -14,14 +14,21 @@ function uiPage(token, nonce) {
   let queue = [];
   let posting = false;
 
+  // Posts go once the current task ends, so what one action raises (a click, and the submit it starts) travels
+  // together instead of waiting for each other's answer.
+  const afterTask = new MessageChannel();
+  afterTask.port1.onmessage = () => send();
+
   function post(message) {
     queue.push(message);
-    if (!posting) send();
+    if (!posting) {
+      posting = true;
+      afterTask.port2.postMessage(null);
+    }
   }
 
   // One post at a time keeps the order; what queued meanwhile goes in the next one.
   async function send() {
-    posting = true;
     while (queue.length) {
       const body = JSON.stringify(queue);
       queue = [];
