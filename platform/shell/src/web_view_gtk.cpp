@@ -35,7 +35,12 @@ GtkWidget* create_web_view(const std::optional<std::string>& data_folder, const 
                     : webkit_website_data_manager_new_ephemeral());
     apply_proxies(manager.get(), proxies);
     GObjectPtr<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(manager.get()));
-    return webkit_web_view_new_with_context(context.get());
+    GtkWidget* view = webkit_web_view_new_with_context(context.get());
+    // The pages are forms and tables: the engine paints what changed on the CPU, where compositing every frame
+    // through GL costs twice as much on a machine without a GPU (a keystroke's frame 20 ms in place of 10).
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    return view;
 }
 
 }  // namespace shell
