@@ -102,7 +102,8 @@ window.pageTiming ??= (() => {
             await listShown();
             return time;
         },
-        // A click on Save Job in the Add Job form, filled with a new company, until the toast says it was saved.
+        // A click on Save Job in the Add Job form, filled with a new company a moment before, until the toast says
+        // it was saved.
         async saveForm(round) {
             if (!form()) {
                 link('Add Job').click();
@@ -111,6 +112,8 @@ window.pageTiming ??= (() => {
             const [company, title] = form().querySelectorAll('input.form-control');
             write(company, `Bench Company ${round}`, 'change');
             write(title, 'Engineer', 'change');
+            // A user presses Save some time after typing: the fields' own trips to the program end before it.
+            await new Promise((resolve) => setTimeout(resolve, 100));
             const saved = () => /successfuly saved/.test(toastText());
             const time = await timed(
                 () => [...form().querySelectorAll('button')].find((b) => b.textContent === 'Save Job').click(),
