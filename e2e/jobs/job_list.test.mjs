@@ -148,6 +148,9 @@ test('a long list holds the rows near the screen, keeps its scroll height and re
         await page.setViewportSize({ width: 1280, height: 720 });
         await page.locator('input[placeholder="Start typing to search ..."]').fill('windowed');
         await page.waitForSelector('tbody tr a.btn');
+        // The first screen comes first; once the whole list is read, the spacers keep the height of all the rows,
+        // which are at least 30 px each.
+        await page.waitForFunction(() => document.querySelector('tbody').getBoundingClientRect().height > 3000 * 30);
         const seen = await page.evaluate(async () => {
             // The page's content scrolls in a container of its own, between the header and the footer.
             let scroller = document.querySelector('tbody');
@@ -182,7 +185,6 @@ test('a long list holds the rows near the screen, keeps its scroll height and re
         assert.equal(seen.ids.length, 3000);
         assert.ok(seen.ids.includes('Windowed 3000'));
         assert.ok(seen.rows < 100, `${seen.rows} rows in the document`);
-        // The spacers keep the scroll height of all the rows, which are at least 30 px each.
         assert.ok(seen.height > 3000 * 30, `scroll height ${seen.height}`);
     } finally {
         await close();
