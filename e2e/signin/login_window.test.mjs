@@ -52,8 +52,7 @@ test('the login window shows the login page and closing it ends the program with
     mkdirSync(artifacts, { recursive: true });
     await display.screenshot(path.join(artifacts, 'login-window.png'));
 
-    await display.xdotool('windowactivate', '--sync', windowId.split('\n')[0]);
-    await display.xdotool('key', 'alt+F4');
+    await display.closeWindow(windowId.split('\n')[0], exited);
     const [code, signal] = await exited;
     assert.equal(signal, null, output.join('\n'));
     assert.equal(code, 0, output.join('\n'));

@@ -51,6 +51,15 @@ export async function startVirtualDisplay({ width = 1280, height = 1024 } = {}) 
     env,
     xdotool,
     screenshot: (path) => run('import', ['-window', 'root', path], { env }),
+    // Alt+F4 on the window until `exited` settles: now and then the window manager loses the first press.
+    async closeWindow(windowId, exited) {
+      const done = exited.then(() => true);
+      for (let attempt = 0; attempt < 5; attempt++) {
+        await xdotool('windowactivate', '--sync', windowId);
+        await xdotool('key', 'alt+F4');
+        if (await Promise.race([done, new Promise((r) => setTimeout(() => r(false), 3000))])) return;
+      }
+    },
     async stop() {
       for (const child of [windowManager, xvfb]) {
         if (child.exitCode === null) {
