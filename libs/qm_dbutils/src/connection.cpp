@@ -139,10 +139,9 @@ base::Result<std::unique_ptr<Connection>> Connection::open_as(const std::string&
     // names the file, so whoever reports it can say which file is at fault.
     // A cache of up to 64 MiB (grown only as pages are read) lets a statement sort a long result in memory; at the
     // default 2 MiB, sorting 100,000 rows spills to temporary files and takes twice as long.
-    const std::string_view setup = mode == OpenMode::Create ? "PRAGMA foreign_keys = ON; PRAGMA cache_size = -65536; "
-                                                              "PRAGMA schema_version; PRAGMA journal_mode = WAL;"
-                                                            : "PRAGMA foreign_keys = ON; PRAGMA cache_size = -65536; "
-                                                              "PRAGMA schema_version;";
+    std::string setup = "PRAGMA foreign_keys = ON; PRAGMA cache_size = -65536; PRAGMA schema_version;";
+    if (mode == OpenMode::Create)
+        setup += " PRAGMA journal_mode = WAL;";
     if (connection->run_script(setup).is_error())
         return connection->error("cannot open '" + path + "'");
     return connection;

@@ -56,8 +56,8 @@ constexpr Column<InterviewListRow> kListColumns[] = {
 const ListStatement& interview_list_statements() {
     static const ListStatement statements =
         list_statement_forms("interview_interview_date", [](std::string_view reading, std::string_view end) {
-            return "SELECT i.interview_id, i.user_id, i.job_id, i.stage, i.location, i.rate, i.interview_date, "
-                   "j.company, j.title, j.application_date, s.status\n"
+            return "SELECT " + table().column_list("i") +
+                   ", j.company, j.title, j.application_date, s.status\n"
                    "FROM interview i" +
                    std::string(reading) +
                    " INNER JOIN job_application j \n"

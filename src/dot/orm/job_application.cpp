@@ -36,39 +36,21 @@ const Table<JobApplication>& table() {
     return job_application;
 }
 
-// The table's columns as the queries that join the status history select them.
-constexpr std::string_view kApplicationColumns =
-    "a.job_id, a.user_id, a.company, a.title, a.application_date, a.contact_id, a.referrer_id, a.job_link, "
-    "a.requested_salary, a.resume_link";
+// The order that puts a job's newest status row first (see newest_status_join), in a query of job_status alone.
+constexpr std::string_view kNewestFirst = "ORDER BY status_timestamp DESC, rowid LIMIT 1";
 
 const std::string& by_id_statement() {
-    static const std::string text = "SELECT " + std::string(kApplicationColumns) +
+    static const std::string text = "SELECT " + table().column_list("a") +
                                     ", s.status\n"
                                     "FROM job_application a LEFT JOIN " +
                                     newest_status_join("a") + "\nWHERE a.job_id = ? LIMIT 1;";
     return text;
 }
 
-// The status the lists show for the job (newest_status_join), also among rows of the same timestamp.
-constexpr std::string_view kNewestStatus =
-    "SELECT status FROM job_status where job_id = ? ORDER BY status_timestamp DESC, rowid LIMIT 1;";
-
-// A new row of the status history.
-constexpr std::string_view kAddStatus = "INSERT INTO job_status (job_id, status, status_timestamp) VALUES (?, ?, ?);";
-
-}  // namespace
-
-std::string newest_status_join(std::string_view job) {
-    return "job_status s ON s.rowid = (SELECT n.rowid FROM job_status n WHERE n.job_id = " + std::string(job) +
-           ".job_id ORDER BY n.status_timestamp DESC, n.rowid LIMIT 1)";
-}
-
-namespace {
-
 const ListStatement& list_statements() {
     static const ListStatement statements =
         list_statement_forms("job_application_company_title", [](std::string_view reading, std::string_view end) {
-            return "SELECT " + std::string(kApplicationColumns) +
+            return "SELECT " + table().column_list("a") +
                    ", IFNULL(s.status,\"pending\") as status\n"
                    "FROM job_application a" +
                    std::string(reading) + " LEFT JOIN " + newest_status_join("a") +
@@ -80,7 +62,22 @@ const ListStatement& list_statements() {
     return statements;
 }
 
+// The status the lists show for the job, also among rows of the same timestamp.
+const std::string& newest_status_statement() {
+    static const std::string text = "SELECT status FROM job_status where job_id = ? " + std::string(kNewestFirst) + ";";
+    return text;
+}
+
+// A new row of the status history.
+constexpr std::string_view kAddStatus = "INSERT INTO job_status (job_id, status, status_timestamp) VALUES (?, ?, ?);";
+
 }  // namespace
+
+std::string newest_status_join(std::string_view job) {
+    // The subquery's own job_status is unnamed: its columns are the ones its unqualified names read.
+    return "job_status s ON s.rowid = (SELECT rowid FROM job_status WHERE job_id = " + std::string(job) + ".job_id " +
+           std::string(kNewestFirst) + ")";
+}
 
 const std::string& list_statement() {
     return list_statements().all;
@@ -109,7 +106,7 @@ base::Result<std::optional<JobApplication>> select_job_application_by_id(const q
 
 base::Result<std::uint64_t> change_status(const qm_dbutils::SqlExecutor& db, const JobApplication& record) {
     // 1. The newest stored status, if any.
-    const auto row = TRY(db.fetch_optional(kNewestStatus, {record.job_id}));
+    const auto row = TRY(db.fetch_optional(newest_status_statement(), {record.job_id}));
     std::optional<std::string> stored;
     if (row)
         stored = TRY(row->get<std::string>("status"));

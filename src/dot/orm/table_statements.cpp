@@ -48,6 +48,18 @@ std::string built(base::Result<std::string> statement) {
 
 }  // namespace
 
+std::string TableStatements::column_list(std::string_view alias) const {
+    std::string list;
+    for (const std::string& name : names_) {
+        if (!list.empty())
+            list += ", ";
+        if (!alias.empty())
+            (list += alias) += '.';
+        list += name;
+    }
+    return list;
+}
+
 TableStatements::TableStatements(std::string_view table, std::vector<ColumnName> columns, std::vector<Stamp> stamps)
     : table_(table), columns_(std::move(columns)), stamps_(std::move(stamps)) {
     std::vector<std::string> set;
@@ -61,8 +73,8 @@ TableStatements::TableStatements(std::string_view table, std::vector<ColumnName>
             key.push_back({std::string(column.name), "=", key.empty() ? Connector::None : Connector::And});
         if (is_owner(column.role))
             owner = column;
-        column_list_ += (column_list_.empty() ? "" : ", ") + names_.back();
     }
+    column_list_ = column_list("");
     for (const Stamp stamp : stamps_)
         set.emplace_back(stamp_column(stamp));
     select_by_key_ = select(key, "LIMIT 1");

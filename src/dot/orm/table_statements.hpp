@@ -40,6 +40,8 @@ public:
 
     // "a, b, c": every column, for the queries written out by hand.
     [[nodiscard]] const std::string& column_list() const { return column_list_; }
+    // The same with each column named as one of the table under `alias`: "t.a, t.b, t.c".
+    [[nodiscard]] std::string column_list(std::string_view alias) const;
     // SELECT of every column; the values of `terms` are bound in order.
     [[nodiscard]] std::string select(const std::vector<qm_dbutils::WhereCondition>& terms,
                                      std::optional<std::string_view> trailing) const;

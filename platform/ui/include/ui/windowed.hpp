@@ -55,7 +55,8 @@ std::optional<double> measured_row_height(const RowWindow& shown, const Viewport
 
 // Renders a windowed list: `body` (e.g. a tbody) gets the rows of the window, `row(i)` rendering row i (keyed by
 // i, whatever key it has: row i of another list reuses its elements), between `spacer_tag` elements (e.g. "tr")
-// of the left-out rows' height; a spacer of no height is left out, so a list that fits holds only its rows. Call it in a component's render, in the same place every time (it uses hooks).
+// of the left-out rows' height; a spacer of no height is left out, so a list that fits holds only its rows. Call
+// it in a component's render, in the same place every time (it uses hooks).
 Node windowed(Node body, std::size_t count, const std::function<Node(std::size_t)>& row, const std::string& spacer_tag);
 
 }  // namespace ui
