@@ -252,6 +252,35 @@ TEST(ContactList, a_search_shows_its_first_rows_while_the_rest_are_read) {
               (std::vector<std::string>{"Person 001", "Person 002", "Person 003", "Person 004", "Person 005"}));
 }
 
+// A newer search typed while an older one's whole list is read: the older list never shows, whichever read the
+// database answers first.
+TEST(ContactList, a_search_typed_while_the_whole_list_is_read_shows_only_its_own_rows) {
+    ASSERT_TRUE(test_support::job_search_database()
+                    .execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                             "INSERT INTO contact (contact_id, user_id, contact_name, contact_company) "
+                             "SELECT 'n' || i, 'newer-u1', printf('Person %03d', i), IIF(i <= 2, 'Few', '') FROM n;")
+                    .has_value());
+    for (const bool stale_answers_first : {true, false}) {
+        SCOPED_TRACE(stale_answers_first ? "the stale read answers first" : "the newer read answers first");
+        auto page = open("/usr/contact_list", "newer-u1");
+        const ListPage list{*page};
+        const DomNode& search = page->first(by_attribute("placeholder", "Start typing to search ..."));
+        page->input(search, "person");
+        page->workers().run_oldest();  // its first screen
+        page->dispatcher().run_all();
+        ASSERT_EQ(page->workers().pending(), 1U) << "the whole list of \"person\" is being read";
+
+        page->input(search, "few");
+        if (stale_answers_first)
+            page->workers().run_oldest();
+        else
+            page->workers().run_newest();
+        page->dispatcher().run_all();
+        page->settle();
+        EXPECT_EQ(list.names(), (std::vector<std::string>{"Person 001", "Person 002"}));
+    }
+}
+
 TEST(ContactForm, add_then_edit_from_the_list) {
     test_support::job_search_database();
     auto page = open("/usr/contact/", "edit-u1");
