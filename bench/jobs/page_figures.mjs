@@ -13,7 +13,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { launchBrowser, startHost } from '../../e2e/support/test_host.mjs';
+import { launchBrowser, noIcons, startHost } from '../../e2e/support/test_host.mjs';
 import { startVirtualDisplay } from '../../e2e/support/virtual_display.mjs';
 
 const [jobs, contacts, scale] = process.argv.slice(2);
@@ -207,11 +207,7 @@ const pages = (engine) => [
 ];
 
 async function pageFigures(engine, { folder, path, figures }) {
-    const host = await startHost({
-        args: [path],
-        localAppData: folder,
-        env: { QM_TEST_ICON_ORIGIN: 'http://127.0.0.1:9' },
-    });
+    const host = await startHost({ args: [path], localAppData: folder, env: noIcons });
     let page;
     try {
         page = await engine.open(host.url);

@@ -2,8 +2,6 @@
 // its window back, and ends at once; from a session without that bus (another login on the same home) it ends
 // with "already running" and status 1. The first program goes on answering either way.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
 
@@ -15,40 +13,9 @@ import {
   until,
   windowsOf,
 } from '../support/desktop_program.mjs';
+import { startSessionBus } from '../support/session_bus.mjs';
 
 const buildDir = process.env.QM_BUILD_DIR;
-
-// A session bus of the test's own that starts no services (no keyring is activated behind the test's back).
-async function startSessionBus(folder) {
-  const config = path.join(folder, 'session-bus.conf');
-  await writeFile(
-    config,
-    `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=${folder}</listen>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-`,
-  );
-  const daemon = spawn('dbus-daemon', [`--config-file=${config}`, '--nofork', '--print-address=1'], {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  const address = await new Promise((resolve, reject) => {
-    let text = '';
-    daemon.stdout.on('data', (chunk) => {
-      text += chunk;
-      if (text.includes('\n')) resolve(text.trim());
-    });
-    daemon.once('exit', () => reject(new Error('dbus-daemon ended')));
-  });
-  return { address, stop: () => daemon.kill() };
-}
 
 const within = (promise, ms, what) =>
   Promise.race([promise, new Promise((_, reject) => setTimeout(() => reject(new Error(`${what} after ${ms} ms`)), ms))]);
@@ -56,7 +23,7 @@ const within = (promise, ms, what) =>
 test('a second start hands over to the running program, or says it is already running', async (t) => {
   const world = await startDesktopWorld();
   t.after(() => world.stop());
-  const bus = await startSessionBus(path.join(world.home, 'runtime'));
+  const bus = await startSessionBus(path.join(world.home, 'runtime'), { env: world.env });
   t.after(() => bus.stop());
   world.env.DBUS_SESSION_BUS_ADDRESS = bus.address;
 

@@ -3,16 +3,13 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { browserFixture } from '../support/test_host.mjs';
+import { until } from '../support/virtual_display.mjs';
 import { startServer } from './support.mjs';
 
 const ico = Buffer.alloc(76, 1);
 const png = Buffer.alloc(90, 2);
 const service = Buffer.alloc(120, 3);
 const dataUrl = (bytes) => 'data:image/png;base64,' + bytes.toString('base64');
-const until = async (check, what) => {
-    for (const deadline = Date.now() + 10000; !check(); await new Promise((r) => setTimeout(r, 50)))
-        if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-};
 const html = (doctype) => Buffer.from(`${doctype}<html><body>${' '.repeat(100)}</body></html>`);
 
 const app = browserFixture();

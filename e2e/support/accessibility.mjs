@@ -1,47 +1,23 @@
 // What the desktop program shows, read through the accessibility bus, and a person's pointer and keyboard
 // (xdotool) to act on it: the desktop flow tests find an element by its role and text, then click or type there.
 import { spawn } from 'node:child_process';
-import { copyFile, mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 
+import { startSessionBus } from './session_bus.mjs';
 import { until } from './virtual_display.mjs';
 
 const finder = fileURLToPath(new URL('./atspi.py', import.meta.url));
 
 // A private session bus that offers only the accessibility bus (no keyring: the secure store keeps its files).
 export async function startAccessibilityBus(world) {
-  const folder = path.join(world.home, 'bus');
-  await mkdir(path.join(folder, 'services'), { recursive: true });
-  await copyFile('/usr/share/dbus-1/services/org.a11y.Bus.service', path.join(folder, 'services', 'org.a11y.Bus.service'));
-  const config = path.join(folder, 'session.conf');
-  await writeFile(
-    config,
-    `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig><type>session</type><listen>unix:dir=${folder}</listen>
-<servicedir>${path.join(folder, 'services')}</servicedir>
-<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
-</busconfig>`,
-  );
-  const daemon = spawn('dbus-daemon', ['--nofork', '--print-address=1', `--config-file=${config}`], {
+  const bus = await startSessionBus(path.join(world.home, 'bus'), {
+    services: ['/usr/share/dbus-1/services/org.a11y.Bus.service'],
     env: world.env,
-    stdio: ['ignore', 'pipe', 'ignore'],
   });
-  const address = await new Promise((resolve, reject) => {
-    daemon.stdout.once('data', (chunk) => resolve(String(chunk).trim()));
-    daemon.once('exit', (code) => reject(new Error(`dbus-daemon ended (${code})`)));
-  });
-  world.env.DBUS_SESSION_BUS_ADDRESS = address;
-  return {
-    async stop() {
-      if (daemon.exitCode !== null) return;
-      const ended = new Promise((r) => daemon.once('exit', r));
-      daemon.kill('SIGTERM');
-      await ended;
-    },
-  };
+  world.env.DBUS_SESSION_BUS_ADDRESS = bus.address;
+  return bus;
 }
 
 /** The elements of the program `pid` (its own windows and the web content in them). */

@@ -20,7 +20,7 @@ export const appFolderName = 'shell_test_host';
 // The signed-in user of the test host.
 export const user = 'test-user';
 // Site icons are asked of a closed loopback port unless a test serves them.
-const noIcons = { QM_TEST_ICON_ORIGIN: 'http://127.0.0.1:9' };
+export const noIcons = { QM_TEST_ICON_ORIGIN: 'http://127.0.0.1:9' };
 
 export async function launchBrowser() {
     return chromium.launch({
@@ -29,11 +29,11 @@ export async function launchBrowser() {
     });
 }
 
-export function temporaryFolder() {
+function temporaryFolder() {
     return mkdtempSync(join(tmpdir(), 'shell_e2e_'));
 }
 
-export function removeFolder(folder) {
+function removeFolder(folder) {
     rmSync(folder, { recursive: true, force: true });
 }
 
