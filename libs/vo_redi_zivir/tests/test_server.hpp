@@ -1,5 +1,7 @@
 #pragma once
 
+#include <test_support/loopback_server.hpp>
+
 #include <httplib.h>
 
 #include <arpa/inet.h>
@@ -8,7 +10,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -17,8 +18,7 @@
 
 namespace test_support {
 
-// An HTTP server on 127.0.0.1 at a free port, serving the handlers a test gives it and remembering each
-// request's path and Authorization header.
+// A loopback server that remembers each request's path, Authorization and User-Agent headers.
 class TestServer {
 public:
     struct Seen {
@@ -27,42 +27,26 @@ public:
         std::string user_agent;
     };
 
-    TestServer() {
-        // Recorded before the answer goes out, so a client that has its answer finds its request here.
-        server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
-            std::lock_guard lock(mutex_);
-            seen_.push_back(
-                {request.path, request.get_header_value("Authorization"), request.get_header_value("User-Agent")});
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // stop() before the accept loop runs would be lost and leave the loop running.
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~TestServer() {
-        server_.stop();
-        thread_.join();
-    }
-    TestServer(const TestServer&) = delete;
-    TestServer& operator=(const TestServer&) = delete;
-
-    httplib::Server& server() { return server_; }
-    [[nodiscard]] std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    httplib::Server& server() { return loopback_.server(); }
+    [[nodiscard]] std::string url(const std::string& path) const { return loopback_.url(path); }
     std::vector<Seen> seen() {
         std::lock_guard lock(mutex_);
         return seen_;
     }
 
 private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     std::mutex mutex_;
     std::vector<Seen> seen_;
+    // Last, so that it stops before what its handlers use goes.
+    LoopbackServer loopback_{[this](httplib::Server& server) {
+        // Recorded before the answer goes out, so a client that has its answer finds its request here.
+        server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+            std::lock_guard lock(mutex_);
+            seen_.push_back(
+                {request.path, request.get_header_value("Authorization"), request.get_header_value("User-Agent")});
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+    }};
 };
 
 // A loopback server that reads each request's head and answers with the same bytes, as written: what cpp-httplib
@@ -93,9 +77,7 @@ public:
     RawAnswerServer(const RawAnswerServer&) = delete;
     RawAnswerServer& operator=(const RawAnswerServer&) = delete;
 
-    [[nodiscard]] std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    [[nodiscard]] std::string url(const std::string& path) const { return loopback_url(port_, path); }
     [[nodiscard]] int accepted() const { return accepted_; }
 
 private:

@@ -10,6 +10,7 @@
 
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
+#include "ui/testing/dom.hpp"
 #include "ui/testing/page_harness.hpp"
 #include "ui/windowed.hpp"
 
@@ -55,15 +56,25 @@ std::vector<std::string> shown(const ui::testing::PageHarness& page) {
     for (const auto* tr : page.element("rows").children) {
         if (tr->tag != "tr")
             continue;
-        if (tr->children.empty()) {
-            for (const auto& [name, value] : tr->attrs)
-                if (name == "style")
-                    out.push_back(value);
-        } else {
-            out.push_back(tr->children.front()->children.front()->text);
-        }
+        out.push_back(tr->children.empty() ? ui::testing::attribute_of(*tr, "style")
+                                           : tr->children.front()->children.front()->text);
     }
     return out;
+}
+
+// The window of the 1000-row lists before the page reports its viewport.
+ui::RowWindow assumed_window() {
+    return ui::row_window(1000, ui::kAssumedRowHeight, ui::kAssumedViewport);
+}
+
+// The page's report from the list's top with the assumed window's rows measured at `px` each, the spacers included
+// in the list's height. Returns the window the list then holds.
+ui::RowWindow measure_rows(ui::testing::PageHarness& page, double px) {
+    const auto assumed = assumed_window();
+    page.fire(
+        "rows", "viewport",
+        "0 600 " + std::to_string(static_cast<long>(assumed.space_after + px * static_cast<double>(assumed.end))));
+    return ui::row_window(1000, px, {0, 600, 0});
 }
 
 std::vector<std::string> expected(std::size_t first, std::size_t end, long before, long after) {
@@ -116,14 +127,12 @@ TEST(Windowed, HoldsTheRowsOnScreenWithSpacersForTheRest) {
     ui::testing::PageHarness page(NumberList);
     page.connect();
     // Before the page reports: an assumed viewport at the list's top.
-    const auto first = ui::row_window(1000, ui::kAssumedRowHeight, ui::kAssumedViewport);
+    const auto first = assumed_window();
     EXPECT_EQ(first.first, 0U);
     EXPECT_EQ(shown(page), expected(0, first.end, 0, std::lround(first.space_after)));
 
-    // The page measures the rows: 30 px each, spacers included in the list's height.
-    const double extent = first.space_after + 30.0 * static_cast<double>(first.end);
-    page.fire("rows", "viewport", "0 600 " + std::to_string(static_cast<long>(extent)));
-    const auto measured = ui::row_window(1000, 30, {0, 600, 0});
+    // The page measures the rows: 30 px each.
+    const auto measured = measure_rows(page, 30);
     EXPECT_EQ(shown(page), expected(0, measured.end, 0, std::lround(measured.space_after)));
 
     // Scrolled to the middle, then to the end: the last row is in the document.
@@ -156,7 +165,7 @@ TEST(Windowed, ShowsAnotherListInTheElementsOfTheRowsItReplaces) {
     ui::testing::PageHarness page(NumbersFrom);
     page.connect();
     const auto elements = row_elements(page);
-    const auto window = ui::row_window(1000, ui::kAssumedRowHeight, ui::kAssumedViewport);
+    const auto window = assumed_window();
     page.input("from", "5000");
     // Row i of the new list, whatever its own key, takes over the elements of row i: only texts change.
     EXPECT_EQ(row_elements(page), elements);
@@ -168,10 +177,7 @@ TEST(Windowed, ShowsAnotherListInTheElementsOfTheRowsItReplaces) {
 TEST(Windowed, MeasuresNoRowsInAReportMadeBeforeItsWindowArrived) {
     ui::testing::PageHarness page(NumberList);
     page.connect();
-    const auto first = ui::row_window(1000, ui::kAssumedRowHeight, ui::kAssumedViewport);
-    const auto rows = static_cast<double>(first.end);
-    page.fire("rows", "viewport", "0 600 " + std::to_string(static_cast<long>(first.space_after + 30 * rows)));
-    const auto at30 = ui::row_window(1000, 30, {0, 600, 0});
+    const auto at30 = measure_rows(page, 30);
     ASSERT_EQ(shown(page), expected(0, at30.end, 0, std::lround(at30.space_after)));
 
     // A search leaves 900 rows; the page, still showing the 1000, reports their height, then the batch of the
@@ -196,12 +202,9 @@ TEST(Windowed, MeasuresNoRowsInAReportMadeBeforeItsWindowArrived) {
 TEST(Windowed, KeepsItsRowHeightWhenRowsDifferSlightly) {
     ui::testing::PageHarness page(NumberList);
     page.connect();
-    const auto first = ui::row_window(1000, ui::kAssumedRowHeight, ui::kAssumedViewport);
-    const auto rows = static_cast<double>(first.end);
-    page.fire("rows", "viewport", "0 600 " + std::to_string(static_cast<long>(first.space_after + 30 * rows)));
+    const auto at30 = measure_rows(page, 30);
     const auto batches = page.page().batches().size();
     // A window whose rows average 32 px: within the tolerance, so the window stands (no render, no batch).
-    const auto at30 = ui::row_window(1000, 30, {0, 600, 0});
     page.fire("rows", "viewport",
               "0 600 " + std::to_string(static_cast<long>(at30.space_after + 32.0 * static_cast<double>(at30.end))));
     EXPECT_EQ(page.page().batches().size(), batches);

@@ -6,13 +6,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include <qm_common/base64.hpp>
+#include <test_support/loopback_server.hpp>
 #include <test_support/odd_files.hpp>
 #include "assets/assets.hpp"
 #include "global_log.hpp"
@@ -33,17 +32,21 @@ std::string data_url(std::string_view bytes) {
 // It counts the bytes of the large answers that left it.
 class PictureServer {
 public:
-    PictureServer() {
-        server_.Get("/me.png", [](const httplib::Request&, httplib::Response& response) {
+    [[nodiscard]] std::string url(const std::string& path) const { return loopback_.url(path); }
+    std::size_t sent() const { return sent_; }
+
+private:
+    void route(httplib::Server& server) {
+        server.Get("/me.png", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(kPicture, "image/png");
         });
-        server_.Get("/sized", [this](const httplib::Request&, httplib::Response& response) {
+        server.Get("/sized", [this](const httplib::Request&, httplib::Response& response) {
             response.set_content_provider(kHugeBytes, "image/png",
                                           [this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                                               return send(offset, length, sink);
                                           });
         });
-        server_.Get("/chunked", [this](const httplib::Request&, httplib::Response& response) {
+        server.Get("/chunked", [this](const httplib::Request&, httplib::Response& response) {
             response.set_chunked_content_provider("image/png", [this](std::size_t offset, httplib::DataSink& sink) {
                 if (offset >= kHugeBytes) {
                     sink.done();
@@ -52,21 +55,7 @@ public:
                 return send(offset, kHugeBytes - offset, sink);
             });
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ~PictureServer() {
-        server_.stop();
-        thread_.join();
-    }
-    [[nodiscard]] std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    std::size_t sent() const { return sent_; }
-
-private:
     bool send(std::size_t, std::size_t length, httplib::DataSink& sink) {
         static const std::string chunk(64 * 1024, 'p');
         const std::size_t size = std::min(length, chunk.size());
@@ -76,10 +65,9 @@ private:
         return true;
     }
 
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
     std::atomic<std::size_t> sent_{0};
+    // Last, so that it stops before what its handlers use goes.
+    test_support::LoopbackServer loopback_{[this](httplib::Server& server) { route(server); }};
 };
 
 // The process's memory at its peak since the last reset, and now, in bytes.

@@ -4,13 +4,12 @@
 #include <httplib.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include <qm_common/base64.hpp>
+#include <test_support/loopback_server.hpp>
 #include <test_support/odd_files.hpp>
 #include "qm_logger/logger.hpp"
 
@@ -29,46 +28,38 @@ const std::string kNoContent = "<204>";
 // One loopback server standing in for every site and for the favicon service; it counts the requests per path.
 class IconServer {
 public:
-    IconServer() {
-        server_.Get(R"(/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
-            std::lock_guard lock(mutex_);
-            ++hits_[request.path];
-            const auto found =
-                bodies_.find(request.path == "/favicon-service" ? request.path + "?" + request.get_param_value("domain")
-                                                                : request.path);
-            if (found == bodies_.end()) {
-                response.status = 404;
-                return;
-            }
-            if (found->second == kNoContent) {
-                response.status = 204;
-                return;
-            }
-            response.set_content(found->second, "image/x-icon");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~IconServer() {
-        server_.stop();
-        thread_.join();
-    }
     void serve(const std::string& path, std::string body) { bodies_[path] = std::move(body); }
     int hits(const std::string& path) {
         std::lock_guard lock(mutex_);
         return hits_[path];
     }
-    IconSources sources() const { return icon_sources_for(("http://127.0.0.1:" + std::to_string(port_)).c_str()); }
+    IconSources sources() const { return icon_sources_for(loopback_.url("").c_str()); }
 
 private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
+    void answer(const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(mutex_);
+        ++hits_[request.path];
+        const auto found = bodies_.find(
+            request.path == "/favicon-service" ? request.path + "?" + request.get_param_value("domain") : request.path);
+        if (found == bodies_.end()) {
+            response.status = 404;
+            return;
+        }
+        if (found->second == kNoContent) {
+            response.status = 204;
+            return;
+        }
+        response.set_content(found->second, "image/x-icon");
+    }
+
     std::mutex mutex_;
     std::map<std::string, std::string> bodies_;
     std::map<std::string, int> hits_;
+    // Last, so that it stops before what its handler uses goes.
+    test_support::LoopbackServer loopback_{[this](httplib::Server& server) {
+        server.Get(R"(/(.+))",
+                   [this](const httplib::Request& request, httplib::Response& response) { answer(request, response); });
+    }};
 };
 
 class SiteIcons : public ::testing::Test {
