@@ -14,6 +14,7 @@
 #include "app/parts/job_application/job_applica_page.hpp"
 #include "app_databases.hpp"
 #include "routed_page.hpp"
+#include "seed_sql.hpp"
 #include "shown_toast.hpp"
 #include "ui/html.hpp"
 #include "ui/router.hpp"
@@ -48,10 +49,6 @@ inline const qm_dbutils::SQLiteAdapter& db() {
 
 inline std::size_t stored(const std::string& sql) {
     return db().fetch_all(sql).value().size();
-}
-
-inline void run(const std::string& sql) {
-    ASSERT_TRUE(db().execute(sql).has_value()) << sql;
 }
 
 // A page of the router above, opened at `path` by a signed-in user, its first loads done.
@@ -91,12 +88,12 @@ using JobList = JobForm;
 
 inline void store_job(const std::string& user, const std::string& id, const std::string& company,
                       const std::string& raw_job) {
-    run("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('" + id + "', '" + user +
-        "', '" + company + "', 'Engineer', 'https://jobs.example/" + id + "');");
-    run("INSERT INTO job_status (job_id, status, status_timestamp) VALUES ('" + id +
-        "', 'applied', '2025-01-01T00:00:00+00:00');");
-    run("INSERT INTO raw_job_application (job_id, user_id, raw_job) VALUES ('" + id + "', '" + user + "', '" + raw_job +
-        "');");
+    test_support::run_sql("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('" + id +
+                          "', '" + user + "', '" + company + "', 'Engineer', 'https://jobs.example/" + id + "');");
+    test_support::run_sql("INSERT INTO job_status (job_id, status, status_timestamp) VALUES ('" + id +
+                          "', 'applied', '2025-01-01T00:00:00+00:00');");
+    test_support::run_sql("INSERT INTO raw_job_application (job_id, user_id, raw_job) VALUES ('" + id + "', '" + user +
+                          "', '" + raw_job + "');");
 }
 
 }  // namespace app::parts::job_application::testing
