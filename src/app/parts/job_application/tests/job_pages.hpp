@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "app/common/shared/route.hpp"
-#include "app/parts/job_application/job_applica_list_page.hpp"
-#include "app/parts/job_application/job_applica_page.hpp"
 #include "app_databases.hpp"
 #include "routed_page.hpp"
 #include "seed_sql.hpp"
@@ -34,13 +32,9 @@ inline ui::Node render(const Route& at, int depth) {
                      ui::link(Route{route::JobAppsEditHomeContainer{"sw-j2"}}).id("to-j2")("j2"), ui::outlet());
     if (depth > 1)
         return {};
-    if (std::holds_alternative<route::JobAppsListHomeContainer>(at))
-        return ui::component(JobApplicationListContent);
-    if (const auto* edit = std::get_if<route::JobAppsEditHomeContainer>(&at))
-        return ui::component(AddEditJobApplicationContent, AddEditJobApplicationProps{edit->job_id});
     if (const auto* interviews = std::get_if<route::JobInterviewsHomeContainer>(&at))
         return p().id("interviews")(interviews->job_id);
-    return ui::component(AddEditJobApplicationContent, AddEditJobApplicationProps{});
+    return page_at(at);
 }
 
 inline const qm_dbutils::SQLiteAdapter& db() {

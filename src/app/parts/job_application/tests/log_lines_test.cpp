@@ -7,11 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/common/shared/route.hpp"
-#include "app/parts/job_application/contact_list_page.hpp"
-#include "app/parts/job_application/contact_page.hpp"
-#include "app/parts/job_application/interview_list_page.hpp"
-#include "app/parts/job_application/interview_page.hpp"
 #include "app_databases.hpp"
 #include "global_log.hpp"
 #include "log_line_table.hpp"
@@ -22,7 +17,6 @@
 namespace app::parts::job_application {
 namespace {
 
-using app::common::shared::Route;
 using test_support::ExpectedLine;
 using test_support::job_search_database;
 using test_support::LogLineCase;
@@ -30,31 +24,12 @@ using test_support::refuse;
 using test_support::store_interview;
 using ui::testing::by_attribute;
 using ui::testing::PageHarness;
-namespace route = app::common::shared::route;
 
 constexpr const char* kInterviewPage = "zelvora_desktop_free::app::parts::job_application::interview_page::";
 const std::string kJobInterviews = std::string(kInterviewPage) + "EditInterviewsContent|>|";
 const std::string kInterviewById = std::string(kInterviewPage) + "EditInterviewContentById|>|";
 
-ui::Node render(const Route& at, int depth) {
-    if (depth == 0)
-        return ui::outlet();
-    if (depth > 1)
-        return {};
-    if (std::holds_alternative<route::ContactsListHomeContainer>(at))
-        return ui::component(ContactListContent);
-    if (const auto* contact = std::get_if<route::ContactEditHomeContainer>(&at))
-        return ui::component(AddEditContactContent, AddEditContactProps{contact->contact_id});
-    if (std::holds_alternative<route::InterviewListHomeContainer>(at))
-        return ui::component(InterviewListContent);
-    if (const auto* job = std::get_if<route::JobInterviewsHomeContainer>(&at))
-        return ui::component(EditInterviewsContent, EditInterviewsProps{job->job_id});
-    if (const auto* interview = std::get_if<route::InterviewEditHomeContainer>(&at))
-        return ui::component(EditInterviewContentById, EditInterviewByIdProps{interview->interview_id});
-    return {};
-}
-
-constexpr auto open = testing::open_routed<render>;
+constexpr auto open = testing::open_routed<testing::page_outlets>;
 
 // A submit button: its click, then the form's submit; the work it starts is done.
 void press(PageHarness& page, std::string_view text) {
