@@ -7,10 +7,12 @@
 
 #include "interview_pages.hpp"
 #include "save_and_delete.hpp"
+#include "shown_toast.hpp"
 
 namespace app::parts::job_application {
 namespace {
 
+using test_support::kWorkingToast;
 using test_support::run_sql;
 using testing::by_id_root;
 using testing::g_interview_id;
@@ -48,7 +50,7 @@ TEST_F(InterviewPages, several_interviews_are_added_and_saved_together) {
     page.click(page.add_interviewer(1));
     page.pick(1, 0, "b");
     page.press_submit("Save");
-    EXPECT_EQ(page.toast(), shown("text-bg-primary", kWorking));
+    EXPECT_EQ(page.toast(), shown("text-bg-primary", kWorkingToast));
     page.settle();
     EXPECT_EQ(page.toast(), shown("text-bg-success", "Interview successfuly saved (Code: 3)"));
     EXPECT_EQ(query("SELECT stage || ' ' || interview_date AS v FROM interview ORDER BY interview_date;"),
@@ -234,7 +236,7 @@ TEST_F(InterviewPages, a_save_that_found_none_of_its_interviews_takes_its_workin
     page.click(page.remove_button(0, 0));
     page.press_submit("Save");
     page.harness().click("switch-job");
-    EXPECT_EQ(page.toast(), shown("text-bg-primary", kWorking));
+    EXPECT_EQ(page.toast(), shown("text-bg-primary", kWorkingToast));
     page.harness().settle_in_order(WorkOrder::NewestFirst);  // the reload first
     ASSERT_EQ(page.date_value(0), "2024-03-02");
     EXPECT_EQ(page.toast(), kNoToast) << "nothing was written, so nothing is told";

@@ -161,7 +161,6 @@ protected:
             test_support::run_sql("INSERT INTO interviewer (interview_id, interviewer_id) VALUES ('" + std::string(id) +
                                   "', '" + link + "');");
     }
-    static constexpr const char* kWorking = "Please wait while your request is processed...";
     static Toast shown(const char* kind, std::string message) { return {kind, std::move(message)}; }
     static inline const Toast kNoToast{};
 };
