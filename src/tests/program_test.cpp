@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,10 +15,13 @@
 #include <os/instance_lock.hpp>
 #include <qm_common/digest.hpp>
 #include <qm_dbutils/sqlite_adapter.hpp>
+#include <test_support/odd_files.hpp>
 
 // The real program, run without a display: every start-up that fails before the window ends with a non-zero
 // status and with its last log line written, even though the logger writes from a thread of its own.
 namespace {
+
+using test_support::OddFile;
 
 struct ProgramRun {
     int status = -1;
@@ -172,19 +174,16 @@ TEST_F(ProgramTest, something_else_where_a_protected_file_belongs_is_named_and_e
     struct Case {
         const char* name;
         std::filesystem::path path;
-        bool pipe;
+        OddFile kind;
     };
-    const Case cases[] = {{"a pipe at the stored token", token_file, true},
-                          {"a folder at the stored token", token_file, false},
-                          {"a pipe at the key", key_file, true}};
+    const Case cases[] = {{"a pipe at the stored token", token_file, OddFile::Pipe},
+                          {"a folder at the stored token", token_file, OddFile::Folder},
+                          {"a pipe at the key", key_file, OddFile::Pipe}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(data);
         std::filesystem::create_directories(c.path.parent_path());
-        if (c.pipe)
-            ASSERT_EQ(::mkfifo(c.path.c_str(), 0600), 0);
-        else
-            std::filesystem::create_directory(c.path);
+        ASSERT_NO_FATAL_FAILURE(test_support::place_odd_file(c.path, c.kind));
         const ProgramRun run = run_program(home_, variables);
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.standard_error.find("'" + c.path.string() + "' is not a regular file"), std::string::npos)

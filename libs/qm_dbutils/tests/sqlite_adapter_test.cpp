@@ -38,6 +38,9 @@ const std::string kItems = "CREATE TABLE IF NOT EXISTS item (id TEXT PRIMARY KEY
 const std::string kTags =
     "CREATE TABLE IF NOT EXISTS tag (item_id TEXT NOT NULL, CONSTRAINT fk_tag_item FOREIGN KEY(item_id) "
     "REFERENCES item(id));";
+// Counts to ? a step at a time, as column "c".
+const std::string kCounting =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) SELECT count(*) AS c FROM n;";
 
 std::vector<DbScriptEntry> providers(std::vector<std::string> scripts) {
     return {{"shop", [scripts] { return scripts; }}};
@@ -404,14 +407,12 @@ TEST(SqliteAdapter, many_threads_through_the_pool_lose_nothing) {
 TEST(SqliteAdapter, a_stop_interrupts_a_running_query_and_leaves_the_pool_fit) {
     TemporaryFolder temp;
     const SQLiteAdapter db = open_shop(temp.path());
-    // Counts to ? in steps: a hundred million of them run for many seconds.
-    const std::string counting =
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) SELECT count(*) AS c FROM n;";
 
+    // Counting to a hundred million runs for many seconds.
     std::stop_source stop;
     base::Result<std::optional<qm_dbutils::Row>> stopped = std::optional<qm_dbutils::Row>();
     std::thread query(
-        [&] { stopped = db.interrupted_by(stop.get_token()).fetch_optional(counting, {std::int64_t{100'000'000}}); });
+        [&] { stopped = db.interrupted_by(stop.get_token()).fetch_optional(kCounting, {std::int64_t{100'000'000}}); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     stop.request_stop();
     query.join();
@@ -421,7 +422,7 @@ TEST(SqliteAdapter, a_stop_interrupts_a_running_query_and_leaves_the_pool_fit) {
     // The same statement runs to its end again, on the adapter and on a copy whose stop is not requested.
     const std::stop_source unused;
     for (const SQLiteAdapter& runner : {db, db.interrupted_by(unused.get_token())}) {
-        auto counted = runner.fetch_optional(counting, {std::int64_t{5000}});
+        auto counted = runner.fetch_optional(kCounting, {std::int64_t{5000}});
         ASSERT_TRUE(counted.has_value()) << counted.error().text();
         EXPECT_EQ(counted.value()->get<std::int64_t>("c").value(), 5000);
     }
@@ -430,21 +431,19 @@ TEST(SqliteAdapter, a_stop_interrupts_a_running_query_and_leaves_the_pool_fit) {
 TEST(SqliteAdapter, a_query_within_steps_ends_once_it_ran_them_and_leaves_the_pool_fit) {
     TemporaryFolder temp;
     const SQLiteAdapter db = open_shop(temp.path());
-    const std::string counting =
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) SELECT count(*) AS c FROM n;";
     const SQLiteAdapter bounded = db.within_steps(100'000);
 
     // Counting to a million takes millions of steps; to a hundred, a few thousand.
-    const auto cut = bounded.fetch_optional(counting, {std::int64_t{1'000'000}});
+    const auto cut = bounded.fetch_optional(kCounting, {std::int64_t{1'000'000}});
     ASSERT_TRUE(cut.is_error());
     EXPECT_EQ(cut.error().code(), SQLITE_INTERRUPT) << cut.error().text();
     for (const SQLiteAdapter& runner : {bounded, db}) {
-        auto counted = runner.fetch_optional(counting, {std::int64_t{100}});
+        auto counted = runner.fetch_optional(kCounting, {std::int64_t{100}});
         ASSERT_TRUE(counted.has_value()) << counted.error().text();
         EXPECT_EQ(counted.value()->get<std::int64_t>("c").value(), 100);
     }
     // The bound belongs to the copy: the adapter still counts to the end.
-    auto unbounded = db.fetch_optional(counting, {std::int64_t{1'000'000}});
+    auto unbounded = db.fetch_optional(kCounting, {std::int64_t{1'000'000}});
     ASSERT_TRUE(unbounded.has_value()) << unbounded.error().text();
     EXPECT_EQ(unbounded.value()->get<std::int64_t>("c").value(), 1'000'000);
 }

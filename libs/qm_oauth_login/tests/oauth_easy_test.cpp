@@ -4,9 +4,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <qm_common/digest.hpp>
+#include <test_support/odd_files.hpp>
 #include <test_support/secret_service.hpp>
 
 #include <netinet/in.h>
@@ -20,6 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::OddFile;
 using test_support::service_expected;
 using ::testing::HasSubstr;
 
@@ -124,13 +125,13 @@ TEST_F(OAuthEasy, something_else_where_a_protected_file_belongs_ends_the_sign_in
     struct Case {
         const char* name;
         fs::path path;
-        bool pipe;
+        OddFile kind;
         bool files_only;  // the key file is used only where the protected files hold the values
     };
     const Case cases[] = {
-        {"a pipe at the stored token", token_file, true, false},
-        {"a folder at the stored token", token_file, false, false},
-        {"a pipe at the key", key_file, true, true},
+        {"a pipe at the stored token", token_file, OddFile::Pipe, false},
+        {"a folder at the stored token", token_file, OddFile::Folder, false},
+        {"a pipe at the key", key_file, OddFile::Pipe, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,10 +139,7 @@ TEST_F(OAuthEasy, something_else_where_a_protected_file_belongs_ends_the_sign_in
             continue;
         fs::create_directories(c.path.parent_path());
         fs::remove_all(c.path);
-        if (c.pipe)
-            ASSERT_EQ(::mkfifo(c.path.c_str(), 0600), 0);
-        else
-            fs::create_directory(c.path);
+        ASSERT_NO_FATAL_FAILURE(test_support::place_odd_file(c.path, c.kind));
         windows_asked_ = 0;
         // A pipe must not be waited on: the alarm ends a run that hangs.
         ::alarm(10);

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <test_support/odd_files.hpp>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::OddFile;
 
 class DataProtectionTest : public ::testing::Test {
 protected:
@@ -92,14 +95,13 @@ TEST_F(DataProtectionTest, anything_but_a_key_file_at_its_path_is_an_error_namin
     const fs::path key = folder / "user.key";
     const std::string sealed = os::DataProtection(folder).protect("x").value();
     fs::rename(key, root_ / "real.key");
-    enum class Kind { Pipe, Folder, Link };
-    for (const Kind kind : {Kind::Pipe, Kind::Folder, Kind::Link}) {
-        SCOPED_TRACE(static_cast<int>(kind));
+    // An empty case is a link to the real key.
+    const std::optional<OddFile> cases[] = {OddFile::Pipe, OddFile::Folder, std::nullopt};
+    for (const std::optional<OddFile>& odd : cases) {
+        SCOPED_TRACE(odd ? test_support::odd_file_name(*odd) : "a link");
         fs::remove_all(key);
-        if (kind == Kind::Pipe)
-            ASSERT_EQ(::mkfifo(key.c_str(), 0600), 0);
-        else if (kind == Kind::Folder)
-            fs::create_directory(key);
+        if (odd)
+            ASSERT_NO_FATAL_FAILURE(test_support::place_odd_file(key, *odd));
         else
             fs::create_symlink(root_ / "real.key", key);
         // A pipe must not be waited on: the alarm ends a test that hangs.

@@ -7,37 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "app_databases.hpp"
 #include "global_log.hpp"
 #include "log_line_table.hpp"
 #include "operations/contacts_op.hpp"
 #include "operations/interview_op.hpp"
 #include "operations/job_apps_op.hpp"
 #include "qm_common/record_id.hpp"
+#include "seed_sql.hpp"
 
 namespace operations {
 namespace {
 
 using test_support::ExpectedLine;
 using test_support::LogLineCase;
+using test_support::store_interview;
 
 constexpr const char* kJobApplication = "zelvora_desktop_free::dot::orm::job_application::";
 const std::string kChangeStatus = std::string(kJobApplication) + "change_status|>|";
-
-void run(const std::string& sql) {
-    const auto done = test_support::job_search_database().execute(sql);
-    ASSERT_TRUE(done.has_value()) << sql << ": " << done.error().text();
-}
-
-// The user's contact "<user>-c", job "<user>-j" and its interview "<user>-i" with that contact as interviewer.
-void store_interview(const std::string& user) {
-    run("INSERT INTO contact (contact_id, user_id, contact_name) VALUES ('" + user + "-c', '" + user + "', 'Ann');");
-    run("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('" + user + "-j', '" + user +
-        "', 'Acme', 'Engineer', '');");
-    run("INSERT INTO interview (interview_id, user_id, job_id, stage, location, interview_date) VALUES ('" + user +
-        "-i', '" + user + "', '" + user + "-j', 'technical', 'remotevideo', '2024-03-01');");
-    run("INSERT INTO interviewer (interview_id, interviewer_id) VALUES ('" + user + "-i', '" + user + "-c');");
-}
 
 job_apps_op::JobApplication job(const std::string& user, std::string status) {
     return {.job_id = user + "-j", .company = "Acme", .title = "Engineer", .status = std::move(status)};

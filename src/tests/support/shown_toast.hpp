@@ -10,6 +10,9 @@
 
 namespace test_support {
 
+// The message of the toast a page shows while its work runs.
+inline constexpr const char* kWorkingToast = "Please wait while your request is processed...";
+
 struct ShownToast {
     std::string kind;  // its kind's class: "text-bg-success", "text-bg-danger", "text-bg-primary" (working), ...
     std::string message;

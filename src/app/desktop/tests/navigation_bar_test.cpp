@@ -2,13 +2,12 @@
 #include "app/desktop/app_root.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <string>
 #include <vector>
 
 #include "app/common/shared/ui_state.hpp"
-#include "test_support/temporary_folder.hpp"
+#include "app_databases.hpp"
 #include "ui/testing/page_harness.hpp"
 
 namespace app::desktop {
@@ -26,7 +25,7 @@ std::string side_menu_without_icons(const std::string& body) {
 class NavigationBar : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(::setenv("LOCALAPPDATA", folder_.path().c_str(), 1), 0);
+        test_support::local_app_data();
         app::common::shared::UIState user;
         user.user_id = "u1";
         page.runtime().provide_root_context(user);
@@ -38,7 +37,6 @@ protected:
         return ui::testing::all_within(page.element(submenu), ui::testing::by_tag("a"));
     }
 
-    test_support::TemporaryFolder folder_;
     ui::testing::PageHarness page{App};
 };
 

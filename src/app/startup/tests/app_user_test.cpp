@@ -1,44 +1,17 @@
 #include "app/startup/app_user.hpp"
 
-#include <map>
-
 #include <gtest/gtest.h>
 
+#include "app/startup/tests/fake_store.hpp"
 #include "captured_logger.hpp"
 #include "qm_common/digest.hpp"
 
 namespace iam::app_user {
 namespace {
 
+using testing::FakeStore;
+
 constexpr std::string_view kLine = " zelvora_desktop_free::iam::app_user::new|>|";
-
-// An in-memory store that can refuse reads and writes.
-struct FakeStore {
-    std::map<std::string, std::string, std::less<>> entries;
-    std::optional<std::string> read_error;
-    std::optional<std::string> save_error;
-    int reads = 0;
-    int saves = 0;
-
-    SecretStore store() {
-        return {[this](std::string_view key) -> base::Result<std::string> {
-                    ++reads;
-                    if (read_error)
-                        return base::Error(*read_error);
-                    auto found = entries.find(key);
-                    if (found == entries.end())
-                        return base::Error("No such entry");
-                    return found->second;
-                },
-                [this](std::string_view key, std::string_view value) -> base::Result<void> {
-                    ++saves;
-                    if (save_error)
-                        return base::Error(*save_error);
-                    entries[std::string(key)] = value;
-                    return {};
-                }};
-    }
-};
 
 TEST(AppUser, first_start_derives_the_id_from_the_trimmed_subject_and_stores_it) {
     for (std::string_view subject : {"user-42", "  user-42\t"}) {

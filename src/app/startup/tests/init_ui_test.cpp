@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/startup/tests/fake_store.hpp"
 #include "captured_logger.hpp"
 #include "qm_common/digest.hpp"
 
@@ -23,13 +24,10 @@ struct FakeWorld {
     std::optional<std::string> sign_in_error;
     std::map<std::string, std::string, std::less<>> claims{
         {"sub", "user-42"}, {"email", "ann@example.com"}, {"picture", "http://127.0.0.1/p.png"}, {"name", "Ann"}};
-    std::map<std::string, std::string, std::less<>> secrets;
-    std::optional<std::string> save_error;
+    iam::app_user::testing::FakeStore secrets;
     std::optional<std::string> launch_error;
 
     int sign_ins = 0;
-    int secret_reads = 0;
-    int secret_saves = 0;
     bool icon_given_to_sign_in = false;
     std::string app_name_given_to_sign_in;
     std::optional<std::pair<shell::DesktopConfig, common::shared::UIState>> launched;
@@ -60,20 +58,7 @@ struct FakeWorld {
                     return found == claims.end() ? std::string() : found->second;
                 });
             },
-            {[this](std::string_view key) -> base::Result<std::string> {
-                 ++secret_reads;
-                 auto found = secrets.find(key);
-                 if (found == secrets.end())
-                     return base::Error("No such entry");
-                 return found->second;
-             },
-             [this](std::string_view key, std::string_view value) -> base::Result<void> {
-                 ++secret_saves;
-                 if (save_error)
-                     return base::Error(*save_error);
-                 secrets[std::string(key)] = value;
-                 return {};
-             }},
+            secrets.store(),
             [this](shell::DesktopConfig config, common::shared::UIState state) -> base::Result<void> {
                 launched.emplace(std::move(config), std::move(state));
                 if (launch_error)
@@ -157,8 +142,8 @@ TEST(InitUi, blank_subject_neither_reads_nor_writes_the_stored_id) {
     FakeWorld world;
     world.claims["sub"] = "   ";
     EXPECT_EQ(world.run(), StartupOutcome::NoSubject);
-    EXPECT_EQ(world.secret_reads, 0);
-    EXPECT_EQ(world.secret_saves, 0);
+    EXPECT_EQ(world.secrets.reads, 0);
+    EXPECT_EQ(world.secrets.saves, 0);
 }
 
 TEST(InitUi, first_start_launches_with_the_derived_id_and_the_claims) {
@@ -167,7 +152,7 @@ TEST(InitUi, first_start_launches_with_the_derived_id_and_the_claims) {
     world.claims.erase("name");
     ASSERT_EQ(world.run(), StartupOutcome::WindowClosed);
     const std::string id = qm_common::sha3_base64_digest("user-42");
-    EXPECT_EQ(world.secrets.at("user_uid"), id);
+    EXPECT_EQ(world.secrets.entries.at("user_uid"), id);
     EXPECT_EQ(world.app_name_given_to_sign_in, "zelvora-desktop-free");
     ASSERT_TRUE(world.launched);
     const auto& [config, state] = *world.launched;
@@ -190,11 +175,11 @@ TEST(InitUi, first_start_launches_with_the_derived_id_and_the_claims) {
 
 TEST(InitUi, later_start_keeps_the_stored_id_even_for_another_account) {
     FakeWorld world(qm_logger::kWarning);
-    world.secrets["user_uid"] = "stored-id";
+    world.secrets.entries["user_uid"] = "stored-id";
     world.claims["sub"] = "someone-else";
     ASSERT_EQ(world.run(), StartupOutcome::WindowClosed);
     EXPECT_EQ(world.launched->second.user_id, "stored-id");
-    EXPECT_EQ(world.secret_saves, 0);
+    EXPECT_EQ(world.secrets.saves, 0);
     EXPECT_EQ(world.log.lines(), std::vector<std::string>{"W zelvora_desktop_free::iam::app_user::new|>|The stored "
                                                           "user ID belongs to another sign-in; keeping it until "
                                                           "logout."});
@@ -202,7 +187,7 @@ TEST(InitUi, later_start_keeps_the_stored_id_even_for_another_account) {
 
 TEST(InitUi, a_refused_store_write_still_starts_with_the_derived_id) {
     FakeWorld world(qm_logger::kWarning);
-    world.save_error = "Secret Service is locked";
+    world.secrets.save_error = "Secret Service is locked";
     ASSERT_EQ(world.run(), StartupOutcome::WindowClosed);
     EXPECT_EQ(world.launched->second.user_id, qm_common::sha3_base64_digest("user-42"));
     EXPECT_EQ(world.log.lines(), std::vector<std::string>{"W zelvora_desktop_free::iam::app_user::new|>|Cannot store "

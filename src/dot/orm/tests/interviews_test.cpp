@@ -1,16 +1,15 @@
 #include "dot/orm/interviews.hpp"
 
 #include <qm_dbutils/sqlite_adapter.hpp>
-#include <test_support/temporary_folder.hpp>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "dot/database/db_script_collector.hpp"
-#include "dot/database/init_db.hpp"
 #include "dot/orm/interviewers.hpp"
+#include "dot/orm/tests/schema_db.hpp"
 
 namespace dot::orm::interviews {
 namespace {
@@ -19,17 +18,8 @@ using Ids = std::vector<std::string>;
 
 constexpr std::string_view kUser = "user-1";
 
-class Interviews : public ::testing::Test {
+class Interviews : public JobSearchDb {
 protected:
-    void SetUp() override {
-        auto opened = qm_dbutils::SQLiteAdapter::open(database::kJobAppsDbName, (temp_.path() / "db").string(),
-                                                      database::db_scripts_provider());
-        ASSERT_TRUE(opened.has_value()) << opened.error().text();
-        db_.emplace(std::move(opened).value());
-    }
-
-    const qm_dbutils::SQLiteAdapter& db() const { return *db_; }
-
     void job(const std::string& id, const std::string& company, const std::string& title,
              const std::string& application_date = "2024-01-02", const std::string& user = std::string(kUser)) {
         ASSERT_TRUE(db().execute("INSERT INTO job_application (job_id, user_id, company, title, application_date, "
@@ -60,12 +50,6 @@ protected:
     Ids active_interviewers(const std::string& interview_id) {
         return interviewers::select_interviewers_by_interview(db(), interview_id).value();
     }
-    std::int64_t count(std::string_view sql) {
-        return db().fetch_optional(sql).value()->get<std::int64_t>("n").value();
-    }
-
-    test_support::TemporaryFolder temp_;
-    std::optional<qm_dbutils::SQLiteAdapter> db_;
 };
 
 TEST_F(Interviews, list_joins_the_job_and_its_newest_status_for_the_user_only) {

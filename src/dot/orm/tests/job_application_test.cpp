@@ -2,33 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "dot/database/db_script_collector.hpp"
-#include "dot/database/init_db.hpp"
 #include "dot/orm/raw_job_application.hpp"
+#include "dot/orm/tests/schema_db.hpp"
 #include "qm_dbutils/sqlite_adapter.hpp"
-#include "test_support/temporary_folder.hpp"
 
 namespace dot::orm::job_application {
 namespace {
 
-using qm_dbutils::SQLiteAdapter;
 namespace raw = dot::orm::raw_job_application;
 
-class JobApplicationDb : public ::testing::Test {
+class JobApplicationDb : public JobSearchDb {
 protected:
     void SetUp() override {
-        auto opened = SQLiteAdapter::open(dot::database::kJobAppsDbName, temp_.path().string(),
-                                          dot::database::db_scripts_provider());
-        ASSERT_TRUE(opened.has_value()) << opened.error().text();
-        db_.emplace(opened.release_value());
+        ASSERT_NO_FATAL_FAILURE(JobSearchDb::SetUp());
         ASSERT_TRUE(db().execute("INSERT INTO contact (contact_id, user_id, contact_name) VALUES ('c1', 'u1', 'Ann');")
                         .has_value());
     }
-
-    [[nodiscard]] const SQLiteAdapter& db() const { return *db_; }
 
     static JobApplication job(std::string id, std::string company, std::string status = "pending") {
         return JobApplication{.job_id = std::move(id),
@@ -39,9 +32,6 @@ protected:
                               .status = std::move(status)};
     }
 
-    [[nodiscard]] std::int64_t count(const std::string& sql) const {
-        return db().fetch_optional(sql).value()->get<std::int64_t>("n").value();
-    }
     [[nodiscard]] std::vector<std::string> statuses(const std::string& job_id) const {
         std::vector<std::string> result;
         for (const auto& row :
@@ -58,10 +48,6 @@ protected:
             ids.push_back(record.job_id + ":" + record.status);
         return ids;
     }
-
-private:
-    test_support::TemporaryFolder temp_;
-    std::optional<SQLiteAdapter> db_;
 };
 
 TEST_F(JobApplicationDb, status_history_follows_the_saves) {

@@ -5,38 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "app/common/shared/route.hpp"
-#include "app/parts/job_application/contact_list_page.hpp"
-#include "app/parts/job_application/contact_page.hpp"
 #include "app_databases.hpp"
 #include "operations/contacts_op.hpp"
 #include "routed_page.hpp"
 #include "shown_toast.hpp"
 #include "ui/html.hpp"
-#include "ui/router.hpp"
 
 namespace app::parts::job_application {
 namespace {
 
-using app::common::shared::Route;
 using ui::testing::attribute_of;
 using ui::testing::by_attribute;
 using ui::testing::by_tag;
 using ui::testing::DomNode;
 using ui::testing::PageHarness;
-namespace route = app::common::shared::route;
-
-ui::Node render(const Route& at, int depth) {
-    if (depth == 0)
-        return ui::outlet();
-    if (depth > 1)
-        return {};
-    if (std::holds_alternative<route::ContactsListHomeContainer>(at))
-        return ui::component(ContactListContent);
-    if (const auto* edit = std::get_if<route::ContactEditHomeContainer>(&at))
-        return ui::component(AddEditContactContent, AddEditContactProps{edit->contact_id});
-    return ui::component(AddEditContactContent, AddEditContactProps{});
-}
 
 std::string store(std::string user_id, std::string name, std::string company = {}, std::string title = {},
                   std::string email = {}, std::string phone = {}) {
@@ -50,8 +32,8 @@ std::string store(std::string user_id, std::string name, std::string company = {
     return contact.contact_id;
 }
 
-// A page of the router above, opened at `path` by a signed-in user, its first loads done.
-constexpr auto open = testing::open_routed<render>;
+// A page under the router of this folder's pages, opened at `path` by a signed-in user, its first loads done.
+constexpr auto open = testing::open_routed<testing::page_outlets>;
 
 // The list page: its search box, five filters and the rows, each cell's text.
 struct ListPage {

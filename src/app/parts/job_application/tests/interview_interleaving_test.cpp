@@ -16,6 +16,7 @@
 namespace app::parts::job_application {
 namespace {
 
+using test_support::run_sql;
 using testing::InterviewPage;
 using testing::job_interviews_root;
 using testing::Texts;
@@ -83,8 +84,8 @@ void InterviewInterleaving::interleave(std::uint32_t seed) {
                       1 + written % 28);
         return std::string(text);
     };
-    run("DELETE FROM interviewer;");
-    run("DELETE FROM interview;");
+    run_sql("DELETE FROM interviewer;");
+    run_sql("DELETE FROM interview;");
     stored_interview("s1-" + std::to_string(seed), "j1", "2002-02-02", {"a"});
     stored_interview("s2-" + std::to_string(seed), "j1", "2001-01-01", {"b", "c"});
     std::vector<std::string> ids{"s1-" + std::to_string(seed), "s2-" + std::to_string(seed)};

@@ -7,10 +7,13 @@
 
 #include "interview_pages.hpp"
 #include "save_and_delete.hpp"
+#include "shown_toast.hpp"
 
 namespace app::parts::job_application {
 namespace {
 
+using test_support::kWorkingToast;
+using test_support::run_sql;
 using testing::by_id_root;
 using testing::g_interview_id;
 using testing::InterviewPage;
@@ -47,7 +50,7 @@ TEST_F(InterviewPages, several_interviews_are_added_and_saved_together) {
     page.click(page.add_interviewer(1));
     page.pick(1, 0, "b");
     page.press_submit("Save");
-    EXPECT_EQ(page.toast(), shown("text-bg-primary", kWorking));
+    EXPECT_EQ(page.toast(), shown("text-bg-primary", kWorkingToast));
     page.settle();
     EXPECT_EQ(page.toast(), shown("text-bg-success", "Interview successfuly saved (Code: 3)"));
     EXPECT_EQ(query("SELECT stage || ' ' || interview_date AS v FROM interview ORDER BY interview_date;"),
@@ -75,7 +78,8 @@ TEST_F(InterviewPages, an_interview_of_a_job_not_saved_yet_asks_to_save_the_job_
               2);
 
     // Once the job is stored, the same edit is saved without touching the form again.
-    run("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('not-saved', 'u1', 'X', "
+    run_sql(
+        "INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('not-saved', 'u1', 'X', "
         "'Y', '');");
     page.save("Save");
     EXPECT_EQ(page.toast(), shown("text-bg-success", "Interview successfuly saved (Code: 1)"));
@@ -142,8 +146,8 @@ TEST_F(InterviewPages, quick_removals_each_drop_their_own_interviewer) {
     };
     for (const Case& c : {Case{"answers in order", false}, Case{"the newest queued work first", true}}) {
         SCOPED_TRACE(c.name);
-        run("DELETE FROM interviewer;");
-        run("DELETE FROM interview;");
+        run_sql("DELETE FROM interviewer;");
+        run_sql("DELETE FROM interview;");
         stored_interview("i1", "j1", "2024-03-01", {"a", "b", "c"});
         InterviewPage page(job_interviews_root, 1);
         ASSERT_EQ(page.picked(0), (Texts{"a", "b", "c"}));
@@ -171,8 +175,8 @@ TEST_F(InterviewPages, a_removal_and_a_save_of_one_interview_end_with_the_interv
         SCOPED_TRACE(order.name);
         // The save writes the interviewer it still holds, or only the one left.
         const std::string saved = order.save_first ? "(Code: 3)" : "(Code: 2)";
-        run("DELETE FROM interviewer;");
-        run("DELETE FROM interview;");
+        run_sql("DELETE FROM interviewer;");
+        run_sql("DELETE FROM interview;");
         stored_interview("i1", "j1", "2024-03-01", {"a", "b"});
         InterviewPage page(job_interviews_root, 1);
         page.set_date(0, "2024-03-02");
@@ -232,7 +236,7 @@ TEST_F(InterviewPages, a_save_that_found_none_of_its_interviews_takes_its_workin
     page.click(page.remove_button(0, 0));
     page.press_submit("Save");
     page.harness().click("switch-job");
-    EXPECT_EQ(page.toast(), shown("text-bg-primary", kWorking));
+    EXPECT_EQ(page.toast(), shown("text-bg-primary", kWorkingToast));
     page.harness().settle_in_order(WorkOrder::NewestFirst);  // the reload first
     ASSERT_EQ(page.date_value(0), "2024-03-02");
     EXPECT_EQ(page.toast(), kNoToast) << "nothing was written, so nothing is told";
@@ -290,7 +294,8 @@ TEST_F(InterviewPages, one_interview_by_id_loads_saves_and_shows_the_caution_for
 }
 
 TEST_F(InterviewPages, an_interview_of_another_user_opened_by_id_is_neither_saved_nor_stripped) {
-    run("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('j9', 'u9', 'Other', "
+    run_sql(
+        "INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('j9', 'u9', 'Other', "
         "'Owner', '');");
     stored_interview("i9", "j9", "2024-03-01", {"a", "b"}, "u9");
     g_interview_id = "i9";

@@ -12,6 +12,7 @@
 #include "app_databases.hpp"
 #include "global_log.hpp"
 #include "routed_page.hpp"
+#include "seed_sql.hpp"
 #include "shown_toast.hpp"
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
@@ -130,14 +131,12 @@ class InterviewPages : public ::testing::Test {
 protected:
     void SetUp() override {
         test_support::global_log_lines();
-        run("INSERT INTO contact (contact_id, user_id, contact_name, contact_company) VALUES ('a', 'u1', 'Ann', "
+        test_support::run_sql(
+            "INSERT INTO contact (contact_id, user_id, contact_name, contact_company) VALUES ('a', 'u1', 'Ann', "
             "'Acme'), ('b', 'u1', 'Bob', ''), ('c', 'u1', 'Cy', 'Beta');");
-        run("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('j1', 'u1', 'Acme', "
+        test_support::run_sql(
+            "INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('j1', 'u1', 'Acme', "
             "'Engineer', ''), ('j2', 'u1', 'Beta', 'Tester', '');");
-    }
-    static void run(std::string_view sql) {
-        auto done = test_support::job_search_database().execute(sql);
-        ASSERT_TRUE(done.has_value()) << done.error().text();
     }
     static std::string query(std::string_view sql) {
         std::string out;
@@ -154,14 +153,14 @@ protected:
     }
     static void stored_interview(std::string_view id, std::string_view job_id, std::string_view date,
                                  const Texts& links, std::string_view user = kUser) {
-        run("INSERT INTO interview (interview_id, user_id, job_id, stage, location, interview_date) VALUES ('" +
+        test_support::run_sql(
+            "INSERT INTO interview (interview_id, user_id, job_id, stage, location, interview_date) VALUES ('" +
             std::string(id) + "', '" + std::string(user) + "', '" + std::string(job_id) +
             "', 'technical', 'remotevideo', '" + std::string(date) + "');");
         for (const auto& link : links)
-            run("INSERT INTO interviewer (interview_id, interviewer_id) VALUES ('" + std::string(id) + "', '" + link +
-                "');");
+            test_support::run_sql("INSERT INTO interviewer (interview_id, interviewer_id) VALUES ('" + std::string(id) +
+                                  "', '" + link + "');");
     }
-    static constexpr const char* kWorking = "Please wait while your request is processed...";
     static Toast shown(const char* kind, std::string message) { return {kind, std::move(message)}; }
     static inline const Toast kNoToast{};
 };

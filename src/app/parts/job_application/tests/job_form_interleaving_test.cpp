@@ -9,17 +9,17 @@
 
 #include "app/parts/job_application/application_status.hpp"
 #include "job_pages.hpp"
+#include "shown_toast.hpp"
 #include "ui/testing/seeds.hpp"
 
 namespace app::parts::job_application {
 namespace {
 
+using test_support::kWorkingToast;
 using testing::db;
 using testing::FormPage;
 using ui::testing::draw;
 using Texts = std::vector<std::string>;
-
-constexpr const char* kWorking = "Please wait while your request is processed...";
 
 // What a save writes: the fields the test edits, as the form shows them or the tables hold them.
 struct Fields {
@@ -124,7 +124,7 @@ void JobFormInterleaving::interleave(std::uint32_t seed) {
 
         // 1. Settled: the tables hold what the last save pressed held, the history has the statuses of the saves
         // in the order pressed, and the toast tells that last save (unless a key press put it away).
-        EXPECT_NE(form.toast(), kWorking);
+        EXPECT_NE(form.toast(), kWorkingToast);
         if (last_saved) {
             EXPECT_EQ(stored(job_id), *last_saved);
             if (!key_after_save || !form.toast().empty()) {

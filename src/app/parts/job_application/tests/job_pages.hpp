@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "app/common/shared/route.hpp"
-#include "app/parts/job_application/job_applica_list_page.hpp"
-#include "app/parts/job_application/job_applica_page.hpp"
 #include "app_databases.hpp"
 #include "routed_page.hpp"
+#include "seed_sql.hpp"
 #include "shown_toast.hpp"
 #include "ui/html.hpp"
 #include "ui/router.hpp"
@@ -33,13 +32,9 @@ inline ui::Node render(const Route& at, int depth) {
                      ui::link(Route{route::JobAppsEditHomeContainer{"sw-j2"}}).id("to-j2")("j2"), ui::outlet());
     if (depth > 1)
         return {};
-    if (std::holds_alternative<route::JobAppsListHomeContainer>(at))
-        return ui::component(JobApplicationListContent);
-    if (const auto* edit = std::get_if<route::JobAppsEditHomeContainer>(&at))
-        return ui::component(AddEditJobApplicationContent, AddEditJobApplicationProps{edit->job_id});
     if (const auto* interviews = std::get_if<route::JobInterviewsHomeContainer>(&at))
         return p().id("interviews")(interviews->job_id);
-    return ui::component(AddEditJobApplicationContent, AddEditJobApplicationProps{});
+    return page_at(at);
 }
 
 inline const qm_dbutils::SQLiteAdapter& db() {
@@ -48,10 +43,6 @@ inline const qm_dbutils::SQLiteAdapter& db() {
 
 inline std::size_t stored(const std::string& sql) {
     return db().fetch_all(sql).value().size();
-}
-
-inline void run(const std::string& sql) {
-    ASSERT_TRUE(db().execute(sql).has_value()) << sql;
 }
 
 // A page of the router above, opened at `path` by a signed-in user, its first loads done.
@@ -91,12 +82,12 @@ using JobList = JobForm;
 
 inline void store_job(const std::string& user, const std::string& id, const std::string& company,
                       const std::string& raw_job) {
-    run("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('" + id + "', '" + user +
-        "', '" + company + "', 'Engineer', 'https://jobs.example/" + id + "');");
-    run("INSERT INTO job_status (job_id, status, status_timestamp) VALUES ('" + id +
-        "', 'applied', '2025-01-01T00:00:00+00:00');");
-    run("INSERT INTO raw_job_application (job_id, user_id, raw_job) VALUES ('" + id + "', '" + user + "', '" + raw_job +
-        "');");
+    test_support::run_sql("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('" + id +
+                          "', '" + user + "', '" + company + "', 'Engineer', 'https://jobs.example/" + id + "');");
+    test_support::run_sql("INSERT INTO job_status (job_id, status, status_timestamp) VALUES ('" + id +
+                          "', 'applied', '2025-01-01T00:00:00+00:00');");
+    test_support::run_sql("INSERT INTO raw_job_application (job_id, user_id, raw_job) VALUES ('" + id + "', '" + user +
+                          "', '" + raw_job + "');");
 }
 
 }  // namespace app::parts::job_application::testing

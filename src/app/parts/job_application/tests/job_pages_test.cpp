@@ -7,12 +7,12 @@
 namespace app::parts::job_application {
 namespace {
 
+using test_support::run_sql;
 using testing::db;
 using testing::FormPage;
 using testing::JobForm;
 using testing::JobList;
 using testing::open;
-using testing::run;
 using testing::store_job;
 using testing::stored;
 using ui::testing::attribute_of;
@@ -69,14 +69,14 @@ TEST_F(JobForm, a_submit_no_save_button_started_does_nothing) {
 }
 
 TEST_F(JobForm, interviews_opens_the_job_only_after_a_save) {
-    run("INSERT INTO contact (contact_id, user_id, contact_name) VALUES ('c-iv', 'iv-user', 'Ann');");
+    run_sql("INSERT INTO contact (contact_id, user_id, contact_name) VALUES ('c-iv', 'iv-user', 'Ann');");
     auto page = open("/usr/job/job_application", "iv-user");
     const FormPage form{*page};
     ASSERT_FALSE(page->all(by_attribute("value", "c-iv")).empty());
     form.change("Company", "Acme");
     form.change("Title", "Engineer");
     form.change("Contact", "c-iv");
-    run("DELETE FROM contact WHERE contact_id = 'c-iv';");  // its foreign key now fails the save
+    run_sql("DELETE FROM contact WHERE contact_id = 'c-iv';");  // its foreign key now fails the save
 
     form.press("🗣️ Interviews");
     const std::string error = form.toast();
@@ -108,7 +108,8 @@ TEST_F(JobForm, editing_loads_the_trimmed_posting_and_keeps_the_form_after_savin
 }
 
 TEST_F(JobForm, a_job_without_status_rows_loads_and_saves_as_pending) {
-    run("INSERT INTO job_application (job_id, user_id, company, title, job_link) "
+    run_sql(
+        "INSERT INTO job_application (job_id, user_id, company, title, job_link) "
         "VALUES ('np-j1', 'np-user', 'Acme', 'Engineer', '');");
     auto page = open("/usr/job/job_application/np-j1", "np-user");
     const FormPage form{*page};
@@ -205,7 +206,8 @@ TEST_F(JobForm, a_second_save_of_a_new_job_leaves_the_blank_form_the_first_one_g
 TEST_F(JobList, a_blank_search_runs_no_query_and_keeps_the_rows) {
     store_job("ls-user", "ls-j1", "Acme", "");
     store_job("ls-user", "ls-j2", "Beta", "");
-    run("INSERT INTO job_application (job_id, user_id, company, title, job_link) "
+    run_sql(
+        "INSERT INTO job_application (job_id, user_id, company, title, job_link) "
         "VALUES ('ls-x', 'ls-other', 'Acme', 'Other user', '');");
     auto page = open("/usr/job/application_list", "ls-user");
     EXPECT_TRUE(page->table().empty());
@@ -220,7 +222,7 @@ TEST_F(JobList, a_blank_search_runs_no_query_and_keeps_the_rows) {
     page->settle();
     ASSERT_EQ(companies(), std::vector<std::string>{"Acme"});
     for (const char* table : {"job_status", "raw_job_application", "job_application"})
-        run(std::string("DELETE FROM ") + table + " WHERE job_id LIKE 'ls-%';");
+        run_sql(std::string("DELETE FROM ") + table + " WHERE job_id LIKE 'ls-%';");
     for (const char* blank : {"", "   ", "\t\u00a0"}) {
         SCOPED_TRACE(blank);
         page->input(search, blank);
@@ -234,8 +236,8 @@ TEST_F(JobList, only_web_addresses_become_links_in_the_list_and_the_form) {
                                    {"wl-script", "javascript:alert(1)"},
                                    {"wl-data", "data:text/html,hello"},
                                    {"wl-none", ""}})
-        run(std::string("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('") + id +
-            "', 'wl-user', 'Linkco " + id + "', 'Engineer', '" + link + "');");
+        run_sql(std::string("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('") + id +
+                "', 'wl-user', 'Linkco " + id + "', 'Engineer', '" + link + "');");
     // Each job's link as shown: the anchor's href and target, or the text without an anchor.
     const auto shown = [](const DomNode& cell) {
         const auto anchors = ui::testing::all_within(cell, ui::testing::by_tag("a"));

@@ -7,65 +7,29 @@
 #include <string>
 #include <vector>
 
-#include "app/common/shared/route.hpp"
-#include "app/parts/job_application/contact_list_page.hpp"
-#include "app/parts/job_application/contact_page.hpp"
-#include "app/parts/job_application/interview_list_page.hpp"
-#include "app/parts/job_application/interview_page.hpp"
 #include "app_databases.hpp"
 #include "global_log.hpp"
 #include "log_line_table.hpp"
 #include "qm_common/record_id.hpp"
 #include "routed_page.hpp"
+#include "seed_sql.hpp"
 
 namespace app::parts::job_application {
 namespace {
 
-using app::common::shared::Route;
 using test_support::ExpectedLine;
+using test_support::job_search_database;
 using test_support::LogLineCase;
+using test_support::refuse;
+using test_support::store_interview;
 using ui::testing::by_attribute;
 using ui::testing::PageHarness;
-namespace route = app::common::shared::route;
 
 constexpr const char* kInterviewPage = "zelvora_desktop_free::app::parts::job_application::interview_page::";
 const std::string kJobInterviews = std::string(kInterviewPage) + "EditInterviewsContent|>|";
 const std::string kInterviewById = std::string(kInterviewPage) + "EditInterviewContentById|>|";
 
-ui::Node render(const Route& at, int depth) {
-    if (depth == 0)
-        return ui::outlet();
-    if (depth > 1)
-        return {};
-    if (std::holds_alternative<route::ContactsListHomeContainer>(at))
-        return ui::component(ContactListContent);
-    if (const auto* contact = std::get_if<route::ContactEditHomeContainer>(&at))
-        return ui::component(AddEditContactContent, AddEditContactProps{contact->contact_id});
-    if (std::holds_alternative<route::InterviewListHomeContainer>(at))
-        return ui::component(InterviewListContent);
-    if (const auto* job = std::get_if<route::JobInterviewsHomeContainer>(&at))
-        return ui::component(EditInterviewsContent, EditInterviewsProps{job->job_id});
-    if (const auto* interview = std::get_if<route::InterviewEditHomeContainer>(&at))
-        return ui::component(EditInterviewContentById, EditInterviewByIdProps{interview->interview_id});
-    return {};
-}
-
-constexpr auto open = testing::open_routed<render>;
-
-void run(const std::string& sql) {
-    const auto done = test_support::job_search_database().execute(sql);
-    ASSERT_TRUE(done.has_value()) << sql << ": " << done.error().text();
-}
-
-// The user's contact "<user>-c" (Ann), job "<user>-j" and its interview "<user>-i" with Ann as interviewer.
-void store_interview(const std::string& user, const std::string& stage = "technical") {
-    run("INSERT INTO contact (contact_id, user_id, contact_name) VALUES ('" + user + "-c', '" + user + "', 'Ann');");
-    run("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('" + user + "-j', '" + user +
-        "', 'Acme', 'Engineer', '');");
-    run("INSERT INTO interview (interview_id, user_id, job_id, stage, location, interview_date) VALUES ('" + user +
-        "-i', '" + user + "', '" + user + "-j', '" + stage + "', 'remotevideo', '2024-03-01');");
-    run("INSERT INTO interviewer (interview_id, interviewer_id) VALUES ('" + user + "-i', '" + user + "-c');");
-}
+constexpr auto open = testing::open_routed<testing::page_outlets>;
 
 // A submit button: its click, then the form's submit; the work it starts is done.
 void press(PageHarness& page, std::string_view text) {
@@ -76,13 +40,6 @@ void press(PageHarness& page, std::string_view text) {
 void search(PageHarness& page, const std::string& text) {
     page.input(page.first(by_attribute("placeholder", "Start typing to search ...")), text);
     page.settle();
-}
-
-// A trigger that refuses writes to the table for the user's rows; named after the user, as the database outlives
-// the test.
-void refuse(const std::string& what, const std::string& table, const std::string& condition, const std::string& user) {
-    run("CREATE TRIGGER \"refuse " + table + " " + user + "\" BEFORE " + what + " ON " + table + " WHEN " + condition +
-        " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
 }
 
 TEST(JobPagesLogLines, each_action_writes_the_lines_of_its_page) {
@@ -117,7 +74,7 @@ TEST(JobPagesLogLines, each_action_writes_the_lines_of_its_page) {
         {"an interview saved, the database refusing it",
          [](const std::string& user) {
              store_interview(user);
-             refuse("UPDATE", "interview", "OLD.user_id = '" + user + "'", user);
+             refuse(job_search_database(), "UPDATE", "interview", "OLD.user_id = '" + user + "'", user);
              auto page = open("/usr/job/interview/" + user + "-j", user);
              page->change(page->first(by_attribute("type", "date")), "2024-05-01");
              press(*page, "Save");
@@ -126,7 +83,7 @@ TEST(JobPagesLogLines, each_action_writes_the_lines_of_its_page) {
         {"an interviewer removed, the database refusing it",
          [](const std::string& user) {
              store_interview(user);
-             refuse("UPDATE", "interviewer", "OLD.interview_id = '" + user + "-i'", user);
+             refuse(job_search_database(), "UPDATE", "interviewer", "OLD.interview_id = '" + user + "-i'", user);
              auto page = open("/usr/job/interview/" + user + "-j", user);
              page->click(page->first(by_attribute("name", "delete")));
              page->settle();

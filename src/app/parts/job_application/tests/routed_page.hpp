@@ -7,6 +7,12 @@
 
 #include "app/common/shared/route.hpp"
 #include "app/common/shared/ui_state.hpp"
+#include "app/parts/job_application/contact_list_page.hpp"
+#include "app/parts/job_application/contact_page.hpp"
+#include "app/parts/job_application/interview_list_page.hpp"
+#include "app/parts/job_application/interview_page.hpp"
+#include "app/parts/job_application/job_applica_list_page.hpp"
+#include "app/parts/job_application/job_applica_page.hpp"
 #include "ui/router.hpp"
 #include "ui/testing/page_harness.hpp"
 
@@ -18,6 +24,40 @@ inline app::common::shared::UIState signed_in(std::string user_id) {
     app::common::shared::UIState state;
     state.user_id = std::move(user_id);
     return state;
+}
+
+// The page of this folder a route shows: a list, an edit page with its id, or an add page; nothing for a route
+// outside the folder.
+inline ui::Node page_at(const app::common::shared::Route& at) {
+    namespace route = app::common::shared::route;
+    if (std::holds_alternative<route::ContactsListHomeContainer>(at))
+        return ui::component(ContactListContent);
+    if (const auto* contact = std::get_if<route::ContactEditHomeContainer>(&at))
+        return ui::component(AddEditContactContent, AddEditContactProps{contact->contact_id});
+    if (std::holds_alternative<route::ContactAddHomeContainer>(at))
+        return ui::component(AddEditContactContent, AddEditContactProps{});
+    if (std::holds_alternative<route::JobAppsListHomeContainer>(at))
+        return ui::component(JobApplicationListContent);
+    if (const auto* job = std::get_if<route::JobAppsEditHomeContainer>(&at))
+        return ui::component(AddEditJobApplicationContent, AddEditJobApplicationProps{job->job_id});
+    if (std::holds_alternative<route::JobAppsAddHomeContainer>(at))
+        return ui::component(AddEditJobApplicationContent, AddEditJobApplicationProps{});
+    if (std::holds_alternative<route::InterviewListHomeContainer>(at))
+        return ui::component(InterviewListContent);
+    if (const auto* interviews = std::get_if<route::JobInterviewsHomeContainer>(&at))
+        return ui::component(EditInterviewsContent, EditInterviewsProps{interviews->job_id});
+    if (const auto* interview = std::get_if<route::InterviewEditHomeContainer>(&at))
+        return ui::component(EditInterviewContentById, EditInterviewByIdProps{interview->interview_id});
+    return {};
+}
+
+// The outlets with no layout: the router's own shows the page of the route.
+inline ui::Node page_outlets(const app::common::shared::Route& at, int depth) {
+    if (depth == 0)
+        return ui::outlet();
+    if (depth > 1)
+        return {};
+    return page_at(at);
 }
 
 template <RenderOutlet Render>

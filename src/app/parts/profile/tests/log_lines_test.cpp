@@ -12,38 +12,35 @@
 #include "app/parts/profile/tests/profile_page.hpp"
 #include "global_log.hpp"
 #include "log_line_table.hpp"
+#include "seed_sql.hpp"
 
 namespace app::parts::profile {
 namespace {
 
 using test_support::ExpectedLine;
 using test_support::LogLineCase;
+using test_support::run_sql;
 
 constexpr const char* kContactInf = "zelvora_desktop_free::app::parts::profile::contact_inf::ContactInformation|>|";
 constexpr const char* kLinks = "zelvora_desktop_free::app::parts::profile::links::UserWebLinks|>|";
 constexpr const char* kExperience = "zelvora_desktop_free::app::parts::profile::experience::";
 
-void run(const std::string& sql, const std::string& user = {}) {
-    const auto done = user.empty() ? ProfilePage::db().execute(sql) : ProfilePage::db().execute(sql, {user});
-    ASSERT_TRUE(done.has_value()) << sql << ": " << done.error().text();
-}
-
-// A trigger that refuses `what` ("UPDATE", "INSERT", "DELETE") on the table for the user's rows; named after the
-// user, as the database outlives the test.
+// Refuses `what` ("UPDATE", "INSERT", "DELETE") on the table for the user's rows.
 void refuse(const std::string& what, const std::string& table, const std::string& user) {
     const std::string row = what == "INSERT" ? "NEW" : "OLD";
-    run("CREATE TRIGGER \"refuse " + what + " " + user + "\" BEFORE " + what + " ON " + table + " WHEN " + row +
-        ".user_id = '" + user + "' BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    test_support::refuse(ProfilePage::db(), what, table, row + ".user_id = '" + user + "'", user);
 }
 
 void store_link(const std::string& user) {
-    run("INSERT INTO links (user_id, page_id, page_url) VALUES (?, 'github', 'https://github.com/ada');", user);
+    run_sql(ProfilePage::db(),
+            "INSERT INTO links (user_id, page_id, page_url) VALUES (?, 'github', 'https://github.com/ada');", {user});
 }
 
 void store_job(const std::string& user) {
-    run("INSERT INTO job_history (job_id, user_id, job_title, company, city, state, ini_date) VALUES ('" + user +
-            "-job', ?, 'Engineer', 'Acme', 'Austin', 'TX', '2024-01');",
-        user);
+    run_sql(ProfilePage::db(),
+            "INSERT INTO job_history (job_id, user_id, job_title, company, city, state, ini_date) VALUES ('" + user +
+                "-job', ?, 'Engineer', 'Acme', 'Austin', 'TX', '2024-01');",
+            {user});
 }
 
 void press(ProfilePage& page, const std::string& name) {
@@ -59,9 +56,10 @@ TEST(ProfileLogLines, each_action_writes_the_lines_of_its_page) {
          {{"V ", kContactInf, "No contact information"}}},
         {"contact information saved, the database refusing the update",
          [](const std::string& user) {
-             run("INSERT INTO contact_info (user_id, first_name, last_names, postal_code, city, state, phone_type, "
-                 "phone_number, email) VALUES (?, 'Ada', 'L', '1', 'Paris', 'TX', 'home', '1', 'a@b.c');",
-                 user);
+             run_sql(ProfilePage::db(),
+                     "INSERT INTO contact_info (user_id, first_name, last_names, postal_code, city, state, phone_type, "
+                     "phone_number, email) VALUES (?, 'Ada', 'L', '1', 'Paris', 'TX', 'home', '1', 'a@b.c');",
+                     {user});
              refuse("UPDATE", "contact_info", user);
              ProfilePage page(contact_inf::ContactInformationContent, user);
              page.page.submit("contactForm");
