@@ -10,6 +10,7 @@
 
 #include "app/common/shared/page_title.hpp"
 #include "app/parts/home_nav/home_nav.hpp"
+#include "app/parts/homes/home_content.hpp"
 #include "app/parts/job_application/contact_list_page.hpp"
 #include "app/parts/job_application/contact_page.hpp"
 #include "app/parts/job_application/interview_list_page.hpp"
@@ -90,7 +91,7 @@ ui::Node coming_soon_without_full_stop(const route::PresentationsHomeContainer&)
 // What every route shows, and the links of the navigation bar, which each submenu shows in this order. A route
 // without an entry, or with two, does not build.
 constexpr std::tuple kRouteViews{
-    Page<route::Home>{app::parts::home_nav::Home},
+    Page<route::Home>{app::parts::homes::Home},
     Page<route::LookAndFeel>{app::parts::settings::look_feel::LookAndFeel,
                              NavEntry{Submenu::Settings, "Theme Settings", "open-settings"}},
 

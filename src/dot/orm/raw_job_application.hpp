@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dot/data_access_guard.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>

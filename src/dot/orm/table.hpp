@@ -1,10 +1,13 @@
 #pragma once
 
+#include "dot/data_access_guard.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -21,14 +24,29 @@
 //     static const Table<Contact> contact({.name = "contact", .columns = kColumns, .stamps = {...}});
 namespace dot::orm {
 
+// A field of the record for each type a column reads as (qm_dbutils::ColumnType).
+template <typename Record>
+using Field = std::variant<std::string Record::*, std::optional<std::string> Record::*, std::int64_t Record::*,
+                           std::optional<std::int64_t> Record::*, double Record::*, std::optional<double> Record::*,
+                           bool Record::*>;
+
 template <typename Record>
 struct Column {
     std::string_view name;
-    std::variant<std::string Record::*, std::optional<std::string> Record::*, std::optional<double> Record::*> field;
+    Field<Record> field;
     Role role = Role::Value;
 };
 
 namespace detail {
+// A flag binds as 0 or 1 only when asked for (see SqlParam::flag).
+template <typename T>
+[[nodiscard]] qm_dbutils::SqlParam param_of(const T& value) {
+    if constexpr (std::is_same_v<T, bool>)
+        return qm_dbutils::SqlParam::flag(value);
+    else
+        return qm_dbutils::SqlParam(value);
+}
+
 template <typename Record, typename T>
 [[nodiscard]] base::Result<void> read_field(const qm_dbutils::Row& row, std::string_view column, T Record::*field,
                                             Record& record) {
@@ -83,7 +101,7 @@ private:
     qm_dbutils::SqlParams values(const Record& record) const {
         qm_dbutils::SqlParams params;
         for (const Column<Record>& column : columns_)
-            params.push_back(std::visit([&](auto field) { return qm_dbutils::SqlParam(record.*field); }, column.field));
+            params.push_back(std::visit([&](auto field) { return detail::param_of(record.*field); }, column.field));
         return params;
     }
 

@@ -7,9 +7,8 @@
 #include "app/common/shared/ui_state.hpp"
 #include "app/common/theme/theme_scripts.hpp"
 #include "app/common/theme/ui_theme_state.hpp"
-#include "app/parts/home_nav/sign_in_state.hpp"
 #include "app/parts/home_nav/user_picture.hpp"
-#include "app/parts/homes/home_content.hpp"
+#include "operations/sign_in_op.hpp"
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
 #include "ui/resource.hpp"
@@ -61,7 +60,7 @@ ui::Task<std::string> picture_data_url(UIState user) {
 
 ui::Task<> logout(std::optional<app::common::shared::CloseWindow> window) {
     (void)co_await ui::background([] {
-        clear_sign_in();
+        operations::clear_sign_in();
         return true;
     });
     if (window && window->close)
@@ -138,11 +137,6 @@ ui::Node MainNav(const MainNavProps& props) {
             main().cls("p-4").id("main-content").style("overflow: auto; flex-grow: 1;")(ui::outlet()),
             footer()(p().cls("mb-0")(std::string(kFooterNotice)))),
         script()(theme_script(colors, dark_mode)));
-}
-
-ui::Node Home() {
-    app::common::shared::PAGE_TITLE.set("⌂ Home");
-    return ui::component(app::parts::homes::HomeContent);
 }
 
 }  // namespace app::parts::home_nav

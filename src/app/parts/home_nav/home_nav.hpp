@@ -29,7 +29,4 @@ struct MainNavProps {
 // the route's page and the footer.
 ui::Node MainNav(const MainNavProps& props);
 
-// The container of the route "/": the home page.
-ui::Node Home();
-
 }  // namespace app::parts::home_nav

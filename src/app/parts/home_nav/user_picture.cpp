@@ -2,8 +2,8 @@
 
 #include <qm_common/base64.hpp>
 #include "app/parts/home_nav/picture_source.hpp"
-#include "app/parts/home_nav/sign_in_state.hpp"
 #include "assets/assets.hpp"
+#include "operations/sign_in_op.hpp"
 #include "qm_logger/logger.hpp"
 #include "settings/ini_config.hpp"
 
@@ -41,7 +41,7 @@ std::string user_picture_data_url(const app::common::shared::UIState& user) {
     return cached_picture_data_url(ini_config::FILE_CACHE.get(),
                                    {.url = user.user_picture,
                                     .cache_name = picture_cache_name(user.app_name, user.user_email),
-                                    .token = picture_bearer_token(stored_access_token(user.app_name))});
+                                    .token = picture_bearer_token(operations::stored_access_token(user.app_name))});
 }
 
 }  // namespace app::parts::home_nav

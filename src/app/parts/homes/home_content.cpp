@@ -1,5 +1,6 @@
 #include "app/parts/homes/home_content.hpp"
 
+#include "app/common/shared/page_title.hpp"
 #include "app/parts/homes/home_sites.hpp"
 #include "app/parts/homes/site_icons.hpp"
 #include "settings/ini_config.hpp"
@@ -29,6 +30,11 @@ ui::Node HomeContent() {
         empty_cell("top-left"), div().cls("cell top-center")(h1().cls("app-title")("Zelvora")), empty_cell("top-right"),
         empty_cell("middle-left"), div().cls("cell center")(div().cls("center-grid")(std::move(tiles))),
         empty_cell("middle-right"), empty_cell("bottom-left"), empty_cell("bottom-center"), empty_cell("bottom-right"));
+}
+
+ui::Node Home() {
+    app::common::shared::PAGE_TITLE.set("⌂ Home");
+    return ui::component(HomeContent);
 }
 
 ui::Node get_icon_element(const IconElementProps& props) {

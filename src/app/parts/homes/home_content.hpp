@@ -9,6 +9,9 @@ namespace app::parts::homes {
 // The home page: the application's name above a grid of tiles, one per site of the product's list.
 ui::Node HomeContent();
 
+// The container of the route "/": the home page under its title.
+ui::Node Home();
+
 struct IconElementProps {
     std::string domain;
     bool operator==(const IconElementProps&) const = default;

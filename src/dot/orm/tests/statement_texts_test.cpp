@@ -86,6 +86,12 @@ void job_search_calls(const SQLiteAdapter& db) {
     ok(interviews::upsert_interview(db, "u1", interview));
     ok(interviews::select_interview_by_id(db, "i1"));
     ok(interviews::select_interviews_by_job(db, "j1", "u1"));
+
+    ok(job_application::select_job_applications_by_pattern(db, "acme", "u1"));
+    ok(job_application::select_job_applications_by_pattern(db, "acme", "u1", 50));
+    ok(job_application::select_job_application_by_id(db, "j1"));
+    ok(interviews::select_interview_list(db, "acme", "u1"));
+    ok(interviews::select_interview_list(db, "acme", "u1", 50));
 }
 
 struct Case {
@@ -172,6 +178,42 @@ TEST(StatementTexts, each_table_runs_its_statements_word_for_word) {
              "UPDATE interviewer SET delete_timestamp = ?, sync_timestamp = ? WHERE interview_id = ? AND "
              "interviewer_id = ?;",
              "SELECT 1 FROM interview WHERE interview_id = ? AND user_id <> ? LIMIT 1;",
+
+             // Departures from the quoted texts of the lists and of the by-id statement: the newest status comes
+             // from a join through the index on (job_id, status_timestamp DESC), not from a common table expression
+             // numbering the rows (the rows are the same); the whole list reads its table NOT INDEXED, and its
+             // first rows read it INDEXED BY the list's index and end in "LIMIT ?".
+             "SELECT a.job_id, a.user_id, a.company, a.title, a.application_date, a.contact_id, a.referrer_id, "
+             "a.job_link, a.requested_salary, a.resume_link, IFNULL(s.status,\"pending\") as status\nFROM "
+             "job_application a NOT INDEXED LEFT JOIN job_status s ON s.rowid = (SELECT rowid FROM job_status WHERE "
+             "job_id = a.job_id ORDER BY status_timestamp DESC, rowid LIMIT 1)\nWHERE (a.company LIKE ? OR a.title "
+             "LIKE ? OR a.job_link LIKE ?) AND (a.user_id is NULL or a.user_id = ?)\norder by a.company, a.title, "
+             "s.status, a.application_date, a.job_link;",
+             "SELECT a.job_id, a.user_id, a.company, a.title, a.application_date, a.contact_id, a.referrer_id, "
+             "a.job_link, a.requested_salary, a.resume_link, IFNULL(s.status,\"pending\") as status\nFROM "
+             "job_application a INDEXED BY job_application_company_title LEFT JOIN job_status s ON s.rowid = (SELECT "
+             "rowid FROM job_status WHERE job_id = a.job_id ORDER BY status_timestamp DESC, rowid LIMIT 1)\nWHERE "
+             "(a.company LIKE ? OR a.title LIKE ? OR a.job_link LIKE ?) AND (a.user_id is NULL or a.user_id = "
+             "?)\norder "
+             "by a.company, a.title, s.status, a.application_date, a.job_link\nLIMIT ?;",
+             "SELECT a.job_id, a.user_id, a.company, a.title, a.application_date, a.contact_id, a.referrer_id, "
+             "a.job_link, a.requested_salary, a.resume_link, s.status\nFROM job_application a LEFT JOIN job_status s "
+             "ON s.rowid = (SELECT rowid FROM job_status WHERE job_id = a.job_id ORDER BY status_timestamp DESC, rowid "
+             "LIMIT 1)\nWHERE a.job_id = ? LIMIT 1;",
+             "SELECT i.interview_id, i.user_id, i.job_id, i.stage, i.location, i.rate, i.interview_date, j.company, "
+             "j.title, j.application_date, s.status\nFROM interview i NOT INDEXED INNER JOIN job_application j "
+             "\nON i.job_id = j.job_id\nLEFT JOIN job_status s ON s.rowid = (SELECT rowid FROM job_status WHERE job_id "
+             "= j.job_id ORDER BY status_timestamp DESC, rowid LIMIT 1)\nWHERE(j.company LIKE ? OR j.title LIKE ?) "
+             "\nAND (i.user_id is NULL or i.user_id = ?)\norder by i.interview_date DESC, j.company, j.title, "
+             "j.application_date, i.stage, i.location;",
+             "SELECT i.interview_id, i.user_id, i.job_id, i.stage, i.location, i.rate, i.interview_date, j.company, "
+             "j.title, j.application_date, s.status\nFROM interview i INDEXED BY interview_interview_date INNER JOIN "
+             "job_application j \nON i.job_id = j.job_id\nLEFT JOIN job_status s ON s.rowid = (SELECT rowid FROM "
+             "job_status WHERE job_id = j.job_id ORDER BY status_timestamp DESC, rowid LIMIT 1)\nWHERE(j.company LIKE "
+             "? OR j.title LIKE ?) \nAND (i.user_id is NULL or i.user_id = ?)\norder by i.interview_date DESC, "
+             "j.company, j.title, j.application_date, i.stage, i.location\nLIMIT ?;",
+             // Departure from the quoted text: ", rowid" orders rows of one timestamp as the joins above do.
+             "SELECT status FROM job_status where job_id = ? ORDER BY status_timestamp DESC, rowid LIMIT 1;",
          }},
     };
     for (const Case& c : cases) {

@@ -1,11 +1,11 @@
-#include "app/parts/home_nav/sign_in_state.hpp"
+#include "operations/sign_in_op.hpp"
 
 #include "qm_oauth_login/logout.hpp"
 #include "qm_oauth_login/oauth_tokens.hpp"
 #include "settings/global_sec_const.hpp"
 #include "settings/ini_config.hpp"
 
-namespace app::parts::home_nav {
+namespace operations {
 
 std::string stored_access_token(std::string_view app_name) {
     const auto& keys = global_sec_const::token_keys();
@@ -24,4 +24,4 @@ void clear_sign_in() {
     qm_oauth_login::logout(ini_config::SECURE_STORAGE.get(), [] {});
 }
 
-}  // namespace app::parts::home_nav
+}  // namespace operations
