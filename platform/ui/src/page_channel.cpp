@@ -18,6 +18,8 @@ std::string_view page_script();
 
 namespace {
 
+constexpr std::size_t kMaxPostBytes = 64 * 1024 * 1024;
+
 // `length` hexadecimal digits from the system's random source.
 base::Result<std::string> random_hex(std::size_t length) {
     return os::random_text(length, "0123456789abcdef");
@@ -121,7 +123,7 @@ base::Result<std::unique_ptr<PageChannel>> PageChannel::start(Callbacks callback
     Impl* self = impl.get();
 
     httplib::Server& routes = impl->server.routes();
-    routes.set_payload_max_length(64 * 1024 * 1024);
+    routes.set_payload_max_length(kMaxPostBytes);
     routes.set_pre_routing_handler([self](const httplib::Request& request, httplib::Response& response) {
         if (self->allowed(request))
             return httplib::Server::HandlerResponse::Unhandled;
@@ -141,10 +143,25 @@ base::Result<std::unique_ptr<PageChannel>> PageChannel::start(Callbacks callback
     });
     routes.Get("/events",
                [self](const httplib::Request&, httplib::Response& response) { self->open_stream(response); });
-    routes.Post("/post", [self](const httplib::Request& request, httplib::Response& response) {
-        self->callbacks.posted(request.body);
-        response.status = 204;
-    });
+    // The body is read here, so that a chunked one, whose length nobody declared, stops at the cap too.
+    routes.Post("/post",
+                [self](const httplib::Request&, httplib::Response& response, const httplib::ContentReader& read) {
+                    std::string body;
+                    bool too_large = false;
+                    const bool whole = read([&](const char* data, std::size_t length) {
+                        too_large = length > kMaxPostBytes - body.size();
+                        if (!too_large)
+                            body.append(data, length);
+                        return !too_large;
+                    });
+                    if (!whole) {
+                        if (too_large)
+                            response.status = 413;
+                        return;
+                    }
+                    self->callbacks.posted(std::move(body));
+                    response.status = 204;
+                });
 
     auto port = impl->server.bind(0);
     if (port.is_error())
