@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -139,7 +140,13 @@ base::Result<std::unique_ptr<PageChannel>> PageChannel::start(Callbacks callback
         }
         response.set_header("Cache-Control", "no-store");
         response.set_header("Content-Security-Policy", content_security_policy(nonce.value()));
-        response.set_content(self->page(nonce.value()), "text/html; charset=utf-8");
+        // Sent as a sized stream, which cpp-httplib never compresses: it would compress a whole body with brotli
+        // at its slowest setting, costing the page about 15 ms on the server to save microseconds on loopback.
+        auto html = std::make_shared<const std::string>(self->page(nonce.value()));
+        response.set_content_provider(html->size(), "text/html; charset=utf-8",
+                                      [html](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                          return sink.write(html->data() + offset, length);
+                                      });
     });
     routes.Get("/events",
                [self](const httplib::Request&, httplib::Response& response) { self->open_stream(response); });

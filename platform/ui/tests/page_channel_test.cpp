@@ -143,6 +143,24 @@ TEST(PageChannel, a_chunked_post_is_read_up_to_the_cap_and_refused_beyond_it) {
     }
 }
 
+TEST(PageChannel, the_page_goes_uncompressed_to_a_client_that_accepts_compression) {
+    auto channel = ui::PageChannel::start({[] {}, [](std::string) {}});
+    ASSERT_TRUE(channel) << channel.error().text();
+    const auto url = (*channel)->url();
+    httplib::Client client("127.0.0.1", (*channel)->port());
+    client.set_decompress(false);
+    for (const char* accepted : {"br", "gzip", "gzip, deflate, br"}) {
+        SCOPED_TRACE(accepted);
+        auto response =
+            client.Get(url.substr(url.find("/?t=")),
+                       {{"Host", "127.0.0.1:" + std::to_string((*channel)->port())}, {"Accept-Encoding", accepted}});
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->status, 200);
+        EXPECT_FALSE(response->has_header("Content-Encoding"));
+        EXPECT_NE(response->body.find("uiPage(\""), std::string::npos);
+    }
+}
+
 TEST(PageChannel, the_page_is_answered_while_local_clients_without_the_token_press) {
     using test_support::HostileClients;
     for (const auto& [kind, count] : HostileClients::kLoads) {
