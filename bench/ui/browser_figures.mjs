@@ -2,7 +2,8 @@
 // the first render of a 1,000-row table page and one keystroke into its filter (event posted until the DOM is
 // patched), each the median of its runs; and that first render divided by the first render of the same rows
 // built by a hand-written DOM script (vanilla_rows.html, served from loopback too), loaded side by side.
-// What the first render is made of goes to stderr.
+// What the first render is made of, and how long a keystroke's post waits to start and to be answered, go to
+// stderr.
 import { readFileSync } from "node:fs";
 import http from "node:http";
 import { launchBrowser } from "../../e2e/ui/harness.mjs";
@@ -41,6 +42,15 @@ try {
         },
       });
       return source;
+    };
+    // The page's posts, the newest one's start and answer.
+    const nativeFetch = window.fetch;
+    window.fetch = (...args) => {
+      const started = performance.now();
+      return nativeFetch(...args).then((response) => {
+        window.uiTimes.post = { started, answered: performance.now() };
+        return response;
+      });
     };
     document.addEventListener("ui-batch", () => {
       if (window.firstRender === undefined && document.querySelectorAll("#rows tr").length === 1000) {
@@ -87,20 +97,28 @@ try {
     const input = document.querySelector("#filter");
     const word = "company";
     const times = [];
+    const posts = [];
     for (let i = 0; i < 50; i++) {
       const patched = new Promise((resolve) => document.addEventListener("ui-batch", resolve, { once: true }));
       input.value = word.slice(0, (i % 7) + 1);
       const start = performance.now();
       input.dispatchEvent(new Event("input", { bubbles: true }));
       await patched;
-      times.push(performance.now() - start);
+      const end = performance.now();
+      times.push(end - start);
+      const post = window.uiTimes.post;
+      if (post && post.started >= start) posts.push({ wait: post.started - start, trip: post.answered - post.started });
       await new Promise((resolve) => requestAnimationFrame(resolve));
     }
-    return times;
+    return { times, posts };
   });
+  const postPart = (name) => median(keystrokes.posts.map((p) => p[name])).toFixed(2);
+  console.error(
+    `keystroke, medians: event to its post's start ${postPart("wait")} ms, post to its answer ${postPart("trip")} ms`,
+  );
 
   const render = median(renders);
-  console.log(`ui.keystroke_1000_rows.e2e_ms ${median(keystrokes).toFixed(2)} ms`);
+  console.log(`ui.keystroke_1000_rows.e2e_ms ${median(keystrokes.times).toFixed(2)} ms`);
   console.log(`ui.initial_render_1000_rows.e2e_ms ${render.toFixed(1)} ms`);
   console.log(`ui.initial_render_1000_rows.vs_vanilla ${(render / median(vanilla)).toFixed(2)} x`);
   const part = (name, of = parts) => median(of.map((p) => p[name])).toFixed(1);

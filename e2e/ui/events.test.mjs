@@ -43,6 +43,33 @@ test("submit comes after the submit button's click and after the browser's valid
   assert.equal(new URL(t.page.url()).pathname, "/", "the form did not navigate");
 });
 
+test("a click and the submit it starts travel in one post; a keystroke's post leaves within its own task", async () => {
+  await settled(t.page);
+  await t.page.evaluate(() => {
+    window.posted = [];
+    const native = window.fetch;
+    window.fetch = (address, options) => {
+      window.posted.push(JSON.parse(options.body).map((message) => message[3]));
+      return native(address, options);
+    };
+  });
+  // Posted by the time the event's dispatch returns: not held behind the page's next frame.
+  const postedAtOnce = await t.page.evaluate(() => {
+    const entry = document.querySelector("#entry");
+    entry.value = "Initech";
+    entry.dispatchEvent(new Event("input", { bubbles: true }));
+    return window.posted.length;
+  });
+  assert.equal(postedAtOnce, 1);
+  await settled(t.page);
+  await t.page.fill("#email", "a@b.c");
+  await t.page.fill("#code", "12");
+  await settled(t.page);
+  const before = await t.page.evaluate(() => window.posted.length);
+  assert.deepEqual(await logAfter(() => t.page.click("#add")), ["click:add", "submit"]);
+  assert.deepEqual(await t.page.evaluate((from) => window.posted.slice(from), before), [["click", "submit"]]);
+});
+
 test("user data typed into an input and shown in a table stays text", async () => {
   const hostile = '<img src=x onerror="window.pwned=1">';
   await t.page.fill("#entry", hostile);

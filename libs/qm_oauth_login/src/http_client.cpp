@@ -13,6 +13,8 @@ namespace {
 
 constexpr long kConnectTimeoutSeconds = 10;
 constexpr long kTotalTimeoutSeconds = 30;
+// Far above any metadata, token or user-info document; an endpoint that sends more is refused, not read on.
+constexpr std::size_t kMaxAnswerBytes = std::size_t{1} << 20;
 
 using Curl = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using CurlList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
@@ -23,9 +25,21 @@ void init_curl_once() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+struct AnswerBody {
+    std::string text;
+    bool too_large = false;
+};
+
+// Returning less than was given makes libcurl end the transfer.
 std::size_t append_body(char* data, std::size_t size, std::size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
+    auto& body = *static_cast<AnswerBody*>(target);
+    const std::size_t length = size * count;
+    if (length > kMaxAnswerBytes - body.text.size()) {
+        body.too_large = true;
+        return 0;
+    }
+    body.text.append(data, length);
+    return length;
 }
 
 bool is_loopback_host(std::string_view host) {
@@ -95,6 +109,7 @@ base::Result<HttpResponse> http_send(const HttpRequest& request) {
     }
 
     HttpResponse response;
+    AnswerBody body;
     char error_text[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl.get(), CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
@@ -105,18 +120,24 @@ base::Result<HttpResponse> http_send(const HttpRequest& request) {
     curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error_text);
     curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, append_body);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
     if (request.form_body) {
         curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, request.form_body->c_str());
         curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.form_body->size()));
     }
 
     const CURLcode code = curl_easy_perform(curl.get());
+    if (body.too_large) {
+        return base::Error("the answer of " + request.url + " is larger than " +
+                               std::to_string(kMaxAnswerBytes / (1024 * 1024)) + " MiB",
+                           static_cast<int>(code));
+    }
     if (code != CURLE_OK) {
         const std::string detail = error_text[0] ? error_text : curl_easy_strerror(code);
         return base::Error("error sending request for url (" + request.url + "): " + detail, static_cast<int>(code));
     }
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &response.status);
+    response.body = std::move(body.text);
     return response;
 }
 

@@ -21,7 +21,8 @@ struct HttpResponse {
 };
 
 // One blocking exchange over libcurl with time-outs, no redirects followed, http and https only; proxies from
-// the standard variables. Transport failures are errors; every status is a response.
+// the standard variables. Transport failures are errors; every status is a response. An answer whose body
+// exceeds 1 MiB is an error naming the URL, and the transfer ends there.
 base::Result<HttpResponse> http_send(const HttpRequest& request);
 
 // Codes, secrets and tokens never travel in clear: https, or plain http to a loopback host (127.0.0.0/8, ::1,

@@ -14,17 +14,18 @@ function uiPage(token, nonce) {
   let queue = [];
   let posting = false;
 
-  // Posts go once the current task ends, so what one action raises (a click, and the submit it starts) travels
-  // together instead of waiting for each other's answer.
+  // What a click starts (a submit, a checkbox's change) is raised later in the same task, so a click's post waits
+  // for the task's end and they travel together instead of waiting for each other's answer. Anything else goes at
+  // once: a task queued behind the page's next frame would hold a keystroke for that frame's layout and paint.
   const afterTask = new MessageChannel();
   afterTask.port1.onmessage = () => send();
 
   function post(message) {
     queue.push(message);
-    if (!posting) {
-      posting = true;
-      afterTask.port2.postMessage(null);
-    }
+    if (posting) return;
+    posting = true;
+    if (message[0] === "e" && message[3] === "click") afterTask.port2.postMessage(null);
+    else send();
   }
 
   // One post at a time keeps the order; what queued meanwhile goes in the next one.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -17,6 +18,8 @@ std::string_view page_script();
 }
 
 namespace {
+
+constexpr std::size_t kMaxPostBytes = 64 * 1024 * 1024;
 
 // `length` hexadecimal digits from the system's random source.
 base::Result<std::string> random_hex(std::size_t length) {
@@ -121,7 +124,7 @@ base::Result<std::unique_ptr<PageChannel>> PageChannel::start(Callbacks callback
     Impl* self = impl.get();
 
     httplib::Server& routes = impl->server.routes();
-    routes.set_payload_max_length(64 * 1024 * 1024);
+    routes.set_payload_max_length(kMaxPostBytes);
     routes.set_pre_routing_handler([self](const httplib::Request& request, httplib::Response& response) {
         if (self->allowed(request))
             return httplib::Server::HandlerResponse::Unhandled;
@@ -137,14 +140,35 @@ base::Result<std::unique_ptr<PageChannel>> PageChannel::start(Callbacks callback
         }
         response.set_header("Cache-Control", "no-store");
         response.set_header("Content-Security-Policy", content_security_policy(nonce.value()));
-        response.set_content(self->page(nonce.value()), "text/html; charset=utf-8");
+        // Sent as a sized stream, which cpp-httplib never compresses: it would compress a whole body with brotli
+        // at its slowest setting, costing the page about 15 ms on the server to save microseconds on loopback.
+        auto html = std::make_shared<const std::string>(self->page(nonce.value()));
+        response.set_content_provider(html->size(), "text/html; charset=utf-8",
+                                      [html](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                          return sink.write(html->data() + offset, length);
+                                      });
     });
     routes.Get("/events",
                [self](const httplib::Request&, httplib::Response& response) { self->open_stream(response); });
-    routes.Post("/post", [self](const httplib::Request& request, httplib::Response& response) {
-        self->callbacks.posted(request.body);
-        response.status = 204;
-    });
+    // The body is read here, so that a chunked one, whose length nobody declared, stops at the cap too.
+    routes.Post("/post",
+                [self](const httplib::Request&, httplib::Response& response, const httplib::ContentReader& read) {
+                    std::string body;
+                    bool too_large = false;
+                    const bool whole = read([&](const char* data, std::size_t length) {
+                        too_large = length > kMaxPostBytes - body.size();
+                        if (!too_large)
+                            body.append(data, length);
+                        return !too_large;
+                    });
+                    if (!whole) {
+                        if (too_large)
+                            response.status = 413;
+                        return;
+                    }
+                    self->callbacks.posted(std::move(body));
+                    response.status = 204;
+                });
 
     auto port = impl->server.bind(0);
     if (port.is_error())

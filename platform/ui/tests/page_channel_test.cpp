@@ -4,9 +4,13 @@
 #include <test_support/hostile_clients.hpp>
 
 #include <httplib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -76,6 +80,85 @@ TEST(PageChannel, each_page_served_runs_only_scripts_signed_with_a_nonce_of_its_
         nonces.push_back(nonce);
     }
     EXPECT_NE(nonces[0], nonces[1]);
+}
+
+// A post sent in chunks of 64 KiB up to `total` bytes, as far as the channel reads it: the answer's status line
+// (empty when none came) and how many body bytes left before the channel stopped reading.
+struct ChunkedPost {
+    std::string status_line;
+    std::size_t sent = 0;
+};
+
+ChunkedPost post_in_chunks(std::uint16_t port, const std::string& token, std::size_t total) {
+    const int fd = test_support::connect_loopback(port);
+    EXPECT_GE(fd, 0);
+    const timeval limit{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+    const std::string host = "127.0.0.1:" + std::to_string(port);
+    const auto send_all = [fd](const std::string& text) {
+        return ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+    };
+    ChunkedPost post;
+    bool open = send_all("POST /post?t=" + token + " HTTP/1.1\r\nHost: " + host + "\r\nOrigin: http://" + host +
+                         "\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n");
+    const std::string chunk = "10000\r\n" + std::string(0x10000, ' ') + "\r\n";
+    while (open && post.sent < total && send_all(chunk))
+        post.sent += 0x10000;
+    if (open && post.sent >= total)
+        send_all("0\r\n\r\n");
+    char answer[256] = {};
+    const ssize_t got = ::recv(fd, answer, sizeof(answer) - 1, 0);
+    const std::string text = got > 0 ? std::string(answer, static_cast<std::size_t>(got)) : "";
+    post.status_line = text.substr(0, text.find("\r\n"));
+    ::close(fd);
+    return post;
+}
+
+TEST(PageChannel, a_chunked_post_is_read_up_to_the_cap_and_refused_beyond_it) {
+    constexpr std::size_t kCap = 64 * 1024 * 1024;
+    struct Case {
+        const char* what;
+        std::size_t total;
+        const char* status_line;
+        bool delivered;
+    };
+    const Case cases[] = {
+        {"at the cap", kCap, "HTTP/1.1 204 No Content", true},
+        {"three times the cap", 3 * kCap, "HTTP/1.1 413 Payload Too Large", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<std::size_t> delivered = 0;
+        auto channel = ui::PageChannel::start({[] {}, [&](std::string body) { delivered = body.size(); }});
+        ASSERT_TRUE(channel) << channel.error().text();
+        const auto url = (*channel)->url();
+        const auto post = post_in_chunks((*channel)->port(), url.substr(url.find("?t=") + 3), c.total);
+        EXPECT_EQ(post.status_line, c.status_line);
+        EXPECT_EQ(delivered, c.delivered ? c.total : 0);
+        if (!c.delivered) {
+            // The channel stopped reading at the cap: what got out beyond it sits in the sockets' buffers.
+            EXPECT_LT(post.sent, kCap + kCap / 2);
+        }
+    }
+}
+
+TEST(PageChannel, the_page_goes_uncompressed_to_a_client_that_accepts_compression) {
+    auto channel = ui::PageChannel::start({[] {}, [](std::string) {}});
+    ASSERT_TRUE(channel) << channel.error().text();
+    const auto url = (*channel)->url();
+    httplib::Client client("127.0.0.1", (*channel)->port());
+    client.set_decompress(false);
+    for (const char* accepted : {"br", "gzip", "gzip, deflate, br"}) {
+        SCOPED_TRACE(accepted);
+        auto response =
+            client.Get(url.substr(url.find("/?t=")),
+                       {{"Host", "127.0.0.1:" + std::to_string((*channel)->port())}, {"Accept-Encoding", accepted}});
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->status, 200);
+        EXPECT_FALSE(response->has_header("Content-Encoding"));
+        EXPECT_NE(response->body.find("uiPage(\""), std::string::npos);
+    }
 }
 
 TEST(PageChannel, the_page_is_answered_while_local_clients_without_the_token_press) {

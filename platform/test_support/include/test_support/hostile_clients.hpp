@@ -123,22 +123,26 @@ private:
         }
     }
 
+    // Each connection the server closes is opened again at once.
     void hold_idle(int count) const {
-        std::vector<int> held(static_cast<std::size_t>(count), -1);
+        std::vector<pollfd> held(static_cast<std::size_t>(count), pollfd{-1, POLLIN, 0});
+        for (pollfd& entry : held)
+            entry.fd = connect_to_server();
         while (!stop_) {
-            for (int& fd : held) {
-                if (fd >= 0 && closed_by_server(fd, 0)) {
-                    ::close(fd);
-                    fd = -1;
-                }
-                if (fd < 0)
-                    fd = connect_to_server();
+            if (::poll(held.data(), held.size(), 50) < 0)
+                continue;
+            for (pollfd& entry : held) {
+                if (entry.fd >= 0 && (entry.revents == 0 || !closed_by_server(entry.fd, 0)))
+                    continue;
+                if (entry.fd >= 0)
+                    ::close(entry.fd);
+                entry.fd = connect_to_server();
+                entry.revents = 0;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        for (int fd : held) {
-            if (fd >= 0)
-                ::close(fd);
+        for (const pollfd& entry : held) {
+            if (entry.fd >= 0)
+                ::close(entry.fd);
         }
     }
 

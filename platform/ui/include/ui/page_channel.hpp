@@ -14,7 +14,8 @@ namespace ui {
 // GET /events?t=TOKEN is the page's one Server-Sent Events stream (edit batches, evals), POST /post?t=TOKEN
 // carries the page's events and eval results in order. Only requests with the per-run 256-bit token, a Host of
 // 127.0.0.1:port and, for posts, an Origin of http://127.0.0.1:port are served. The page runs only scripts signed
-// with a nonce drawn for it: its own and the inline scripts the UI renders.
+// with a nonce drawn for it: its own and the inline scripts the UI renders. A post over 64 MiB, sized or
+// chunked, is answered 413 and read no further.
 class PageChannel final : public Transport {
 public:
     struct Callbacks {
