@@ -50,7 +50,7 @@ struct WebViewTransport::Impl {
     GObjectPtr<WebKitWebView> view;
     bool connected = false;
 
-    // The page's promise settles with the answer: the page sends its next post only then, so order holds.
+    // Each message is answered (a handler with a reply must be); the page does not wait for it.
     static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                gpointer data);
     static gboolean on_connect(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply* reply, gpointer data);

@@ -17,8 +17,8 @@ function uiPage(token, nonce) {
   const lostAfterFailures = 3; // failed posts in a row before the page says it lost the program
   let lostNotice = null;
 
-  // Posts go once the current task ends, so what one action raises (a click, and the submit it starts) travels
-  // together instead of waiting for each other's answer.
+  // Posts over HTTP go once the current task ends, so what one action raises (a click, and the submit it starts)
+  // travels together instead of waiting for each other's answer.
   const afterTask = new MessageChannel();
   afterTask.port1.onmessage = () => send();
 
@@ -26,7 +26,8 @@ function uiPage(token, nonce) {
     queue.push(message);
     if (!posting) {
       posting = true;
-      afterTask.port2.postMessage(null);
+      if (channel.inOrder) send();
+      else afterTask.port2.postMessage(null);
     }
   }
 
@@ -260,12 +261,17 @@ function uiPage(token, nonce) {
     };
   }
 
-  // The web view's own channels: message handlers up (each answered once the program has the post), and the
-  // program runs uiReceive(message) in the page to send down.
+  // The web view's own channels: message handlers up, and the program runs uiReceive(message) in the page to
+  // send down.
   function viewChannel() {
     const handlers = window.webkit.messageHandlers;
     return {
-      post: (body) => handlers.uiPost.postMessage(body),
+      // The view's messages arrive in the order sent, so each goes at once, and the page need not wait for an
+      // answer (a round trip that can take a frame); a handler that is gone throws.
+      inOrder: true,
+      post(body) {
+        handlers.uiPost.postMessage(body).catch(() => {});
+      },
       open(deliver) {
         Object.defineProperty(window, "uiReceive", { value: deliver });
         handlers.uiConnect.postMessage("");
