@@ -48,8 +48,10 @@ test("a page that cannot reach the program says so, keeps its events and sends t
   for (let i = 0; i < 3; i += 1) await t.page.click("#count-btn");
   const notice = await t.page.waitForSelector("#ui-lost-program", { state: "visible" });
   assert.match(await notice.textContent(), /Lost the connection to the program/);
+  // The notice leaves the page usable: a click goes through it.
+  await t.page.click("#count-btn", { timeout: 5000 });
   assert.equal(await count(), "0");
   await t.page.unroute("**/post?*");
-  await t.page.waitForFunction(() => document.querySelector("#count").textContent === "3");
+  await t.page.waitForFunction(() => document.querySelector("#count").textContent === "4");
   await t.page.waitForSelector("#ui-lost-program", { state: "detached" });
 });

@@ -67,8 +67,9 @@ function uiPage(token, nonce) {
     lostNotice = document.createElement("div");
     lostNotice.id = "ui-lost-program";
     lostNotice.setAttribute("role", "alert");
+    // Over the page, but every click goes through to it: what the user does is kept and sent later.
     lostNotice.style.cssText =
-      "position:fixed;top:0;left:0;right:0;z-index:2147483647;padding:8px;" +
+      "position:fixed;top:0;left:0;right:0;z-index:2147483647;padding:8px;pointer-events:none;" +
       "background:#b00020;color:#fff;font:14px sans-serif;text-align:center";
     lostNotice.textContent =
       "Lost the connection to the program. What you do here is kept and sent when it answers again.";
