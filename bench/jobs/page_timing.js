@@ -2,7 +2,8 @@
 // window.pageTiming once. Each figure runs from the action (input event, click) until the frame that shows its
 // result has been drawn: the DOM is checked after every edit batch the page applies ("ui-batch"); once it shows
 // the result, the next animation frame callback runs just before that frame's style, layout and paint, and a
-// message posted from that callback is handled only after them, so the clock is read there.
+// timer set from that callback runs only after them, so the clock is read there. (Not a MessageChannel: WebKitGTK
+// carries its messages through another process, which adds tens of milliseconds on a busy machine.)
 // "The rows shown" are the record rows (with cells: a spacer row of a windowed list has none) that reach into the
 // viewport; they "fill the screen" when a record row starts below its bottom edge. A list holds only the rows near
 // the screen, so what is shown is read, never what the whole list holds.
@@ -31,9 +32,7 @@ window.pageTiming ??= (() => {
 
     const afterFrame = (start, resolve) =>
         requestAnimationFrame(() => {
-            const channel = new MessageChannel();
-            channel.port1.onmessage = () => resolve(performance.now() - start);
-            channel.port2.postMessage(null);
+            setTimeout(() => resolve(performance.now() - start));
         });
     // The milliseconds from `act` until the frame in which `done` first holds after a batch. `done` must not hold
     // before `act`, or an unrelated batch would end the figure early.

@@ -2,11 +2,19 @@
 // page what its input asks, one request a line: a JSON string holding a JavaScript expression (a promise is
 // awaited). Each answer is one line of JSON, {"value": V} or {"error": "..."}. Ends at the end of its input; exits
 // 1 when no window can be opened. Until the page has loaded, an expression may run in the empty page before it.
+// webkit_page_run --app PATH: the same with the program's own pages at PATH, served in this process through the
+// window's own channels as the program serves them, for the signed-in test user of the test host (its folder is
+// the test host's, so is its per-user folder).
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <thread>
 
+#include <string_view>
+
+#include "app/desktop/app_root.hpp"
+#include "app/desktop/tests/test_user.hpp"
+#include "app/startup/desktop_launch.hpp"
 #include "shell/main_loop.hpp"
 #include "shell/main_window.hpp"
 
@@ -28,8 +36,9 @@ void answer(const base::Result<std::string>& result) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: webkit_page_run URL\n");
+    const bool app = argc == 3 && std::string_view(argv[1]) == "--app";
+    if (argc != 2 && !app) {
+        std::fprintf(stderr, "usage: webkit_page_run URL | webkit_page_run --app PATH\n");
         return 2;
     }
     // Requests are read off the main thread and run on it; the driver waits for each answer before the next.
@@ -42,7 +51,11 @@ int main(int argc, char** argv) {
     config.window.title = "Page figures";
     config.window.inner_width = 1280;
     config.window.inner_height = 720;
-    const auto shown = shell::run_main_window(config, argv[1]);
+    if (app)
+        app::desktop::tests::configure_test_logger();
+    const auto shown =
+        app ? app::desktop::launch_desktop(app::desktop::App, app::desktop::tests::test_user_state(), config, argv[2])
+            : shell::run_main_window(config, argv[1]);
     if (shown.is_error()) {
         std::fprintf(stderr, "webkit_page_run: %s\n", shown.error().text().c_str());
         return 1;

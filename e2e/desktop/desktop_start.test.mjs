@@ -1,6 +1,6 @@
-// The real program under Xvfb with openbox: signs in at the local provider through its login window, shows the
-// main window with its menus and the page of the UI layer, toggles full screen and shows About from the menus,
-// and exits 0 as soon as the window closes, even while its site-icon downloads wait on a host that never answers.
+// The real program under Xvfb with openbox: signs in at the local provider through its login window (listening on
+// the redirect server alone meanwhile), shows the main window with its menus and the page of the UI layer while
+// listening on nothing, toggles full screen and shows About from the menus, and exits 0 as soon as the window closes, even while its site-icon downloads wait on a host that never answers.
 // A screenshot is kept in e2e/artifacts/.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -13,7 +13,7 @@ import { promisify } from 'node:util';
 
 import {
   filesUnder,
-  loopbackPortsOf,
+  listeningSocketsOf,
   signInToMainWindow,
   startDesktopWorld,
   startProgramFor,
@@ -95,6 +95,12 @@ test('the program signs in, shows its window, menus and page, and exits 0 when c
   world.env.QM_TEST_ICON_ORIGIN = silent.origin;
   const program = startProgramFor(t, world, buildDir);
 
+  // While the login window shows, the program listens on the sign-in's redirect server alone.
+  await waitForWindow(world, program.child.pid, /./);
+  const signingIn = await listeningSocketsOf(program.child.pid);
+  assert.equal(signingIn.length, 1, signingIn.join(', '));
+  assert.match(signingIn[0], /^tcp 127\.0\.0\.1:\d+$/);
+
   const main = await signInToMainWindow(world, program.child.pid, 'Ann Example');
   const { xdotool } = world.display;
   await xdotool('windowactivate', '--sync', main);
@@ -122,8 +128,8 @@ test('the program signs in, shows its window, menus and page, and exits 0 when c
   await mkdir(artifacts, { recursive: true });
   await world.display.screenshot(path.join(artifacts, 'desktop-main-window.png'));
 
-  const [pagePort] = await loopbackPortsOf(program.child.pid);
-  assert.ok(pagePort, 'the page channel listens on 127.0.0.1');
+  // The window's page talks to the program through the web view's own channels: nothing listens.
+  await until(async () => (await listeningSocketsOf(program.child.pid)).length === 0, 'no listening socket', 10000);
 
   // Closing the main window ends the program at once, successfully, with the home page's icon downloads still
   // waiting on the silent host and more of them queued.
@@ -135,15 +141,12 @@ test('the program signs in, shows its window, menus and page, and exits 0 when c
   const lingered = Date.now() - closed;
   assert.ok(lingered < 1000, `the program ended ${lingered} ms after its window closed`);
 
-  // Nothing the program or its web views left behind holds the page's address or a token in a URL, and what
-  // they made in the per-user folders is the user's alone.
-  const address = `127.0.0.1:${pagePort}`;
-  const traces = [Buffer.from(address), Buffer.from(address, 'utf16le')];
+  // Nothing the program or its web views left behind holds a token in a URL, and what they made in the per-user
+  // folders is the user's alone.
   for (const sub of ['data', 'cache', 'config', 'runtime']) {
     for (const entry of await filesUnder(path.join(world.home, sub))) {
       if (entry.file) {
         const bytes = await readFile(entry.path);
-        for (const trace of traces) assert.equal(bytes.indexOf(trace), -1, `${entry.path} holds the page address`);
         assert.doesNotMatch(bytes.toString('latin1'), /[?&]t=[0-9a-f]{64}/, `${entry.path} holds a page token`);
       }
       if (sub === 'data' && (entry.file || entry.folder)) {

@@ -6,7 +6,6 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  loopbackPortsOf,
   signInToMainWindow,
   startDesktopWorld,
   startProgramFor,
@@ -45,7 +44,7 @@ test('a second start hands over to the running program, or says it is already ru
   assert.equal(lines.length, 1, third.output());
   assert.match(lines[0], / F zelvora_desktop_free::main::main\|>\|already running/);
 
-  // The first program still answers: it runs, and its page channel listens.
+  // The first program still runs, its window shown.
   assert.equal(first.child.exitCode, null);
-  assert.ok((await loopbackPortsOf(first.child.pid)).length > 0, 'the page channel still listens');
+  assert.ok((await windowsOf(world, first.child.pid)).includes(main), 'the first window is still there');
 });

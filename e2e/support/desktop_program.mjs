@@ -1,12 +1,13 @@
 // The real desktop program against the local OpenID provider, under a private X display: what the desktop test
 // and the start-up benchmark share. Nothing leaves 127.0.0.1: the proxies point at a closed loopback port.
-import { spawn } from 'node:child_process';
-import { lstat, mkdtemp, mkdir, readdir, readFile, readlink, rm } from 'node:fs/promises';
+import { execFile, spawn } from 'node:child_process';
+import { lstat, mkdtemp, mkdir, readdir, readFile, rm } from 'node:fs/promises';
 import net from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
 import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
 
 import { startVirtualDisplay, until } from './virtual_display.mjs';
 
@@ -179,21 +180,29 @@ export async function signInToMainWindow(world, pid, login) {
   return waitForWindow(world, pid, /^Zelvora$/);
 }
 
-/** The TCP ports the process listens on at 127.0.0.1 (read from /proc, no tool needed). */
-export async function loopbackPortsOf(pid) {
-  const inodes = new Set();
-  for (const fd of await readdir(`/proc/${pid}/fd`).catch(() => [])) {
-    const target = await readlink(`/proc/${pid}/fd/${fd}`).catch(() => '');
-    const match = /^socket:\[(\d+)\]$/.exec(target);
-    if (match) inodes.add(match[1]);
+/** What the process and the processes it started listen on, TCP or UDP, as `ss` lists them ("tcp 127.0.0.1:4321"). */
+export async function listeningSocketsOf(pid) {
+  const family = new Set([pid]);
+  for (let grew = true; grew; ) {
+    grew = false;
+    for (const entry of await readdir('/proc')) {
+      if (!/^\d+$/.test(entry) || family.has(Number(entry))) continue;
+      const stat = await readFile(`/proc/${entry}/stat`, 'utf8').catch(() => '');
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (family.has(parent)) {
+        family.add(Number(entry));
+        grew = true;
+      }
+    }
   }
-  const ports = [];
-  for (const line of (await readFile(`/proc/${pid}/net/tcp`, 'utf8')).split('\n').slice(1)) {
-    const fields = line.trim().split(/\s+/);
-    const [address, port] = (fields[1] ?? '').split(':');
-    if (address === '0100007F' && fields[3] === '0A' && inodes.has(fields[9])) ports.push(parseInt(port, 16));
-  }
-  return ports;
+  const { stdout } = await promisify(execFile)('ss', ['-H', '-l', '-n', '-p', '-t', '-u']);
+  return stdout
+    .split('\n')
+    .filter((line) => [...line.matchAll(/pid=(\d+),/g)].some((m) => family.has(Number(m[1]))))
+    .map((line) => {
+      const [protocol, , , , local] = line.trim().split(/\s+/);
+      return `${protocol} ${local}`;
+    });
 }
 
 /** Every file and folder under `folder`, with its mode and content (files only). */

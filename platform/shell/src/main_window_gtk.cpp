@@ -13,6 +13,7 @@
 #include "menu_bar_gtk.hpp"
 #include "shell/proxy_settings.hpp"
 #include "web_view_gtk.hpp"
+#include "web_view_transport_gtk.hpp"
 
 namespace shell {
 
@@ -196,10 +197,13 @@ void describe_menu(GtkWidget* menu_bar, std::string& out) {
 
 }  // namespace
 
-base::Result<std::unique_ptr<MainWindow>> MainWindow::open(const DesktopConfig& config, std::string_view url) {
+namespace {
+
+// The window with its web view, before anything is loaded in it.
+base::Result<std::unique_ptr<MainWindow::State>> build_window(const DesktopConfig& config) {
     if (!ensure_gtk())
         return base::Error("Cannot open the display for the main window");
-    auto state = std::make_unique<State>();
+    auto state = std::make_unique<MainWindow::State>();
     state->menu = config.menu_bar;
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     state->window = window;
@@ -216,11 +220,11 @@ base::Result<std::unique_ptr<MainWindow>> MainWindow::open(const DesktopConfig& 
 
     GtkAccelGroup* accelerators = gtk_accel_group_new();
     gtk_window_add_accel_group(GTK_WINDOW(window), accelerators);
-    State* raw_state = state.get();
+    MainWindow::State* raw_state = state.get();
     state->menu_bar = build_menu_bar(config.menu_bar, accelerators,
                                      [raw_state](const MenuItem& item) { run_action(*raw_state, item); });
     g_object_unref(accelerators);
-    // The page's address carries the channel's token: nothing of this view may reach the disk.
+    // A page's address may carry the HTTP channel's token: nothing of this view may reach the disk.
     state->web_view = create_web_view(std::nullopt, proxy_settings_from_environment());
 
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
@@ -233,10 +237,28 @@ base::Result<std::unique_ptr<MainWindow>> MainWindow::open(const DesktopConfig& 
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), raw_state);
     g_signal_connect(state->web_view, "decide-policy", G_CALLBACK(on_decide_policy), raw_state);
 
+    return state;
+}
+
+void show_window(MainWindow::State& state) {
+    gtk_widget_show_all(state.window);
+    gtk_widget_grab_focus(state.web_view);
+    g_open_window = &state;
+}
+
+}  // namespace
+
+base::Result<std::unique_ptr<MainWindow>> MainWindow::open(const DesktopConfig& config, std::string_view url) {
+    auto state = TRY(build_window(config));
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(state->web_view), std::string(url).c_str());
-    gtk_widget_show_all(window);
-    gtk_widget_grab_focus(state->web_view);
-    g_open_window = raw_state;
+    show_window(*state);
+    return std::unique_ptr<MainWindow>(new MainWindow(std::move(state)));
+}
+
+base::Result<std::unique_ptr<MainWindow>> MainWindow::open(const DesktopConfig& config, WebViewTransport& page) {
+    auto state = TRY(build_window(config));
+    show_page(page, WEBKIT_WEB_VIEW(state->web_view));
+    show_window(*state);
     return std::unique_ptr<MainWindow>(new MainWindow(std::move(state)));
 }
 
@@ -287,6 +309,12 @@ std::string MainWindow::describe_menu_bar() const {
 
 base::Result<void> run_main_window(const DesktopConfig& config, std::string_view url) {
     auto window = TRY(MainWindow::open(config, url));
+    gtk_main();
+    return {};
+}
+
+base::Result<void> run_main_window(const DesktopConfig& config, WebViewTransport& page) {
+    auto window = TRY(MainWindow::open(config, page));
     gtk_main();
     return {};
 }

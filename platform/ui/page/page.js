@@ -1,6 +1,7 @@
-// The page side of the UI layer: applies edit batches from the event stream, runs evals, and posts events and
-// eval results back in order. It builds every node with the DOM API, so text stays text. The page's policy runs
-// only scripts that carry `nonce`: this one, and the inline scripts it builds for the UI, which it signs.
+// The page side of the UI layer: applies edit batches from the program, runs evals, and posts events and eval
+// results back in order. It builds every node with the DOM API, so text stays text. The page's policy runs only
+// scripts that carry `nonce`: this one, and the inline scripts it builds for the UI, which it signs. With a
+// `token` the page talks to the loopback HTTP channel, without one through the web view's message handlers.
 function uiPage(token, nonce) {
   "use strict";
   const SVG = "http://www.w3.org/2000/svg";
@@ -13,10 +14,13 @@ function uiPage(token, nonce) {
   let sequence = 0;
   let queue = [];
   let posting = false;
+  const lostAfterFailures = 3; // failed posts in a row before the page says it lost the program
+  let lostNotice = null;
 
-  // What a click starts (a submit, a checkbox's change) is raised later in the same task, so a click's post waits
-  // for the task's end and they travel together instead of waiting for each other's answer. Anything else goes at
-  // once: a task queued behind the page's next frame would hold a keystroke for that frame's layout and paint.
+  // Over HTTP, what a click starts (a submit, a checkbox's change) is raised later in the same task, so a click's
+  // post waits for the task's end and they travel together instead of waiting for each other's answer. Anything
+  // else goes at once: a task queued behind the page's next frame would hold a keystroke for that frame's layout
+  // and paint. The window's channel takes every post at once, in order, without waiting for an answer.
   const afterTask = new MessageChannel();
   afterTask.port1.onmessage = () => send();
 
@@ -24,22 +28,54 @@ function uiPage(token, nonce) {
     queue.push(message);
     if (posting) return;
     posting = true;
-    if (message[0] === "e" && message[3] === "click") afterTask.port2.postMessage(null);
-    else send();
+    const click = message[0] === "e" && message[3] === "click";
+    if (channel.inOrder || !click) send();
+    else afterTask.port2.postMessage(null);
   }
 
-  // One post at a time keeps the order; what queued meanwhile goes in the next one.
+  // One post at a time keeps the order; what queued meanwhile goes in the next one. A post that fails goes again,
+  // ahead of what queued since (the program ignores events it already had); while none gets through the page
+  // says that it lost the program.
   async function send() {
+    let failures = 0;
     while (queue.length) {
-      const body = JSON.stringify(queue);
+      const messages = queue;
       queue = [];
       try {
-        await fetch("/post?t=" + token, { method: "POST", body, headers: { "Content-Type": "text/plain" } });
+        await channel.post(JSON.stringify(messages));
+        failures = 0;
+        showLost(false);
       } catch (error) {
-        console.error("ui: post failed", error);
+        queue = messages.concat(queue);
+        failures += 1;
+        if (failures === lostAfterFailures) {
+          console.error("ui: the program does not answer", error);
+          showLost(true);
+        }
+        await new Promise((resolve) => setTimeout(resolve, Math.min(25 * 2 ** failures, 2000)));
       }
     }
     posting = false;
+  }
+
+  // Outside the body, which belongs to the program's tree.
+  function showLost(lost) {
+    if (!lost) {
+      if (lostNotice) lostNotice.remove();
+      lostNotice = null;
+      return;
+    }
+    if (lostNotice) return;
+    lostNotice = document.createElement("div");
+    lostNotice.id = "ui-lost-program";
+    lostNotice.setAttribute("role", "alert");
+    // Over the page, but every click goes through to it: what the user does is kept and sent later.
+    lostNotice.style.cssText =
+      "position:fixed;top:0;left:0;right:0;z-index:2147483647;padding:8px;pointer-events:none;" +
+      "background:#b00020;color:#fff;font:14px sans-serif;text-align:center";
+    lostNotice.textContent =
+      "Lost the connection to the program. What you do here is kept and sent when it answers again.";
+    document.documentElement.appendChild(lostNotice);
   }
 
   function valueOf(element) {
@@ -213,16 +249,49 @@ function uiPage(token, nonce) {
   document.addEventListener("scroll", queueViewports, { capture: true, passive: true });
   window.addEventListener("resize", queueViewports);
 
-  // The stream opens at once, while the document is still being read; what arrives before the body exists waits.
+  // The loopback HTTP channel: posts, and one Server-Sent Events stream for what the program sends.
+  function httpChannel() {
+    return {
+      async post(body) {
+        const headers = { "Content-Type": "text/plain" };
+        const response = await fetch("/post?t=" + token, { method: "POST", body, headers });
+        if (!response.ok) throw new Error(`the post was answered ${response.status}`);
+      },
+      open(deliver) {
+        const stream = new EventSource("/events?t=" + token);
+        stream.onmessage = (event) => deliver(JSON.parse(event.data));
+      },
+    };
+  }
+
+  // The web view's own channels: message handlers up, and the program runs uiReceive(message) in the page to
+  // send down.
+  function viewChannel() {
+    const handlers = window.webkit.messageHandlers;
+    return {
+      // The view's messages arrive in the order sent, so each goes at once, and the page need not wait for an
+      // answer (a round trip that can take a frame); a handler that is gone throws.
+      inOrder: true,
+      post(body) {
+        handlers.uiPost.postMessage(body).catch(() => {});
+      },
+      open(deliver) {
+        Object.defineProperty(window, "uiReceive", { value: deliver });
+        handlers.uiConnect.postMessage("");
+      },
+    };
+  }
+
+  const channel = token ? httpChannel() : viewChannel();
+
+  // The channel opens at once, while the document is still being read; what arrives before the body exists waits.
   function start() {
     const early = [];
     let ready = false;
-    const stream = new EventSource("/events?t=" + token);
-    stream.onmessage = (event) => {
-      const message = JSON.parse(event.data);
+    channel.open((message) => {
       if (ready) receive(message);
       else early.push(message);
-    };
+    });
     const begin = () => {
       reset();
       ready = true;

@@ -1,5 +1,7 @@
 #include "ui/page_channel.hpp"
 
+#include "ui/page_document.hpp"
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -13,10 +15,6 @@
 
 namespace ui {
 
-namespace detail {
-std::string_view page_script();
-}
-
 namespace {
 
 constexpr std::size_t kMaxPostBytes = 64 * 1024 * 1024;
@@ -24,13 +22,6 @@ constexpr std::size_t kMaxPostBytes = 64 * 1024 * 1024;
 // `length` hexadecimal digits from the system's random source.
 base::Result<std::string> random_hex(std::size_t length) {
     return os::random_text(length, "0123456789abcdef");
-}
-
-// Only scripts carrying the nonce of the page's response run: the page script, and the inline scripts it inserts
-// for the UI. Inline event attributes, "javascript:" addresses and scripts from anywhere else never do. The UI's
-// evals (sent down the token-guarded channel) need 'unsafe-eval'.
-std::string content_security_policy(const std::string& nonce) {
-    return "script-src 'nonce-" + nonce + "' 'unsafe-eval'; object-src 'none'; base-uri 'none'";
 }
 
 // Compares without an early exit, so the time taken says nothing about the token.
@@ -80,13 +71,6 @@ struct PageChannel::Impl {
         return true;
     }
 
-    [[nodiscard]] std::string page(const std::string& nonce) const {
-        std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script nonce=\"" + nonce + "\">";
-        html += detail::page_script();
-        html += "\nuiPage(\"" + token + "\", \"" + nonce + "\");</script></head><body></body></html>";
-        return html;
-    }
-
     void open_stream(httplib::Response& response) {
         std::uint64_t mine = 0;
         {
@@ -132,17 +116,16 @@ base::Result<std::unique_ptr<PageChannel>> PageChannel::start(Callbacks callback
         return httplib::Server::HandlerResponse::Handled;
     });
     routes.Get("/", [self](const httplib::Request&, httplib::Response& response) {
-        // A nonce of its own for each page served: one seen in an earlier page signs nothing in this one.
-        const auto nonce = random_hex(32);
-        if (nonce.is_error()) {
+        auto document = page_document(self->token);
+        if (document.is_error()) {
             response.status = 500;
             return;
         }
         response.set_header("Cache-Control", "no-store");
-        response.set_header("Content-Security-Policy", content_security_policy(nonce.value()));
+        response.set_header("Content-Security-Policy", document.value().content_security_policy);
         // Sent as a sized stream, which cpp-httplib never compresses: it would compress a whole body with brotli
         // at its slowest setting, costing the page about 15 ms on the server to save microseconds on loopback.
-        auto html = std::make_shared<const std::string>(self->page(nonce.value()));
+        auto html = std::make_shared<const std::string>(std::move(document.value().html));
         response.set_content_provider(html->size(), "text/html; charset=utf-8",
                                       [html](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                                           return sink.write(html->data() + offset, length);

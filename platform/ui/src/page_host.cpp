@@ -6,11 +6,11 @@ namespace ui {
 
 namespace {
 
-// The channel exists before the runtime (the runtime sends through it), so it starts with a forwarding sink.
+// The runtime exists before the transport that calls into it, so it sends through a forwarding sink.
 class ForwardTransport final : public Transport {
 public:
-    void send(std::string message) override { channel->send(std::move(message)); }
-    PageChannel* channel = nullptr;
+    void send(std::string message) override { transport->send(std::move(message)); }
+    PageTransport* transport = nullptr;
 };
 
 struct Owned {
@@ -21,33 +21,34 @@ struct Owned {
 
 }  // namespace
 
-base::Result<std::unique_ptr<PageHost>> PageHost::start(Node (*root)(), Dispatcher& dispatcher) {
+base::Result<std::unique_ptr<PageHost>> PageHost::start(Node (*root)(), Dispatcher& dispatcher,
+                                                        const PageTransport::Open& open) {
     auto owned = std::make_shared<Owned>(root, dispatcher);
     std::weak_ptr<Owned> weak = owned;
-    // Jobs reach the runtime only while it lives; the server threads never touch it.
-    PageChannel::Callbacks callbacks{[weak, &dispatcher] {
-                                         dispatcher.post([weak] {
-                                             if (auto live = weak.lock())
-                                                 live->runtime.page_connected();
-                                         });
-                                     },
-                                     [weak, &dispatcher](std::string body) {
-                                         dispatcher.post([weak, body = std::move(body)] {
-                                             if (auto live = weak.lock())
-                                                 live->runtime.receive(body);
-                                         });
-                                     }};
-    auto channel = TRY(PageChannel::start(std::move(callbacks)));
-    owned->transport.channel = channel.get();
+    // Jobs reach the runtime only while it lives; the transport's threads never touch it.
+    PageTransport::Callbacks callbacks{[weak, &dispatcher] {
+                                           dispatcher.post([weak] {
+                                               if (auto live = weak.lock())
+                                                   live->runtime.page_connected();
+                                           });
+                                       },
+                                       [weak, &dispatcher](std::string body) {
+                                           dispatcher.post([weak, body = std::move(body)] {
+                                               if (auto live = weak.lock())
+                                                   live->runtime.receive(body);
+                                           });
+                                       }};
+    auto transport = TRY(open(std::move(callbacks)));
+    owned->transport.transport = transport.get();
     std::unique_ptr<PageHost> host(new PageHost());
-    host->channel_ = std::move(channel);
+    host->transport_ = std::move(transport);
     host->runtime_ = std::shared_ptr<Runtime>(owned, &owned->runtime);
     return host;
 }
 
 PageHost::~PageHost() {
-    // The server stops first, so nothing posts for a runtime that is going away.
-    channel_.reset();
+    // The transport stops first, so nothing posts for a runtime that is going away.
+    transport_.reset();
     runtime_.reset();
 }
 

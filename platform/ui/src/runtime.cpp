@@ -203,7 +203,9 @@ void RuntimeImpl::page_connected() {
         finish_pass();
         return;
     }
-    // A reloaded page starts empty: evals sent to the old one get no answer, the tree is sent again.
+    // A reloaded page starts empty and numbers its events from 1 again: evals sent to the old one get no answer,
+    // the tree is sent again.
+    ack_ = 0;
     auto evals = std::move(evals_);
     evals_.clear();
     for (auto& [id, done] : evals)
@@ -241,6 +243,9 @@ void RuntimeImpl::receive(std::string_view body) {
     }
     for (auto& message : *messages) {
         if (auto* event = std::get_if<PageEvent>(&message)) {
+            // A post the page sent again because its answer was lost: its events were handled.
+            if (event->sequence != 0 && event->sequence <= ack_)
+                continue;
             dispatch_event(event->element, std::move(event->event), event->sequence);
         } else {
             auto& answer = std::get<EvalAnswer>(message);

@@ -10,6 +10,7 @@
 #include <base/result.hpp>
 
 #include "shell/menu.hpp"
+#include "shell/web_view_transport.hpp"
 #include "shell/window_icon.hpp"
 
 namespace shell {
@@ -34,6 +35,8 @@ class MainWindow {
 public:
     // Opens and shows the window with the page at `url`. An error when no display can be opened.
     static base::Result<std::unique_ptr<MainWindow>> open(const DesktopConfig& config, std::string_view url);
+    // Opens it with the page of `page`, which talks to the program through the view's own channels.
+    static base::Result<std::unique_ptr<MainWindow>> open(const DesktopConfig& config, WebViewTransport& page);
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -61,8 +64,10 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// Opens the main window and runs GTK's main loop on the calling (main) thread until the window closes.
+// Opens the main window (with the page at `url`, or the page of `page`) and runs GTK's main loop on the calling
+// (main) thread until the window closes.
 base::Result<void> run_main_window(const DesktopConfig& config, std::string_view url);
+base::Result<void> run_main_window(const DesktopConfig& config, WebViewTransport& page);
 
 // Asks the main window to close, which ends the main loop; callable from any thread, nothing without a window.
 void close_main_window();

@@ -6,24 +6,20 @@
 #include <string>
 
 #include "base/result.hpp"
-#include "ui/runtime.hpp"
+#include "ui/page_transport.hpp"
 
 namespace ui {
 
-// The one transport: a loopback HTTP server on 127.0.0.1 and a free port. GET /?t=TOKEN serves the page,
-// GET /events?t=TOKEN is the page's one Server-Sent Events stream (edit batches, evals), POST /post?t=TOKEN
+// The transport of the headless host: a loopback HTTP server on 127.0.0.1 and a free port. GET /?t=TOKEN serves the
+// page, GET /events?t=TOKEN is the page's one Server-Sent Events stream (edit batches, evals), POST /post?t=TOKEN
 // carries the page's events and eval results in order. Only requests with the per-run 256-bit token, a Host of
 // 127.0.0.1:port and, for posts, an Origin of http://127.0.0.1:port are served. The page runs only scripts signed
 // with a nonce drawn for it: its own and the inline scripts the UI renders. A post over 64 MiB, sized or
 // chunked, is answered 413 and read no further.
-class PageChannel final : public Transport {
+class PageChannel final : public PageTransport {
 public:
-    struct Callbacks {
-        std::function<void()> connected;               // a page opened its event stream
-        std::function<void(std::string body)> posted;  // one post of the page
-    };
-
-    // Callbacks run on the server's threads; hand them to the UI thread.
+    // `connected` runs when a page opens its event stream. Callbacks run on the server's threads; hand them to the UI
+    // thread.
     [[nodiscard]] static base::Result<std::unique_ptr<PageChannel>> start(Callbacks callbacks);
     ~PageChannel() override;
     PageChannel(const PageChannel&) = delete;

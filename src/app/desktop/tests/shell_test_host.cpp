@@ -3,32 +3,18 @@
 // until killed. The signed-in user comes from QM_TEST_USER_NAME, QM_TEST_USER_EMAIL and QM_TEST_USER_PICTURE;
 // the tests give it a temporary LOCALAPPDATA and loopback icon and picture servers.
 
-#include <cstdlib>
 #include <iostream>
 #include <string_view>
 
 #include "app/common/shared/close_window.hpp"
 #include "app/common/shared/ui_state.hpp"
 #include "app/desktop/app_root.hpp"
+#include "app/desktop/tests/test_user.hpp"
 #include "app/desktop/tests/toast_test_page.hpp"
-#include "qm_logger/logger.hpp"
 #include "ui/headless_host.hpp"
 
-namespace {
-
-std::string env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    qm_logger::set_logger_config({.company = "QUILLMORE",
-                                  .application = "zelvora-desktop-free",
-                                  .log_file = std::nullopt,
-                                  .output_mode = 0,
-                                  .min_level = qm_logger::kInfo});
+    app::desktop::tests::configure_test_logger();
     const std::string_view first = argc > 1 ? argv[1] : "";
     auto host = ui::HeadlessHost::start(first == "--toast" ? app::desktop::tests::toast_test_page : app::desktop::App);
     if (!host) {
@@ -36,12 +22,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto& runtime = (*host)->runtime();
-    runtime.provide_root_context(app::common::shared::UIState{.app_name = "zelvora-desktop-free",
-                                                              .app_version = "0.1.0",
-                                                              .user_id = "test-user",
-                                                              .user_email = env("QM_TEST_USER_EMAIL"),
-                                                              .user_picture = env("QM_TEST_USER_PICTURE"),
-                                                              .user_name = env("QM_TEST_USER_NAME")});
+    runtime.provide_root_context(app::desktop::tests::test_user_state());
     // No window here: a logout's close request is reported instead.
     runtime.provide_root_context(app::common::shared::CloseWindow{[] { std::cerr << "close-window" << std::endl; }});
     if (!first.empty() && first != "--toast")

@@ -1,6 +1,9 @@
 #include "app/startup/desktop_launch.hpp"
 
+#include <unistd.h>
+
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -69,6 +72,48 @@ ui::Node contact_form_probe() {
         ui::html::p().on_mounted([window](const ui::Event&) { ui::spawn(judge_emails(window)); })("probe"));
 }
 
+// What the program heard from the page in the window, and what it listened on meanwhile.
+std::vector<std::string> g_heard;
+std::string g_listening;
+
+// The sockets this process listens on (TCP or UDP), as `ss` lists them.
+std::string listening_sockets() {
+    const std::string owner = "pid=" + std::to_string(getpid()) + ",";
+    std::string found;
+    FILE* ss = popen("ss -H -l -n -p -t -u", "r");
+    if (ss == nullptr)
+        return "ss did not run";
+    char line[1024];
+    while (std::fgets(line, sizeof line, ss) != nullptr) {
+        if (std::string_view(line).find(owner) != std::string_view::npos)
+            found += line;
+    }
+    pclose(ss);
+    return found;
+}
+
+// A click and a typed value, raised in the page as the browser raises them for a person; the eval's answer comes
+// after the events it raised, in the same order of posts.
+ui::Task<> click_and_type(common::shared::CloseWindow window) {
+    const auto done = co_await ui::eval(
+        "document.getElementById('press').click();"
+        "const field = document.getElementById('field');"
+        "for (const value of ['I', 'In', 'Initech']) {"
+        " field.value = value; field.dispatchEvent(new InputEvent('input', {bubbles: true})); }");
+    if (done.is_error())
+        g_heard.push_back("eval failed: " + done.error().text());
+    g_listening = listening_sockets();
+    window.close();
+}
+
+ui::Node input_probe() {
+    using namespace ui::html;
+    const auto window = ui::consume_context<common::shared::CloseWindow>();
+    return div()(button().id("press").on_click([](const ui::Event&) { g_heard.push_back("click"); })("Press"),
+                 input().id("field").on_input([](const ui::Event& e) { g_heard.push_back("input:" + e.value); }),
+                 p().on_mounted([window](const ui::Event&) { ui::spawn(click_and_type(window)); })("probe"));
+}
+
 // Closes the window after a while, so a page that never mounts fails the test instead of hanging it.
 class CloseGuard {
 public:
@@ -121,6 +166,20 @@ TEST(DesktopLaunch, the_web_view_holds_the_contact_forms_email_field_to_its_patt
     ASSERT_TRUE(g_email_verdicts.has_value()) << "the page never answered";
     ASSERT_TRUE(g_email_verdicts->has_value()) << g_email_verdicts->error().text();
     EXPECT_EQ(g_email_verdicts->value(), (std::vector<bool>{false, false, true}));
+}
+
+// The page reaches the program through the web view's own channels: what a person does arrives, in order, and the
+// program listens on no socket for it.
+TEST(DesktopLaunch, the_page_reaches_the_program_through_the_web_view_with_no_listening_socket) {
+    shell::testing::use_virtual_display();
+    shell::DesktopConfig config;
+    config.window.title = "Transport test";
+    {
+        CloseGuard guard;
+        ASSERT_TRUE(launch_desktop(input_probe, common::shared::UIState{}, config).has_value());
+    }
+    EXPECT_EQ(g_heard, (std::vector<std::string>{"click", "input:I", "input:In", "input:Initech"}));
+    EXPECT_EQ(g_listening, "");
 }
 
 }  // namespace
