@@ -79,10 +79,10 @@ struct ListOutput {
 };
 
 // The list's search: a blank text runs no query and keeps the rows shown; a failed query is logged, shown in a
-// caution toast and keeps them too. The search box stores its text trimmed, so a blank one is empty. The first
-// rows come first, where they read quickly, so a search matching thousands shows its first screen while the rest
-// are read; a search they all fit is done then. First rows are never shown as the whole answer: the list says
-// that the rest is read, and that it is missing when that read fails; a blank search reads the rest of the rows
+// caution toast (until a read succeeds) and keeps them too. The search box stores its text trimmed, so a blank one is
+// empty. The first rows come first, where they read quickly, so a search matching thousands shows its first screen
+// while the rest are read; a search they all fit is done then. First rows are never shown as the whole answer: the list
+// says that the rest is read, and that it is missing when that read fails; a blank search reads the rest of the rows
 // shown. A search made stale by the next keystroke is interrupted, and its task never resumes: nothing of it is
 // shown or logged.
 template <typename List>
@@ -101,6 +101,8 @@ ui::Task<bool> load_rows(std::string search, std::string user_id, ListOutput<typ
             state.given_up.search = search;
         } else {
             const bool all = first->size() < kFirstRows;
+            // A failure that an earlier read reported is over.
+            qm_toast::hide_toast(out.toast);
             out.rows.set(std::move(first).value());
             state.cut_short = all ? std::nullopt : std::optional<std::string>(search);
             out.note.set(
@@ -124,6 +126,7 @@ ui::Task<bool> load_rows(std::string search, std::string user_id, ListOutput<typ
         }
         co_return false;
     }
+    qm_toast::hide_toast(out.toast);
     out.rows.set(std::move(found).value());
     state.cut_short.reset();
     out.note.set(ListNote{});

@@ -309,11 +309,12 @@ TEST(ContactList, the_first_rows_are_never_shown_as_the_whole_list) {
     EXPECT_EQ(test_support::shown_toast(*page).kind, "text-bg-warning");
     EXPECT_THAT(test_support::shown_toast(*page).message, ::testing::HasSubstr("no such table: contact"));
 
-    // Clearing the box then reads the rest again.
+    // Clearing the box then reads the rest again, and the failure is over.
     page->input(search, "");
     page->settle();
     EXPECT_EQ(last_name(300), "Person 300");
     EXPECT_EQ(note(), "");
+    EXPECT_EQ(test_support::shown_toast(*page), test_support::ShownToast{});
 }
 
 TEST(ContactForm, add_then_edit_from_the_list) {
