@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include "app/startup/desktop_services.hpp"
 #include "app/startup/init_ui.hpp"
 #include "app/startup/user_folder_lock.hpp"
@@ -22,6 +24,9 @@ int main() {
     (void)global_sec_const::sign_in_settings();
     // Whatever the program and the helpers of its web views write is the user's alone.
     ::umask(S_IRWXG | S_IRWXO);
+    // A write past a file-size limit then fails (EFBIG) and is reported with the file's name, instead of ending
+    // the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     qm_logger::set_logger_config({"QUILLMORE", "zelvora-desktop-free", std::nullopt, 0, qm_logger::kWarning});
     // A second start on this session shows the running program's window instead of a second one.
     if (shell::claim_single_instance(kApplicationId) == shell::InstanceRole::HandedOver)

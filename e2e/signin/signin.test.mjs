@@ -201,6 +201,8 @@ describe('sign-in against the test provider', () => {
           refused.result.error);
         // One attempt: the ports stay held, so asking again would only repeat it.
         assert.equal(refused.stderr.split('Unable to start local server').length - 1, 1, refused.stderr);
+        // No line about a port that was never tried.
+        assert.ok(!refused.stderr.includes('Could not initialize localserver'), refused.stderr);
 
         // The provider takes a loopback redirect on any port for a native client.
         const any = writeSettings(home, { provider, clientId: PUBLIC_CLIENT_ID, ports: [...ports, 0] });

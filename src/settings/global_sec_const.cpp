@@ -59,7 +59,9 @@ base::Result<std::optional<std::string>> read_owner_only_file(const std::filesys
         return std::optional<std::string>();
     if (file.is_error() && !refused)
         return file.error().with_prefix("Cannot read the setting file: ");
-    if (refused || file.value().owner != ::geteuid() || (file.value().mode & (S_IRWXG | S_IRWXO)) != 0) {
+    if (refused)
+        return base::Error("The setting file " + path.string() + " is not a regular file");
+    if (file.value().owner != ::geteuid() || (file.value().mode & (S_IRWXG | S_IRWXO)) != 0) {
         return base::Error("The setting file " + path.string() +
                            " must be a file of yours that no one else may read or write (chmod 600)");
     }

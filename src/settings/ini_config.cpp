@@ -30,6 +30,8 @@ vo_redi_zivir::FileCache build_file_cache() {
         end_program_with(qm_logger::error_line(qm_logger::kFatal, "zelvora_desktop_free::ini_config", "FILE_CACHE",
                                                [] { return std::string("Cannot open file cache."); }));
     }
+    // No download of this run has started yet: a partial file there is what an earlier run left when it ended.
+    vo_redi_zivir::remove_partial_downloads(*folder);
     return vo_redi_zivir::FileCache{.folder = folder.release_value()};
 }
 

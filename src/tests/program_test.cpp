@@ -3,10 +3,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +31,8 @@ struct ProgramRun {
     std::string standard_error;
 };
 
-// Runs the program in `folder` with only the given environment; with a file-size limit (in blocks of 512 bytes,
-// the signal of a write past it ignored) it finds the disk full.
+// Runs the program in `folder` with only the given environment; with a file-size limit (in blocks of 512 bytes)
+// it finds the disk full, the signal of a write past the limit left as the system sets it.
 ProgramRun run_program(const std::filesystem::path& folder, const std::vector<std::string>& environment,
                        std::optional<int> file_size_limit = std::nullopt) {
     const std::filesystem::path errors =
@@ -47,8 +50,7 @@ ProgramRun run_program(const std::filesystem::path& folder, const std::vector<st
     std::string program = ZELVORA_PROGRAM;
     std::vector<std::string> arguments{program};
     if (file_size_limit) {
-        arguments = {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f " + std::to_string(*file_size_limit) + "; exec \"$0\"",
-                     program};
+        arguments = {"/usr/bin/prlimit", "--fsize=" + std::to_string(*file_size_limit * 512), program};
     }
     // A start-up that hangs ends after a minute, with status 124.
     arguments.insert(arguments.begin(), {"/usr/bin/timeout", "--kill-after=5", "60"});
@@ -58,12 +60,21 @@ ProgramRun run_program(const std::filesystem::path& folder, const std::vector<st
     argv.push_back(nullptr);
     pid_t pid = 0;
     ProgramRun run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+    // Whatever this test process does with SIGXFSZ, the program starts with the system's default.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     std::ifstream in(errors);
     run.standard_error.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     std::filesystem::remove(errors);
@@ -129,19 +140,17 @@ TEST_F(ProgramTest, a_profile_database_that_cannot_be_opened_is_named_in_a_fatal
          file},
         {"a folder in its place", [&] { std::filesystem::create_directory(file); }, file},
         {"a full disk", [] {}, file, 4},
-        // Files where the per-user folder and the fallback folder "db" should be: no database folder can be made.
+        // A file where the database folder should be: it cannot be made, and none is made elsewhere.
         {"no folder",
          [&] {
-             std::filesystem::remove_all(data);
-             std::ofstream(data) << "x";
-             std::ofstream(home_ / "db") << "x";
+             std::filesystem::remove_all(db_folder);
+             std::ofstream(db_folder) << "x";
          },
-         home_ / "db"},
+         db_folder},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(data);
-        std::filesystem::remove(home_ / "db");
         std::filesystem::create_directories(db_folder);
         c.arrange();
         const auto before =
@@ -159,6 +168,60 @@ TEST_F(ProgramTest, a_profile_database_that_cannot_be_opened_is_named_in_a_fatal
         } else if (std::filesystem::exists(file)) {
             EXPECT_EQ(std::filesystem::last_write_time(file), before);
         }
+        EXPECT_FALSE(std::filesystem::exists(home_ / "db")) << "nothing in the current folder";
+    }
+}
+
+// Every path below the folder, with its size for files.
+std::vector<std::string> contents(const std::filesystem::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        found.push_back(entry.path().string() +
+                        (entry.is_regular_file() ? " " + std::to_string(entry.file_size()) : std::string()));
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Without a per-user folder of the user's own, anything saved would go where others may read, swap or delete it:
+// the start ends at once with one line naming the folder and why, writing nothing anywhere.
+TEST_F(ProgramTest, without_a_per_user_folder_of_its_own_the_start_ends_with_one_line_and_writes_nothing) {
+    const std::filesystem::path blocker = home_ / "blocker";
+    std::ofstream(blocker) << "a file where the data folder should be";
+    struct Case {
+        const char* name;
+        std::filesystem::path local_app_data;
+        std::string folder;  // the per-user folder the line names
+        std::string why;
+        std::function<bool()> arrange = [] { return true; };
+    };
+    const std::filesystem::path others = home_ / "others";
+    const Case cases[] = {
+        {"it cannot be made", blocker / "data", (blocker / "data" / "zelvora-desktop-free").string(),
+         "Not a directory"},
+        {"no home, so under the current folder", "data", "data/zelvora-desktop-free", "under the current folder"},
+        {"another user owns it", others, (others / "zelvora-desktop-free").string(), "belongs to another user",
+         [&] {
+             std::filesystem::create_directories(others / "zelvora-desktop-free");
+             // Only root can give a folder away.
+             return ::geteuid() == 0 && ::chown((others / "zelvora-desktop-free").c_str(), 65534, 65534) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.arrange()) {
+            std::cerr << "skipped: " << c.name << " (needs root)\n";
+            continue;
+        }
+        const std::vector<std::string> before = contents(home_);
+        const ProgramRun run = run_program(home_, environment(c.local_app_data));
+        EXPECT_EQ(run.status, 1);
+        const std::string expected =
+            " F zelvora_desktop_free::main::main|>|No per-user folder: cannot use '" + c.folder + "': ";
+        const auto at = run.standard_error.find(expected);
+        ASSERT_NE(at, std::string::npos) << run.standard_error;
+        EXPECT_NE(run.standard_error.find(c.why, at), std::string::npos) << run.standard_error;
+        EXPECT_EQ(std::count(run.standard_error.begin(), run.standard_error.end(), '\n'), 1) << run.standard_error;
+        EXPECT_EQ(contents(home_), before) << "nothing written";
     }
 }
 

@@ -4,9 +4,11 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <type_traits>
 
 namespace qm_dbutils {
@@ -104,6 +106,14 @@ std::string immutable_uri(const std::string& path) {
     return "file:" + qm_string_utils::percent_encode(path, "/") + "?immutable=1";
 }
 
+// Whether the file's write-ahead log is absent or empty, so that the file alone holds every committed save.
+bool holds_no_log(const std::string& path) {
+    struct stat info {};
+    if (::stat((path + "-wal").c_str(), &info) != 0)
+        return errno == ENOENT;
+    return info.st_size == 0;
+}
+
 }  // namespace
 
 base::Result<std::unique_ptr<Connection>> Connection::open(const std::string& path, OpenMode mode) {
@@ -114,10 +124,16 @@ base::Result<std::unique_ptr<Connection>> Connection::open(const std::string& pa
     if (::access(path.c_str(), W_OK) == 0)
         return open_as(path, path, SQLITE_OPEN_READWRITE, mode);
     auto reader = open_as(path, path, SQLITE_OPEN_READONLY, mode);
-    // On a read-only disk the log's index file cannot be made; read the file as it stands, which nobody can
-    // change while the disk refuses writes.
-    if (reader.is_error() && (reader.error().code() & 0xff) == SQLITE_CANTOPEN)
+    if (reader.is_error() && (reader.error().code() & 0xff) == SQLITE_CANTOPEN) {
+        // On a read-only disk the log's index file cannot be made. The file as it stands holds every save only
+        // when the log is empty: a program that ended without closing leaves its last saves in the log.
+        if (!holds_no_log(path)) {
+            return base::Error("cannot open '" + path + "': its latest saves are in '" + path +
+                                   "-wal', which cannot be read while its folder cannot be written",
+                               SQLITE_CANTOPEN);
+        }
         return open_as(path, immutable_uri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, mode);
+    }
     return reader;
 }
 
@@ -125,7 +141,7 @@ base::Result<std::unique_ptr<Connection>> Connection::open_as(const std::string&
                                                               int flags, OpenMode mode) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(target.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
-    std::unique_ptr<Connection> connection(new Connection(db));
+    std::unique_ptr<Connection> connection(new Connection(db, path));
     if (rc != SQLITE_OK) {
         if (db == nullptr)
             return base::Error("cannot open '" + path + "': " + sqlite3_errstr(rc), rc);
@@ -158,6 +174,9 @@ Connection::~Connection() {
 
 base::Error Connection::error(std::string_view context) const {
     std::string text(context);
+    // A refused write says which file refused it, as every other database message does.
+    if (text.empty() && (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_READONLY)
+        text = "cannot write '" + path_ + "'";
     if (!text.empty())
         text += ": ";
     text += sqlite3_errmsg(db_);

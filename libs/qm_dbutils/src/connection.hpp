@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -81,12 +82,14 @@ private:
     // Opens `target` (the path, or a URI for it) with `flags`; errors name `path`.
     static base::Result<std::unique_ptr<Connection>> open_as(const std::string& path, const std::string& target,
                                                              int flags, OpenMode mode);
-    explicit Connection(sqlite3* db) : db_(db), opened_at_(std::chrono::steady_clock::now()) {}
+    Connection(sqlite3* db, std::string path)
+        : db_(db), path_(std::move(path)), opened_at_(std::chrono::steady_clock::now()) {}
     [[nodiscard]] base::Error error(std::string_view context) const;
     // The prepared statement of `sql`, from the cache or prepared now and kept.
     [[nodiscard]] base::Result<sqlite3_stmt*> prepare(std::string_view sql) const;
 
     sqlite3* db_;
+    std::string path_;  // as opened, for the messages
     std::chrono::steady_clock::time_point opened_at_;
     mutable std::unordered_map<std::string, Cached, TextHash, std::equal_to<>> statements_;
     mutable std::uint64_t runs_ = 0;

@@ -6,14 +6,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -131,6 +136,125 @@ TEST(SqliteAdapterDisk, a_read_only_disk_shows_what_is_stored_and_a_save_says_wh
         ASSERT_TRUE(saved.is_error());
         EXPECT_THAT(saved.error().text(), HasSubstr("readonly"));
     }
+}
+
+// The exit status of a child process that could not see a folder as read-only.
+constexpr int kNoReadOnlyDisk = 77;
+
+bool write_text(const char* path, const std::string& text) {
+    std::ofstream out(path);
+    out << text;
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+// Makes the folder a read-only disk for this process alone: a read-only bind mount in a mount namespace of its
+// own, which refuses writes to root as well. An ordinary user gets the namespace with a user namespace of its own.
+bool see_read_only(const fs::path& folder) {
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(CLONE_NEWNS) != 0) {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !write_text("/proc/self/setgroups", "deny") ||
+            !write_text("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+            !write_text("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
+            return false;
+    }
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+           ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0 &&
+           ::access(folder.c_str(), W_OK) != 0;
+}
+
+// The exit status of `run` in a child process; with `read_only`, one that sees the folder as a read-only disk.
+int in_child(const std::function<int()>& run, const fs::path* read_only = nullptr) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (read_only != nullptr && !see_read_only(*read_only))
+            std::_Exit(kNoReadOnlyDisk);
+        std::_Exit(run());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A program that commits three items and ends without closing the database: its saves stay in the log.
+[[noreturn]] void commit_three_and_end(const fs::path& folder) {
+    auto db = SQLiteAdapter::open("shop", folder.string(), providers());
+    for (const char* id : {"a", "b", "c"}) {
+        if (!db || db->execute("INSERT INTO item (id, note) VALUES (?, 'saved');", {std::string(id)}).is_error())
+            std::_Exit(1);
+    }
+    std::_Exit(0);
+}
+
+TEST(SqliteAdapterDisk, saves_left_in_the_log_are_shown_or_the_file_is_refused_on_a_read_only_disk) {
+    struct Case {
+        const char* name;
+        bool keep_log_index;  // the -shm file of the program that ended
+    };
+    for (const Case c : {Case{"with the log's index", true}, Case{"without the log's index", false}}) {
+        SCOPED_TRACE(c.name);
+        const TemporaryFolder temp;
+        const fs::path folder = temp.path() / "db";
+        fs::create_directories(folder);
+        const fs::path file = shop_file(folder);
+        ASSERT_EQ(in_child([&]() -> int { commit_three_and_end(folder); }), 0);
+        ASSERT_GT(fs::file_size(file.string() + "-wal"), 0U) << "the saves are in the log";
+        if (!c.keep_log_index)
+            fs::remove(file.string() + "-shm");
+
+        // 0: all three shown; 3: refused, naming the file and its latest saves.
+        const int status = in_child(
+            [&] {
+                auto db = SQLiteAdapter::open("shop", folder.string(), providers());
+                if (db.is_error()) {
+                    std::fprintf(stderr, "%s\n", db.error().text().c_str());
+                    const std::string& text = db.error().text();
+                    const bool named = text.find("'" + file.string() + "'") != std::string::npos &&
+                                       text.find("latest saves") != std::string::npos;
+                    return named ? 3 : 2;
+                }
+                auto count = db->fetch_optional("SELECT count(*) AS n FROM item;");
+                if (!count || !count->has_value())
+                    return 2;
+                std::fprintf(stderr, "items shown: %lld\n",
+                             static_cast<long long>((*count)->get<std::int64_t>("n").value()));
+                return (*count)->get<std::int64_t>("n").value() == 3 ? 0 : 1;
+            },
+            &folder);
+        if (status == kNoReadOnlyDisk)
+            GTEST_SKIP() << "this system lets no process see a folder as a read-only disk (no mount namespace)";
+        EXPECT_TRUE(status == 0 || status == 3) << "older data shown as if it were all (status " << status << ")";
+        if (c.keep_log_index) {
+            EXPECT_EQ(status, 0) << "the log is read through its index";
+        }
+    }
+}
+
+TEST(SqliteAdapterDisk, a_save_refused_by_a_read_only_disk_names_the_file) {
+    const TemporaryFolder temp;
+    const fs::path folder = temp.path() / "db";
+    {
+        auto db = SQLiteAdapter::open("shop", folder.string(), providers());
+        ASSERT_TRUE(db.has_value()) << db.error().text();
+    }
+    const fs::path file = shop_file(folder);
+    const int status = in_child(
+        [&] {
+            auto db = SQLiteAdapter::open("shop", folder.string(), providers());
+            if (db.is_error())
+                return 2;
+            auto saved = db->execute("INSERT INTO item (id, note) VALUES ('b', 'lost');");
+            if (saved.has_value())
+                return 1;
+            std::fprintf(stderr, "%s\n", saved.error().text().c_str());
+            return saved.error().text().find("'" + file.string() + "'") != std::string::npos ? 0 : 1;
+        },
+        &folder);
+    if (status == kNoReadOnlyDisk)
+        GTEST_SKIP() << "this system lets no process see a folder as a read-only disk (no mount namespace)";
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -152,13 +152,9 @@ base::Result<RedirectListener> listen_for_auth_code(const std::vector<std::uint6
         else
             log_verbose("Cannot start server at '" + address(ports[i]) + "'");
     }
-    if (!bound && !ports.empty()) {
-        qm_logger::log(qm_logger::kError, kModule, kFunction, [&] {
-            return "Could not initialize localserver to redirect requests. Last try with default port 0 '" +
-                   std::to_string(ports.front()) + "'";
-        });
+    // The last try goes without a line of its own: the failure below names the ports held.
+    if (!bound && !ports.empty())
         bound = try_bind(ports.front());
-    }
     if (!bound) {
         qm_logger::log(qm_logger::kError, kModule, kFunction, [] {
             return std::string("Unable to start local server to receive redirections. Must exits now!");

@@ -7,6 +7,8 @@
 
 #include "http_download.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <iomanip>
 #include <sstream>
 #include <system_error>
@@ -38,6 +40,22 @@ std::string quoted(const fs::path& path) {
     std::ostringstream text;
     text << std::quoted(path.string());
     return text.str();
+}
+
+// ".", a cache file's name (a digest), "." and the six characters mkstemp chose: how a download names the file
+// that takes its body until it is complete.
+bool is_partial_download(std::string_view file_name) {
+    constexpr std::size_t kDigestLength = 86;
+    constexpr std::size_t kUniqueLength = 6;
+    const auto digest_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; };
+    if (file_name.size() != 1 + kDigestLength + 1 + kUniqueLength || file_name.front() != '.' ||
+        file_name[1 + kDigestLength] != '.')
+        return false;
+    const std::string_view digest = file_name.substr(1, kDigestLength);
+    const std::string_view unique = file_name.substr(2 + kDigestLength);
+    return std::all_of(digest.begin(), digest.end(), digest_char) &&
+           std::all_of(unique.begin(), unique.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 }  // namespace
@@ -79,6 +97,20 @@ base::Result<std::string> read_cached_file(const std::string& path) {
 base::Result<void> download_file_async(const fs::path& local_path, std::string_view url,
                                        std::optional<std::string_view> token) {
     return download(local_path, url, token, DownloadSettings{});
+}
+
+void remove_partial_downloads(std::string_view folder) {
+    std::error_code code;
+    for (fs::directory_iterator entry(folder, code), end; !code && entry != end; entry.increment(code)) {
+        if (!is_partial_download(entry->path().filename().string()))
+            continue;
+        std::error_code removed;
+        if (!fs::remove(entry->path(), removed) && removed) {
+            qm_logger::log(kError, kModule, "remove_partial_downloads", [&] {
+                return "Cannot remove the partial download " + quoted(entry->path()) + ": " + removed.message();
+            });
+        }
+    }
 }
 
 base::Result<void> invalidate_cache(std::string_view folder, std::string_view name) {

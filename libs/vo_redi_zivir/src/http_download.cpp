@@ -65,7 +65,8 @@ bool is_redirect(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-// A file next to the target that takes the body and is renamed over the target only when complete.
+// A file next to the target that takes the body and is renamed over the target only when complete. Its name is
+// the one remove_partial_downloads looks for, so what a crash leaves goes at the next start.
 class PartialFile {
 public:
     static base::Result<PartialFile> create(const fs::path& target) {

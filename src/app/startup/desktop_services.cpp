@@ -22,8 +22,9 @@ namespace {
 
 using qm_oauth_login::oauth_tokens::OAuthToken;
 
-std::string per_user_folder_or_current() {
-    return web_view_data_folder(qm_common::local_app_data_path(ini_config::APP_NAME.get()));
+// The per-user folder, which the start made before anything else (lock_user_folder).
+std::string per_user_folder() {
+    return qm_common::local_app_data_location(ini_config::APP_NAME.get());
 }
 
 // The settings texts are read here, on first use; a missing one fails the sign-in with its own text.
@@ -35,7 +36,7 @@ base::Result<ClaimReader> sign_in(std::string_view app_name, const std::optional
     if (keys.is_error())
         return keys.error();
     auto token = std::make_shared<OAuthToken>(TRY(qm_oauth_login::oauth_easy::oauth_auto(
-        *settings, app_name, *keys, shell::gtk_login_window_factory(icon, per_user_folder_or_current()))));
+        *settings, app_name, *keys, shell::gtk_login_window_factory(icon, per_user_folder()))));
     return ClaimReader(
         [token](std::string_view claim) { return qm_oauth_login::oauth_tokens::user_claim(*token, claim); });
 }

@@ -63,8 +63,4 @@ shell::MenuBar main_menu_bar(std::string_view authors) {
     }};
 }
 
-std::string web_view_data_folder(const base::Result<std::string>& per_user_folder) {
-    return per_user_folder.has_value() ? per_user_folder.value() : std::string(".");
-}
-
 }  // namespace app::desktop

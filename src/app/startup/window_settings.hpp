@@ -9,9 +9,7 @@
 #include <shell/menu.hpp>
 #include <shell/monitors.hpp>
 
-#include <base/result.hpp>
-
-// The main window's settings as the start-up prepares them: size from the monitors, menu bar, data folder.
+// The main window's settings as the start-up prepares them: size from the monitors, menu bar.
 namespace app::desktop {
 
 inline constexpr std::string_view kWindowTitle = "Zelvora";
@@ -34,8 +32,5 @@ std::vector<std::string> split_authors(std::string_view authors);
 
 // Window, Edit and Help with their standard items; About shows the given authors.
 shell::MenuBar main_menu_bar(std::string_view authors);
-
-// Where the login window's web view keeps its data: the per-user folder, or "." when it cannot be made.
-std::string web_view_data_folder(const base::Result<std::string>& per_user_folder);
 
 }  // namespace app::desktop

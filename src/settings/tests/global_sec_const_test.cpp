@@ -111,8 +111,8 @@ TEST_F(Settings, missing_empty_or_exposed_settings_are_clear_errors) {
         {"readable by the group", std::nullopt, kKeysYaml, 0640, "no one else may read or write (chmod 600)"},
         {"writable by others", std::nullopt, kKeysYaml, 0602, "chmod 600"},
         // A pipe would keep the start-up waiting for a writer that never comes.
-        {"a pipe", std::nullopt, std::nullopt, 0600, "chmod 600", S_IFIFO},
-        {"a folder", std::nullopt, std::nullopt, 0700, "chmod 600", S_IFDIR},
+        {"a pipe", std::nullopt, std::nullopt, 0600, "token_keys is not a regular file", S_IFIFO},
+        {"a folder", std::nullopt, std::nullopt, 0700, "token_keys is not a regular file", S_IFDIR},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <latch>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -94,6 +95,26 @@ TEST(IniConfig, a_program_in_a_folder_named_tools_gets_the_per_user_folder_tools
     EXPECT_EQ(run.output,
               "tools\n" + (temporary.path() / "data" / "tools" / "cache").string() + "\nzelvora-desktop-free\n");
     EXPECT_TRUE(std::filesystem::is_directory(temporary.path() / "data" / "tools" / "cache"));
+}
+
+TEST(IniConfig, partial_downloads_left_by_an_earlier_run_go_when_the_cache_opens) {
+    const test_support::TemporaryFolder temporary;
+    const auto cache = temporary.path() / "data" / "tools" / "cache";
+    std::filesystem::create_directories(cache);
+    const std::string digest(86, 'A');
+    const std::string leftovers[] = {"." + digest + ".a1B2c3", ".Zx_-9" + std::string(81, 'q') + ".XYZ123"};
+    // Cache files, and whatever else only looks alike, stay.
+    const std::string kept[] = {digest, "." + digest + ".a1B2c", "." + digest + "-a1B2c3", ".notes.a1B2c3"};
+    for (const auto& names : {std::span<const std::string>(leftovers), std::span<const std::string>(kept)})
+        for (const std::string& name : names)
+            std::ofstream(cache / name) << "part of a body";
+
+    const auto run = run_probe_in(temporary.path() / "tools", temporary.path() / "data");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(cache / name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(cache / name)) << name;
 }
 
 TEST(IniConfig, a_file_cache_that_cannot_be_made_ends_the_program_with_the_fatal_line_last) {

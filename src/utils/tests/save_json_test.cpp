@@ -42,7 +42,7 @@ TEST(SaveJson, file_in_the_named_sub_folder_of_the_per_user_folder) {
     EXPECT_TRUE(std::filesystem::is_directory(settings));
 }
 
-TEST(SaveJson, folder_that_cannot_be_made_falls_back_to_the_current_folder) {
+TEST(SaveJson, folder_that_cannot_be_made_keeps_the_file_where_it_belongs) {
     ASSERT_TRUE(qm_logger::set_logger_config({.company = "QUILLMORE",
                                               .application = "zelvora-desktop-free",
                                               .log_file = std::nullopt,
@@ -57,7 +57,7 @@ TEST(SaveJson, folder_that_cannot_be_made_falls_back_to_the_current_folder) {
     qm_logger::flush_logger();
     const auto logged = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(json.path, std::filesystem::path(".") / "theme.json");
+    EXPECT_EQ(json.path, per_user / "blocked" / "theme.json");
     EXPECT_NE(logged.find(" E zelvora_desktop_free::utils::save_json::new|>|Error getting path "), std::string::npos)
         << logged;
 }

@@ -17,6 +17,12 @@ inline void show_toast(const ui::Signal<ToastState>& toast, std::string message,
     });
 }
 
+// What a page whose data could not be read shows: a caution with the reason, which names the file at fault.
+// Empty fields or lists alone would report the failure as if nothing were stored.
+inline void show_load_failure(const ui::Signal<ToastState>& toast, std::string message) {
+    show_toast(toast, std::move(message), ToastKind::Caution);
+}
+
 // The working toast: its wait text and a spinner.
 inline void show_working(const ui::Signal<ToastState>& toast) {
     toast.update([](ToastState& state) {

@@ -50,6 +50,10 @@ base::Result<void> download_file_async(const std::filesystem::path& local_path, 
 // program calls it when its window has closed, so that no download holds up its exit.
 void stop_downloads();
 
+// Deletes the partial downloads in the cache folder, which a program that ended during a download leaves behind
+// (hidden ".<cache file>.XXXXXX" files). Called when the cache opens, before any download of this run.
+void remove_partial_downloads(std::string_view folder);
+
 // Deletes `name`'s file, so the next get_local_file_path downloads it again. A missing file is an error.
 base::Result<void> invalidate_cache(std::string_view folder, std::string_view name);
 

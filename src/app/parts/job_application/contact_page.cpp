@@ -59,11 +59,17 @@ ui::Node field_group(const Field& field, const ui::Form<Contact>& form) {
 
 }  // namespace
 
-ui::Task<bool> load_contact(std::string contact_id, ui::Form<Contact> form) {
+ui::Task<bool> load_contact(std::string contact_id, ui::Form<Contact> form, ui::Signal<ToastState> toast) {
     if (qm_string_utils::trim(contact_id).empty())
         co_return false;
     auto found = co_await ui::background(&operations::contacts_op::get_contact, std::move(contact_id));
-    if (found.is_error() || !found.value())
+    if (found.is_error()) {
+        const std::string message = "Error retrieving contact. Error: " + found.error().text();
+        qm_logger::log(qm_logger::kError, kModule, "AddEditContact", [&] { return message; });
+        qm_toast::show_load_failure(toast, message);
+        co_return false;
+    }
+    if (!found.value())
         co_return false;
     form.reset(**found);
     co_return true;
@@ -87,7 +93,7 @@ ui::Node AddEditContactContent(const AddEditContactProps& props) {
     const auto record = ui::use_form(operations::contacts_op::new_contact(user_id));
     const auto toast = ui::use_signal(ToastState{});
     // Runs again when the page is reached with another id.
-    ui::use_resource<bool>(load_contact, props.contact_id, record);
+    ui::use_resource<bool>(load_contact, props.contact_id, record, toast);
 
     auto contact_form = form().id("ContactForm").on_submit([user_id, record, toast](const ui::Event&) {
         ui::spawn(contact_form_action(user_id, record, toast));

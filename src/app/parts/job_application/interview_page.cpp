@@ -108,13 +108,14 @@ ui::Handler set_action(ui::Signal<InterviewFormAction> action, InterviewFormActi
 }  // namespace
 
 ui::Task<bool> load_job_interviews(std::string job_id, std::string user_id, InterviewList interviews,
-                                   ChangedInterviews changed_interviews) {
+                                   ChangedInterviews changed_interviews, Toast toast) {
     if (qm_string_utils::trim(job_id).empty())
         co_return false;
     auto loaded = co_await ui::background(&operations::interview_op::select_interviews_by_job, job_id, user_id);
     if (loaded.is_error()) {
-        qm_logger::log(qm_logger::kError, kModule, kJobFunction,
-                       [&] { return "Error retrieving interviews. Error: " + loaded.error().text(); });
+        const std::string message = "Error retrieving interviews. Error: " + loaded.error().text();
+        qm_logger::log(qm_logger::kError, kModule, kJobFunction, [&] { return message; });
+        qm_toast::show_load_failure(toast, message);
         co_return false;
     }
     auto shown =
@@ -125,7 +126,7 @@ ui::Task<bool> load_job_interviews(std::string job_id, std::string user_id, Inte
 }
 
 ui::Task<bool> load_interview_by_id(std::string interview_id, InterviewList interviews,
-                                    ChangedInterviews changed_interviews) {
+                                    ChangedInterviews changed_interviews, Toast toast) {
     qm_logger::log(qm_logger::kVerbose, kModule, kByIdFunction,
                    [&] { return "Inside Async. Interview: " + interview_id; });
     if (qm_string_utils::trim(interview_id).empty())
@@ -139,9 +140,10 @@ ui::Task<bool> load_interview_by_id(std::string interview_id, InterviewList inte
         return "Returned from db Ok(Some(" + dot::orm::interviews::diagnostic_form(**loaded) + "))";
     });
     if (loaded.is_error()) {
-        qm_logger::log(qm_logger::kError, kModule, kByIdFunction, [&] {
-            return "Error retrieving interview ID '" + interview_id + "'. Error: " + loaded.error().text();
-        });
+        const std::string message =
+            "Error retrieving interview ID '" + interview_id + "'. Error: " + loaded.error().text();
+        qm_logger::log(qm_logger::kError, kModule, kByIdFunction, [&] { return message; });
+        qm_toast::show_load_failure(toast, message);
         co_return false;
     }
     if (!loaded.value())
@@ -180,7 +182,7 @@ ui::Node EditInterviewsContent(const EditInterviewsProps& props) {
     const auto toast = ui::use_signal(ToastState{});
     const auto& guard = ui::use_hook([] { return app::common::WriteGuard(); });
     // A new job id at a later render (the page reached for another job) loads that job.
-    ui::use_resource<bool>(load_job_interviews, props.job_id, user_id, interviews, changed_interviews);
+    ui::use_resource<bool>(load_job_interviews, props.job_id, user_id, interviews, changed_interviews, toast);
 
     std::vector<ui::Node> forms;
     for (std::size_t position = 0; position < interviews.get().size(); ++position)
@@ -224,12 +226,12 @@ ui::Node EditInterviewContentById(const EditInterviewByIdProps& props) {
     const auto& guard = ui::use_hook([] { return app::common::WriteGuard(); });
     // A new id at a later render (the page reached for another interview) loads that one.
     ui::use_resource<bool>(
-        [](std::string id, InterviewList list, ChangedInterviews changed) {
+        [](std::string id, InterviewList list, ChangedInterviews changed, Toast shown) {
             qm_logger::log(qm_logger::kVerbose, kModule, kByIdFunction,
                            [&] { return "Inside Resource. Interview: " + id; });
-            return load_interview_by_id(std::move(id), list, changed);
+            return load_interview_by_id(std::move(id), list, changed, shown);
         },
-        props.interview_id, interviews, changed_interviews);
+        props.interview_id, interviews, changed_interviews, toast);
 
     return div().cls("form-container mt-4")(
         form()

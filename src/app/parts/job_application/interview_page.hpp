@@ -34,12 +34,12 @@ ui::Node EditInterviewContentById(const EditInterviewByIdProps& props);
 
 // The stored interviews of the user's job; they replace the page's list, followed by the interviews of the job
 // the page added that the load did not read (interview_edits::after_load), which alone keep their marks. A blank
-// id loads nothing.
+// id loads nothing; a failed read is logged and shown in the toast.
 ui::Task<bool> load_job_interviews(std::string job_id, std::string user_id, InterviewList interviews,
-                                   ChangedInterviews changed_interviews);
+                                   ChangedInterviews changed_interviews, ui::Signal<qm_toast::ToastState> toast);
 // The same for the one interview of the by-id page; an id that names none leaves the page as it is.
 ui::Task<bool> load_interview_by_id(std::string interview_id, InterviewList interviews,
-                                    ChangedInterviews changed_interviews);
+                                    ChangedInterviews changed_interviews, ui::Signal<qm_toast::ToastState> toast);
 
 // The task behind both pages' submit: Add appends a new interview of the job (the jobs page only); Save stores
 // every changed interview one after another, each in its turn at the page's guard, and reports the outcome in

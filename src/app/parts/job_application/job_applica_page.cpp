@@ -54,10 +54,17 @@ std::optional<std::string> picked_contact(const std::string& value) {
     return value;
 }
 
-ui::Task<bool> load_picker_contacts(std::string user_id, ui::Signal<std::vector<Contact>> contacts) {
+// Logged, and shown: the form would otherwise look like one of a job that has nothing stored.
+void report_load_failure(const ui::Signal<ToastState>& toast, const std::string& message) {
+    log_error(message);
+    qm_toast::show_load_failure(toast, message);
+}
+
+ui::Task<bool> load_picker_contacts(std::string user_id, ui::Signal<std::vector<Contact>> contacts,
+                                    ui::Signal<ToastState> toast) {
     auto found = co_await find_contacts("", std::move(user_id));
     if (found.is_error()) {
-        log_error("Error retrieving contacts. Error: " + found.error().text());
+        report_load_failure(toast, "Error retrieving contacts. Error: " + found.error().text());
         co_return false;
     }
     contacts.set(found.release_value());
@@ -175,12 +182,13 @@ std::string salary_text(const std::optional<double>& salary) {
     return text;
 }
 
-ui::Task<bool> load_job_application(std::string job_id, Record record, ui::Signal<std::string> raw_job) {
+ui::Task<bool> load_job_application(std::string job_id, Record record, ui::Signal<std::string> raw_job,
+                                    ui::Signal<ToastState> toast) {
     if (qm_string_utils::trim(job_id).empty())
         co_return false;
     auto stored = co_await ui::background(&operations::job_apps_op::get_job_application, std::move(job_id));
     if (stored.is_error()) {
-        log_error("Error retrieving job applications. Error: " + stored.error().text());
+        report_load_failure(toast, "Error retrieving job applications. Error: " + stored.error().text());
         co_return false;
     }
     if (stored->record) {
@@ -243,9 +251,9 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
         record.reset(new_job_application(user_id));
         raw_job.set(std::string());
     }
-    const auto contacts_load = ui::use_resource<bool>(load_picker_contacts, user_id, contacts);
+    const auto contacts_load = ui::use_resource<bool>(load_picker_contacts, user_id, contacts, toast);
     // Runs again when the form is reached with another id.
-    ui::use_resource<bool>(load_job_application, props.job_id, record, raw_job);
+    ui::use_resource<bool>(load_job_application, props.job_id, record, raw_job, toast);
 
     const JobApplication& shown = record.get();
     const std::vector<Contact>& picker_contacts = contacts.get();

@@ -31,9 +31,9 @@ double read_salary(std::string_view text);
 std::string salary_text(const std::optional<double>& salary);
 
 // Loads the stored job `job_id` into the form: its record and its posting text (trimmed), each only when stored.
-// A blank id loads nothing. True when something was loaded.
+// A blank id loads nothing. True when something was loaded; a failure is logged and shown in the toast.
 ui::Task<bool> load_job_application(std::string job_id, ui::Form<JobApplication> record,
-                                    ui::Signal<std::string> raw_job);
+                                    ui::Signal<std::string> raw_job, ui::Signal<qm_toast::ToastState> toast);
 
 // The save the submit starts: the record and posting text as they are at the submit, as the user `user_id`,
 // written once the saves of the same job submitted before it are done (its turn at `guard`); then the toast, and

@@ -1,22 +1,31 @@
 #include "app/parts/job_application/list_page.hpp"
 
 #include "qm_string_utils/string_utils.hpp"
+#include "qm_toast/toast.hpp"
 #include "ui/html.hpp"
 #include "ui/windowed.hpp"
 
 namespace app::parts::job_application::list_page {
 
-ui::Node list_layout(const ui::Signal<std::string>& search, ui::Node header, std::size_t count,
-                     const std::function<ui::Node(std::size_t)>& row) {
+ui::Node list_layout(const ui::Signal<std::string>& search, const ListNote& note, ui::Node header, std::size_t count,
+                     const std::function<ui::Node(std::size_t)>& row, const ui::Signal<qm_toast::ToastState>& toast) {
     using namespace ui::html;
-    return div().cls("container mt-4")(
-        div().cls("row mb-5")(div().cls("col-md-6")(
-            input()
-                .cls("form-control")
-                .attr("placeholder", "Start typing to search ...")
-                .on_input([search](const ui::Event& e) { search.set(std::string(qm_string_utils::trim(e.value))); }))),
-        div().cls("table-responsive-sm")(
-            table().cls("table table-bordered")(thead()(std::move(header)), ui::windowed(tbody(), count, row, "tr"))));
+    auto search_row = div().cls("row mb-5")(div().cls("col-md-6")(
+        input()
+            .cls("form-control")
+            .attr("placeholder", "Start typing to search ...")
+            .on_input([search](const ui::Event& e) { search.set(std::string(qm_string_utils::trim(e.value))); })));
+    // Beside the search box, after it, so that the table keeps its place (and its scroll) as the note comes and
+    // goes.
+    if (!note.text.empty())
+        search_row(div().cls("col-md-6")(div()
+                                             .id("list-note")
+                                             .cls(note.failed ? "alert alert-warning mb-0" : "form-text")
+                                             .attr("role", "status")(note.text)));
+    return div().cls("container mt-4")(std::move(search_row),
+                                       div().cls("table-responsive-sm")(table().cls("table table-bordered")(
+                                           thead()(std::move(header)), ui::windowed(tbody(), count, row, "tr"))),
+                                       ui::component(qm_toast::Toast, qm_toast::ToastProps{toast}));
 }
 
 }  // namespace app::parts::job_application::list_page

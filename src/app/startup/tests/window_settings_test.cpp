@@ -76,11 +76,5 @@ TEST(WindowSettings, menu_bar_has_window_edit_and_help_with_the_about_metadata) 
     EXPECT_EQ(bar.submenus[2].items[0].about, (shell::AboutMetadata{"Zelvora", "0.1.0", "0.1", {"A", "B"}}));
 }
 
-TEST(WindowSettings, data_folder_falls_back_to_the_current_folder) {
-    EXPECT_EQ(web_view_data_folder(std::string("/home/u/.local/share/zelvora-desktop-free")),
-              "/home/u/.local/share/zelvora-desktop-free");
-    EXPECT_EQ(web_view_data_folder(base::Error("Permission denied")), ".");
-}
-
 }  // namespace
 }  // namespace app::desktop

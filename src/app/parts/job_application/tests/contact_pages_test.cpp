@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include "app_databases.hpp"
 #include "operations/contacts_op.hpp"
 #include "routed_page.hpp"
+#include "seed_sql.hpp"
 #include "shown_toast.hpp"
 #include "ui/html.hpp"
 
@@ -261,6 +263,58 @@ TEST(ContactList, a_search_typed_while_the_whole_list_is_read_shows_only_its_own
         page->settle();
         EXPECT_EQ(list.names(), (std::vector<std::string>{"Person 001", "Person 002"}));
     }
+}
+
+// The first hundred rows stand for the whole list only while the rest are read, and the list says so: clearing
+// the box then reads the rest, and a read of the rest that fails leaves the list saying that it is cut short.
+TEST(ContactList, the_first_rows_are_never_shown_as_the_whole_list) {
+    ASSERT_TRUE(test_support::job_search_database()
+                    .execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                             "INSERT INTO contact (contact_id, user_id, contact_name) "
+                             "SELECT 'cut' || i, 'cut-u1', printf('Person %03d', i) FROM n;")
+                    .has_value());
+    auto page = open("/usr/contact_list", "cut-u1");
+    const ListPage list{*page};
+    const DomNode& search = page->first(by_attribute("placeholder", "Start typing to search ..."));
+    const auto note = [&] { return page->has("list-note") ? page->text("list-note") : std::string(); };
+    // The last name shown with the screen scrolled to the end of a list of `count` rows.
+    const auto last_name = [&](std::size_t count) {
+        list.scroll(static_cast<long>(count) * 41, count);
+        page->dispatcher().run_all();
+        return list.names().back();
+    };
+    const auto show_first_rows = [&](std::string text) {
+        page->input(search, std::move(text));
+        page->workers().run_oldest();
+        page->dispatcher().run_all();
+        ASSERT_EQ(page->workers().pending(), 1U) << "the whole list is being read";
+        EXPECT_EQ(last_name(100), "Person 100");
+        EXPECT_EQ(note(), "The first 100 rows are shown while the rest are read.");
+    };
+
+    // 1. The box cleared while the whole list is read: the rows shown stay, and so the rest of them is read.
+    ASSERT_NO_FATAL_FAILURE(show_first_rows("person"));
+    page->input(search, "");
+    page->settle();
+    EXPECT_EQ(last_name(300), "Person 300");
+    EXPECT_EQ(note(), "");
+
+    // 2. The read of the rest fails: the list says that it is cut short, and the toast says why.
+    ASSERT_NO_FATAL_FAILURE(show_first_rows("pers"));
+    test_support::run_sql("ALTER TABLE contact RENAME TO contact_away;");
+    page->settle();
+    test_support::run_sql("ALTER TABLE contact_away RENAME TO contact;");
+    EXPECT_EQ(last_name(100), "Person 100");
+    EXPECT_EQ(note(), "Only the first 100 rows are shown: the rest could not be read.");
+    EXPECT_EQ(test_support::shown_toast(*page).kind, "text-bg-warning");
+    EXPECT_THAT(test_support::shown_toast(*page).message, ::testing::HasSubstr("no such table: contact"));
+
+    // Clearing the box then reads the rest again, and the failure is over.
+    page->input(search, "");
+    page->settle();
+    EXPECT_EQ(last_name(300), "Person 300");
+    EXPECT_EQ(note(), "");
+    EXPECT_EQ(test_support::shown_toast(*page), test_support::ShownToast{});
 }
 
 TEST(ContactForm, add_then_edit_from_the_list) {
