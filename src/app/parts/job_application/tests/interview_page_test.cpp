@@ -227,6 +227,25 @@ TEST_F(InterviewPages, an_interview_added_before_the_first_load_ends_stays_and_i
     EXPECT_EQ(query("SELECT interview_date AS v FROM interview ORDER BY 1;"), "2024-03-01;2024-06-01");
 }
 
+// The first load may read a new interview's save and answer after the user corrected it: the correction stays,
+// marked for the next save.
+TEST_F(InterviewPages, a_correction_made_after_saving_a_new_interview_outlives_a_slow_first_load) {
+    InterviewPage page(job_interviews_root);
+    page.press_submit("➕ Add Interview");
+    page.set_date(0, "2024-06-01");
+    page.press_submit("Save");
+    page.harness().workers().run_newest();  // the save, before the first load reads
+    page.harness().dispatcher().run_all();
+    EXPECT_EQ(page.toast(), shown("text-bg-success", "Interview successfuly saved (Code: 1)"));
+    page.set_date(0, "2024-07-01");
+    page.settle();
+    ASSERT_EQ(page.forms().size(), 1U);
+    EXPECT_EQ(page.date_value(0), "2024-07-01");
+    page.save("Save");
+    EXPECT_EQ(page.toast(), shown("text-bg-success", "Interview successfuly saved (Code: 1)"));
+    EXPECT_EQ(query("SELECT interview_date AS v FROM interview;"), "2024-07-01");
+}
+
 TEST_F(InterviewPages, a_save_that_found_none_of_its_interviews_takes_its_working_toast_away) {
     stored_interview("i1", "j1", "2024-03-01", {"a"});
     stored_interview("i2", "j2", "2024-03-02", {});

@@ -73,7 +73,8 @@ protected:
         const auto rows = ProfilePage::db().fetch_all(
             "SELECT job_id, company, ini_date, end_date FROM job_history WHERE user_id = ? ORDER BY company;", {user});
         for (const auto& row : rows.value())
-            out.push_back({row.get<std::string>("job_id").value(), row.get<std::string>("company").value(),
+            out.push_back({without_own_prefix(row.get<std::string>("job_id").value()),
+                           row.get<std::string>("company").value(),
                            row.get<std::optional<std::string>>("ini_date").value(),
                            row.get<std::optional<std::string>>("end_date").value()});
         return out;
@@ -83,10 +84,17 @@ protected:
         ASSERT_TRUE(ProfilePage::db()
                         .execute("INSERT INTO job_history (job_id, user_id, job_title, company, city, state, "
                                  "ini_date, end_date) VALUES (?, ?, 'Engineer', ?, 'Austin', 'TX', ?, ?);",
-                                 {id, user, company, ini, end})
+                                 {own_ids() + id, user, company, ini, end})
                         .has_value());
     }
-    ProfilePage& open(FirstLoad load = FirstLoad::Ended) { return page.emplace(JobExperienceContent, user, load); }
+    // Job ids are unique across users: each test stores its entries under ids of its user's own.
+    std::string own_ids() const { return user + "/"; }
+    std::string without_own_prefix(const std::string& id) const {
+        return id.starts_with(own_ids()) ? id.substr(own_ids().size()) : id;
+    }
+    ProfilePage& open(FirstLoad load = FirstLoad::Ended) {
+        return page.emplace(leavable<JobExperienceContent>, user, load);
+    }
 
     void add_card() { page->press("add_job"); }
     void fill_required(std::size_t card, const std::string& company) {
@@ -185,7 +193,7 @@ TEST_F(ExperiencePage, a_save_and_a_delete_of_one_card_end_with_the_entry_gone_f
     for (const auto& order : test_support::kSaveAndDeleteOrders) {
         SCOPED_TRACE(order.name);
         user = test_support::new_profile_user();
-        store("held-" + user, "Acme", "2020-01", std::nullopt);
+        store("held", "Acme", "2020-01", std::nullopt);
         open();
         page->change("company", 0, "Acme Corp");
         save_and_delete(*this, *page, order, 0);
@@ -225,8 +233,8 @@ TEST_F(ExperiencePage, a_card_saved_before_the_first_load_reads_is_shown_once) {
 TEST_F(ExperiencePage, random_edits_deletes_and_saves_with_answers_in_any_order_end_as_the_page_shows) {
     ui::testing::run_seeds(1, 100, [&](std::uint32_t seed) {
         user = test_support::new_profile_user();
-        store(user + "-1", new_text(), "2020-01", std::nullopt);
-        store(user + "-2", new_text(), "2021-01", std::nullopt);
+        store("1", new_text(), "2020-01", std::nullopt);
+        store("2", new_text(), "2021-01", std::nullopt);
         open();
         std::mt19937 random(seed);
         interleave_rows(*this, *page, random);
