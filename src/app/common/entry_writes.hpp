@@ -44,27 +44,45 @@ inline ui::Task<std::vector<ui::Turns::Turn>> take_stored_turns(WriteGuard guard
 
 }  // namespace detail
 
-// Writes the entry as it is when its turn comes: after the writes of it asked for earlier on this page, and those
-// of its stored record (old key and new) from any page. Its mark goes only if no edit came after what it wrote;
-// the other live pages of the table take the stored record where they hold it unchanged.
+// What a form's save writes: the record as the user pressed Save, and the edits it held then.
+template <typename Record>
+struct Snapshot {
+    Record record;
+    std::uint64_t edits = 0;
+};
+
+template <typename Record>
+Snapshot<Record> snapshot(const WorkingCopy<Record>& copy, const std::string& key) {
+    const auto* entry = copy.find(key);
+    return entry == nullptr ? Snapshot<Record>{} : Snapshot<Record>{entry->record, entry->edits};
+}
+
+// Writes the entry as it is when its turn comes (a form's: as `pressed`): after the writes of it asked for earlier on
+// this page, and those of its stored record (old key and new) from any page. Its mark goes only if no edit came after
+// what it wrote; the other live pages of the table take the stored record where they hold it unchanged.
 template <typename Store>
-ui::Task<WriteAnswer> write_entry(WorkingCopy<typename Store::Record> copy, std::string key) {
+ui::Task<WriteAnswer> write_entry(WorkingCopy<typename Store::Record> copy, std::string key,
+                                  std::optional<Snapshot<typename Store::Record>> pressed = std::nullopt) {
     using Record = typename Store::Record;
     const WriteGuard guard = kProgramWrites.peek();
     const auto entry_turn = co_await guard.turn(copy.entry_turn(key));
     const auto* entry = copy.find(key);
     if (entry == nullptr)
         co_return WriteAnswer{};
-    const Record record = entry->record;
+    const Record record = pressed ? pressed->record : entry->record;
     const auto previous = entry->stored;
-    const auto edits = entry->edits;
+    const auto edits = pressed ? pressed->edits : entry->edits;
     const std::string target = Store::key_of(record);
     std::vector<std::string> touched{copy.stored_turn(target)};
     if (previous)
         touched.push_back(copy.stored_turn(*previous));
     copy.start_write(key, target);
     const auto stored_turns = co_await detail::take_stored_turns(guard, std::move(touched));
-    const auto written = co_await ui::background(&Store::write, previous, record);
+    // The old key goes with the write, unless another entry has taken it since.
+    const auto replaced = previous && *previous != target && copy.held_by_other(key, *previous)
+                              ? std::optional<std::string>(target)
+                              : previous;
+    const auto written = co_await ui::background(&Store::write, replaced, record);
     if (!written) {
         copy.end_write(key, std::nullopt, edits);
         co_return WriteAnswer{WriteAnswer::End::Failed, 0, written.error().text()};
@@ -75,7 +93,7 @@ ui::Task<WriteAnswer> write_entry(WorkingCopy<typename Store::Record> copy, std:
     }
     copy.end_write(key, target, edits);
     for (const auto& other : WorkingCopy<Record>::others(copy)) {
-        if (previous && *previous != target && other.take_stored(*previous, record, target))
+        if (replaced && *replaced != target && other.take_stored(*replaced, record, target))
             continue;
         if (!other.take_stored(target, record, target) && other.belongs(record))
             other.add(record, target);
@@ -100,6 +118,11 @@ ui::Task<WriteAnswer> delete_entry(WorkingCopy<typename Store::Record> copy, std
     const Record record = entry->record;
     const std::string stored = *entry->stored;
     const auto stored_turn = co_await guard.turn(copy.stored_turn(stored));
+    // Another entry has taken its stored record since (a kind moved there): that record stays.
+    if (copy.held_by_other(key, stored)) {
+        copy.forget(key);
+        co_return WriteAnswer{WriteAnswer::End::Stored, 0, {}};
+    }
     const auto removed = co_await ui::background(&Store::remove, stored, record);
     if (!removed)
         co_return WriteAnswer{WriteAnswer::End::Failed, 0, removed.error().text()};

@@ -79,6 +79,14 @@ public:
         return std::nullopt;
     }
 
+    // Whether an entry other than `key` is stored as `stored`, or is being written there: a record that entry now
+    // stands for, which a write or delete of `key` must leave alone.
+    [[nodiscard]] bool held_by_other(const std::string& key, const std::string& stored) const {
+        return std::any_of(entries.peek().begin(), entries.peek().end(), [&](const auto& entry) {
+            return entry.key != key && (entry.stored == stored || entry.writing == stored);
+        });
+    }
+
     // A new entry, unchanged: an added one (not stored) or one read from the table (stored under `stored`).
     std::string add(Record record, std::optional<std::string> stored = std::nullopt) const {
         auto key = "e" + std::to_string(++shared_->last_key);

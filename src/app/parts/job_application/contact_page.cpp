@@ -76,7 +76,7 @@ ui::Task<bool> load_contact(std::string contact_id, std::string user_id, app::co
 
 ui::Task<> contact_form_action(std::string user_id, app::common::WorkingCopy<Contact> form) {
     const std::string key = form.entries.peek().front().key;
-    const auto written = co_await app::common::write_entry<ContactStore>(form, key);
+    const auto written = co_await app::common::write_entry<ContactStore>(form, key, app::common::snapshot(form, key));
     // A save whose form moved on before its turn (a reset, another contact) has nothing to write.
     if (written.end == app::common::WriteAnswer::End::Gone) {
         if (form.shown())

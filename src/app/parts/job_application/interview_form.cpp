@@ -30,7 +30,7 @@ std::vector<ui::Node> choice_options(const std::array<stages::Choice<Value>, N>&
 }
 
 struct InterviewerRowsProps {
-    Interviews interviews;
+    InterviewCopy interviews;
     std::string key;
     ui::Signal<std::vector<Contact>> contacts;
     std::size_t position = 0;  // the form's place on the page, for the log
@@ -65,8 +65,8 @@ ui::Node AddEditInterviewer(const InterviewerRowsProps& props) {
                               const auto* now = props.interviews.find(props.key);
                               if (now == nullptr || !now->record.interviewer || row >= now->record.interviewer->size())
                                   return;
-                              props.interviews.edit(props.key, [&](Interview& interview) {
-                                  interview_edits::pick_interviewer(interview, row, e.value);
+                              props.interviews.edit(props.key, [&](Interview& edited) {
+                                  interview_edits::pick_interviewer(edited, row, e.value);
                               });
                           })(contact_options(contacts, contact));
         // A plain button: inside the page's form, Enter in a field must not "click" it.
@@ -107,7 +107,7 @@ ui::Task<bool> load_interviewer_contacts(std::string user_id, ui::Signal<std::ve
     co_return true;
 }
 
-ui::Task<> remove_interviewer(Interviews interviews, std::string key, std::string interviewer_id, std::size_t row) {
+ui::Task<> remove_interviewer(InterviewCopy interviews, std::string key, std::string interviewer_id, std::size_t row) {
     const auto* clicked = interviews.find(key);
     if (clicked == nullptr)
         co_return;

@@ -20,7 +20,7 @@
 namespace app::parts::job_application {
 
 using Interview = dot::orm::interviews::Interview;
-using Interviews = app::common::WorkingCopy<Interview>;
+using InterviewCopy = app::common::WorkingCopy<Interview>;
 
 // One interview, stored under its id as the signed-in user's with its interviewers.
 struct InterviewStore {
@@ -30,7 +30,7 @@ struct InterviewStore {
 };
 
 struct InterviewFormProps {
-    Interviews interviews;
+    InterviewCopy interviews;
     std::string key;  // the entry the form shows
     bool operator==(const InterviewFormProps&) const = default;
 };
@@ -43,6 +43,6 @@ ui::Task<bool> load_interviewer_contacts(std::string user_id, ui::Signal<std::ve
 // Drops the interviewer's row from the form (by what the click showed) once its turn has come, and first
 // soft-deletes the stored link unless another row of the interview names the same contact. A second click on the
 // row while this is on its way does nothing.
-ui::Task<> remove_interviewer(Interviews interviews, std::string key, std::string interviewer_id, std::size_t row);
+ui::Task<> remove_interviewer(InterviewCopy interviews, std::string key, std::string interviewer_id, std::size_t row);
 
 }  // namespace app::parts::job_application

@@ -24,7 +24,7 @@ constexpr std::string_view kByIdFunction = "EditInterviewContentById";
 using qm_toast::show_working;
 using qm_toast::ToastKind;
 
-ui::Task<> save_interviews(Interviews interviews) {
+ui::Task<> save_interviews(InterviewCopy interviews) {
     std::vector<std::string> keys;
     for (const auto& entry : interviews.entries.peek())
         if (entry.changed())
@@ -71,7 +71,7 @@ ui::Task<> save_interviews(Interviews interviews) {
 
 // The submit handler of both pages: the action of the pressed button, a visible toast hidden, one task.
 ui::Handler submit_handler(InterviewPage page, std::string user_id, std::string job_id,
-                           ui::Signal<InterviewFormAction> action, Interviews interviews) {
+                           ui::Signal<InterviewFormAction> action, InterviewCopy interviews) {
     return [=](const ui::Event&) {
         const InterviewFormAction pressed = action.peek();
         qm_toast::hide_toast(interviews.toast);
@@ -86,7 +86,7 @@ ui::Handler set_action(ui::Signal<InterviewFormAction> action, InterviewFormActi
 
 }  // namespace
 
-ui::Task<bool> load_job_interviews(std::string job_id, std::string user_id, Interviews interviews) {
+ui::Task<bool> load_job_interviews(std::string job_id, std::string user_id, InterviewCopy interviews) {
     if (qm_string_utils::trim(job_id).empty())
         co_return false;
     auto loaded = co_await ui::background(&operations::interview_op::select_interviews_by_job, job_id, user_id);
@@ -99,7 +99,7 @@ ui::Task<bool> load_job_interviews(std::string job_id, std::string user_id, Inte
     co_return true;
 }
 
-ui::Task<bool> load_interview_by_id(std::string interview_id, std::string user_id, Interviews interviews) {
+ui::Task<bool> load_interview_by_id(std::string interview_id, std::string user_id, InterviewCopy interviews) {
     qm_logger::log(qm_logger::kVerbose, kModule, kByIdFunction,
                    [&] { return "Inside Async. Interview: " + interview_id; });
     if (qm_string_utils::trim(interview_id).empty())
@@ -127,7 +127,7 @@ ui::Task<bool> load_interview_by_id(std::string interview_id, std::string user_i
 }
 
 void submit_interviews(InterviewPage page, std::string user_id, std::string job_id, InterviewFormAction action,
-                       Interviews interviews) {
+                       InterviewCopy interviews) {
     switch (action) {
         case InterviewFormAction::Add:
             if (page != InterviewPage::JobInterviews)
@@ -204,7 +204,7 @@ ui::Node EditInterviewContentById(const EditInterviewByIdProps& props) {
     }
     // A new id at a later render (the page reached for another interview) loads that one.
     ui::use_resource<bool>(
-        [](std::string id, std::string user, Interviews copy) {
+        [](std::string id, std::string user, InterviewCopy copy) {
             qm_logger::log(qm_logger::kVerbose, kModule, kByIdFunction,
                            [&] { return "Inside Resource. Interview: " + id; });
             return load_interview_by_id(std::move(id), std::move(user), copy);

@@ -32,13 +32,13 @@ ui::Node EditInterviewsContent(const EditInterviewsProps& props);
 ui::Node EditInterviewContentById(const EditInterviewByIdProps& props);
 
 // The stored interviews of the user's job, merged into the page's working copy. A blank id loads nothing.
-ui::Task<bool> load_job_interviews(std::string job_id, std::string user_id, Interviews interviews);
+ui::Task<bool> load_job_interviews(std::string job_id, std::string user_id, InterviewCopy interviews);
 // The one interview of the by-id page, as the signed-in user's; an id that names none leaves the page as it is.
-ui::Task<bool> load_interview_by_id(std::string interview_id, std::string user_id, Interviews interviews);
+ui::Task<bool> load_interview_by_id(std::string interview_id, std::string user_id, InterviewCopy interviews);
 
 // The task behind both pages' submit: Add appends a new interview of the job (the jobs page only); Save stores
 // every changed interview one after another, each in its turn, and reports the outcome in the toast.
 void submit_interviews(InterviewPage page, std::string user_id, std::string job_id, InterviewFormAction action,
-                       Interviews interviews);
+                       InterviewCopy interviews);
 
 }  // namespace app::parts::job_application

@@ -231,10 +231,10 @@ ui::Task<bool> load_job_application(std::string job_id, std::string user_id, Rec
 ui::Task<> job_form_action(std::string user_id, Record form, bool adding_job, JobFormAction action) {
     if (action != JobFormAction::Interviews && action != JobFormAction::SaveJob)
         co_return;
-    // Saves of one job are written in the order they were pressed, so the last one pressed has the last word,
-    // in the record and in the status history.
+    // Saves of one job are written in the order they were pressed, each with what the form held at its press, so
+    // the last one pressed has the last word, in the record and in the status history.
     const std::string key = form.entries.peek().front().key;
-    const auto written = co_await app::common::write_entry<JobStore>(form, key);
+    const auto written = co_await app::common::write_entry<JobStore>(form, key, app::common::snapshot(form, key));
     // A save whose form moved on to another job before its turn has nothing to write.
     if (written.end == app::common::WriteAnswer::End::Gone) {
         if (form.shown())

@@ -50,7 +50,7 @@ struct JobStore {
 ui::Task<bool> load_job_application(std::string job_id, std::string user_id, app::common::WorkingCopy<JobForm> form);
 
 // The save the submit starts, in its turn after the saves of the job pressed before it: the record and posting
-// text as they are when its turn comes; then the toast, and for Interviews the job's interviews page, for SaveJob
+// text as they were at the submit; then the toast, and for Interviews the job's interviews page, for SaveJob
 // on a new job a blank form if the form still shows what was saved (else the text stays, tied to the stored job).
 // A failed save stays on the form.
 ui::Task<> job_form_action(std::string user_id, app::common::WorkingCopy<JobForm> form, bool adding_job,

@@ -56,7 +56,9 @@ ui::Task<bool> load_contact_info(std::string user_id, Record record) {
 }
 
 ui::Task<> save_contact_info(Record record) {
-    const auto written = co_await app::common::write_entry<ContactInfoStore>(record, record.entries.peek().front().key);
+    const std::string key = record.entries.peek().front().key;
+    const auto written =
+        co_await app::common::write_entry<ContactInfoStore>(record, key, app::common::snapshot(record, key));
     if (written.end == app::common::WriteAnswer::End::Failed) {
         qm_logger::log(qm_logger::kError, kModule, kFunction,
                        [&] { return "Could not save contact information " + written.error; });

@@ -44,13 +44,8 @@ public:
                 links.emplace_back(link.page_id, link.page_url);
         return links;
     }
-    static bool same_entry(const Entry& a, const Entry& b) { return a.first == b.first; }
     void add_random(std::mt19937& random) {
-        std::vector<std::string> free;
-        const auto rows = shown();
-        for (const char* kind : {"linkedin", "github", "company", "portfolio", "other"})
-            if (std::none_of(rows.begin(), rows.end(), [&](const Entry& row) { return row.first == kind; }))
-                free.emplace_back(kind);
+        const auto free = free_kinds();
         if (free.empty())
             return;
         // Each event also runs the UI jobs waiting (a delete may end): the new row is the last one.
@@ -59,6 +54,37 @@ public:
         page->change("suteurl", shown().size() - 1, new_address());
     }
     void edit_random(std::mt19937&, std::size_t row) { page->change("suteurl", row, new_address()); }
+    // A kind the user has no stored link of, or one that another row holds.
+    void edit_key(std::mt19937& random, std::size_t row) {
+        auto kinds = free_kinds();
+        const auto rows = shown();
+        for (std::size_t other = 0; other < rows.size(); ++other)
+            if (rows[other].first != rows[row].first)
+                kinds.push_back(rows[other].first);
+        if (!kinds.empty())
+            page->change("urlType", row, kinds[ui::testing::draw(random, kinds.size())]);
+    }
+    void refused_value(std::size_t row) {
+        page->change("suteurl", row, "https://example.com/refused/" + std::to_string(++written));
+    }
+    void make_saveable() {
+        auto rows = shown();
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            if (rows[row].second.find("refused") != std::string::npos)
+                page->change("suteurl", row, new_address());
+        for (std::size_t row = rows.size(); row-- > 0;) {
+            rows = shown();
+            const bool twice = std::count_if(rows.begin(), rows.end(),
+                                             [&](const Entry& other) { return other.first == rows[row].first; }) > 1;
+            if (!twice)
+                continue;
+            const auto free = free_kinds();
+            if (free.empty())
+                remove(row);
+            else
+                page->change("urlType", row, free.front());
+        }
+    }
     void remove(std::size_t row) { page->page.click(page->named("delete", row)); }
     void save() { page->press("submit"); }
     static std::string saved_toast(std::size_t rows) {
@@ -66,6 +92,17 @@ public:
     }
 
 protected:
+    // The kinds that no row shows and no stored link has: a row given one differs from the table.
+    std::vector<std::string> free_kinds() const {
+        std::vector<std::string> free;
+        const auto rows = shown();
+        const auto links = stored_entries();
+        for (const char* kind : {"linkedin", "github", "company", "portfolio", "other"})
+            if (std::none_of(rows.begin(), rows.end(), [&](const Entry& row) { return row.first == kind; }) &&
+                std::none_of(links.begin(), links.end(), [&](const Entry& link) { return link.first == kind; }))
+                free.emplace_back(kind);
+        return free;
+    }
     // The user's links as the table holds them, deleted ones included.
     std::vector<Stored> stored() const {
         std::vector<Stored> out;
@@ -390,7 +427,7 @@ TEST_F(LinksPage, random_edits_deletes_and_saves_with_answers_in_any_order_end_a
         user = test_support::new_profile_user();
         store("github", new_address());
         store("other", new_address());
-        open();
+        open(first_load_of(seed)).refuse_marked("links", "page_url");
         std::mt19937 random(seed);
         interleave_rows(*this, *page, random);
     });

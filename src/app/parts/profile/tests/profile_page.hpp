@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,20 @@ public:
     // Another page, and back to this one (opened anew: it loads again). Only under `leavable`.
     void leave() { page.click("leave-page"); }
     void come_back() { page.click("return-to-page"); }
+    // Every toast shown closed: the page's, and that of a write whose page was left.
+    void dismiss_toasts() {
+        for (int shown = 0; shown < 2 && page.all(ui::testing::by_class("btn-close")).size() > 0; ++shown)
+            page.click(*page.all(ui::testing::by_class("btn-close")).front());
+    }
+    // A trigger that refuses the user's rows of `table` whose `column` reads "refused...", as a full disk would.
+    void refuse_marked(const std::string& table, const std::string& column) const {
+        for (const char* what : {"INSERT", "UPDATE"})
+            EXPECT_TRUE(db().execute("CREATE TRIGGER refuse_" + std::string(what) + "_" + table + "_" +
+                                     std::to_string(std::hash<std::string>{}(user)) + " BEFORE " + what + " ON " +
+                                     table + " WHEN NEW.user_id = '" + user + "' AND NEW." + column +
+                                     " LIKE '%refused%' BEGIN SELECT RAISE(ABORT, 'refused'); END;")
+                            .has_value());
+    }
 
     // The profile database the pages write.
     static const qm_dbutils::SQLiteAdapter& db() { return test_support::profile_database(); }
