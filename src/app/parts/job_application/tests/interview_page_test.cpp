@@ -195,6 +195,21 @@ TEST_F(InterviewPages, a_removal_and_a_save_of_one_interview_end_with_the_interv
     }
 }
 
+// A double click on a row whose removal waits (here for a save of its interview) removes that row alone, never
+// the row that takes its place.
+TEST_F(InterviewPages, a_second_click_on_a_removal_on_its_way_removes_nothing_more) {
+    stored_interview("i1", "j1", "2024-03-01", {"a"});
+    InterviewPage page(job_interviews_root, 1);
+    page.click(page.add_interviewer(0));
+    page.pick(0, 1, "a");
+    page.press_submit("Save");
+    page.click(page.remove_button(0, 0));
+    page.click(page.remove_button(0, 0));
+    page.settle();
+    EXPECT_EQ(page.picked(0), Texts{"a"});
+    EXPECT_EQ(active_links("i1"), "a");
+}
+
 TEST_F(InterviewPages, two_rows_naming_one_contact_keep_its_link_until_the_last_of_them_goes) {
     stored_interview("i1", "j1", "2024-03-01", {"a"});
     InterviewPage page(job_interviews_root, 1);
