@@ -115,7 +115,7 @@ test('a save writes the edited rows, a second save without edits does nothing, a
     });
 });
 
-test('stored links load by kind; an edit, a deleted kind brought back and two rows of one kind', async () => {
+test('stored links load by kind; an edit, a deleted kind brought back, and two rows of one kind refused', async () => {
     await seed([
         ['linkedin', 'https://linkedin.com/in/ada'],
         ['company', 'https://ada.example'],
@@ -133,6 +133,10 @@ test('stored links load by kind; an edit, a deleted kind brought back and two ro
         await fillRow(page, 2, 'github', 'https://github.com/one');
         await addRow(page);
         await fillRow(page, 3, 'github', 'https://github.com/two');
+        // One address would be stored over the other: nothing is written until the kinds differ.
+        await page.click(save);
+        await expectToast(page, 'danger', 'Error saving Website Link: two links are of the kind GitHub.');
+        await fillRow(page, 3, 'portfolio', 'https://github.com/two');
         await page.click(save);
         await expectToast(page, 'success', 'Website Link successfuly saved 3');
     });
@@ -142,9 +146,11 @@ test('stored links load by kind; an edit, a deleted kind brought back and two ro
         ['github', 0],
         ['linkedin', 0],
         ['other', 0],
+        ['portfolio', 0],
     ]);
     assert.equal(links[2].page_url, 'https://linkedin.com/in/lovelace');
-    assert.ok(['https://github.com/one', 'https://github.com/two'].includes(links[1].page_url));
+    assert.equal(links[1].page_url, 'https://github.com/one');
+    assert.equal(links[4].page_url, 'https://github.com/two');
     const revived = profileDb.sql(folder, "SELECT update_timestamp, sync_timestamp FROM links WHERE page_id = 'github';")[0];
     assert.match(revived.update_timestamp, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?\+00:00$/);
     assert.equal(revived.sync_timestamp, null);

@@ -18,6 +18,10 @@ using dot::orm::website_links::WebsiteLink;
 
 [[nodiscard]] base::Result<std::uint64_t> save_website_link(const WebsiteLink& link);
 
+// A link whose kind changed from `old_page_id`: the old kind is marked deleted and the link saved under its new
+// kind in one transaction, so the table never holds both or neither.
+[[nodiscard]] base::Result<std::uint64_t> move_website_link(const std::string& old_page_id, const WebsiteLink& link);
+
 // Marks the user's stored link of the kind deleted.
 [[nodiscard]] base::Result<std::uint64_t> delete_website_link(const std::string& user_id, const std::string& page_id);
 

@@ -1,6 +1,7 @@
 // Task scheduling: tasks start in a scope, run on the UI thread between awaits, and end with their scope.
 
 #include "runtime_impl.hpp"
+#include "ui/task.hpp"
 
 namespace ui::detail {
 
@@ -24,6 +25,24 @@ void spawn_root(std::coroutine_handle<> handle, Scope* scope, Subscriber* tracke
         *out = task;
     runtime.resume(task, handle);
 }
+
+}  // namespace ui::detail
+
+namespace ui {
+
+void spawn_lasting(Task<> task) {
+    auto& runtime = detail::current_runtime();
+    detail::Scope* scope = runtime.running().scope;
+    if (!scope && runtime.running().task)
+        scope = runtime.running().task->scope;
+    while (scope && scope->parent)
+        scope = scope->parent;
+    detail::spawn_root(task.release(), scope, nullptr, nullptr);
+}
+
+}  // namespace ui
+
+namespace ui::detail {
 
 void cancel_task(const std::weak_ptr<TaskState>& weak) {
     auto task = weak.lock();

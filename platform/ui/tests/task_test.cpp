@@ -236,6 +236,32 @@ TEST(Task, a_task_of_a_page_that_was_left_ends_and_writes_nothing) {
     EXPECT_EQ(outside->peek(), "untouched");
 }
 
+ui::Node lasting_worker() {
+    ui::use_hook([] {
+        ui::spawn_lasting(write_later(*outside));
+        return true;
+    });
+    return p()("working");
+}
+
+ui::Node lasting_worker_host() {
+    auto shown = ui::use_signal(true);
+    show_worker = shown;
+    return div()(shown.get() ? ui::component(lasting_worker) : ui::Node());
+}
+
+TEST(Task, a_lasting_task_runs_to_its_end_after_its_page_was_left) {
+    worker_runs = 0;
+    outside.emplace(std::string("untouched"));
+    PageHarness harness(lasting_worker_host);
+    harness.connect();
+    show_worker->set(false);
+    harness.dispatcher().run_all();
+    harness.settle();
+    EXPECT_EQ(worker_runs, 1);
+    EXPECT_EQ(outside->peek(), "written");
+}
+
 // Work that waits on a host, held until the test lets it go.
 std::promise<void> release_hosts;
 std::shared_future<void> hosts_gate;

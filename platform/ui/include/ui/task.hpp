@@ -136,6 +136,11 @@ inline void spawn(Task<> task) {
     detail::spawn_root(task.release(), nullptr, nullptr, nullptr);
 }
 
+// Starts `task` in the root component's scope, as `spawn` does: it outlives the component that starts it (a write
+// the user asked for runs to its end after its page was left) and ends with the runtime. It sees the root's
+// contexts only.
+void spawn_lasting(Task<> task);
+
 namespace detail {
 
 // Work whose first parameter is a std::stop_token gets the awaiting task's, as std::jthread gives its function one.

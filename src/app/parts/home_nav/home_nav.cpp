@@ -1,6 +1,7 @@
 #include "app/parts/home_nav/home_nav.hpp"
 
 #include "app/common/icons.hpp"
+#include "app/common/left_page_failures.hpp"
 #include "app/common/shared/close_window.hpp"
 #include "app/common/shared/page_title.hpp"
 #include "app/common/shared/route.hpp"
@@ -135,7 +136,7 @@ ui::Node MainNav(const MainNavProps& props) {
                                            .attr("alt", user.user_email)
                                            .attr("title", user.user_email))),
             main().cls("p-4").id("main-content").style("overflow: auto; flex-grow: 1;")(ui::outlet()),
-            footer()(p().cls("mb-0")(std::string(kFooterNotice)))),
+            ui::component(app::common::LeftPageFailures), footer()(p().cls("mb-0")(std::string(kFooterNotice)))),
         script()(theme_script(colors, dark_mode)));
 }
 

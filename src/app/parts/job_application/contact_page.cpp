@@ -1,10 +1,11 @@
 #include "app/parts/job_application/contact_page.hpp"
 
+#include "app/common/entry_writes.hpp"
+#include "app/common/form_copy.hpp"
 #include "app/common/shared/ui_state.hpp"
 #include "operations/contacts_op.hpp"
 #include "qm_logger/logger.hpp"
 #include "qm_string_utils/string_utils.hpp"
-#include "qm_toast/save.hpp"
 #include "qm_toast/show.hpp"
 #include "qm_toast/toast.hpp"
 #include "ui/hooks.hpp"
@@ -15,8 +16,6 @@ namespace app::parts::job_application {
 namespace {
 
 constexpr std::string_view kModule = "zelvora_desktop_free::app::parts::job_application::contact_page";
-
-using qm_toast::ToastState;
 
 struct Field {
     const char* label;
@@ -40,14 +39,14 @@ constexpr Field kFields[] = {
     {"Email", nullptr, "email", false, kEmailPattern, &Contact::contact_email},
 };
 
-ui::Node field_group(const Field& field, const ui::Form<Contact>& form) {
+ui::Node field_group(const Field& field, const app::common::WorkingCopy<Contact>& form) {
     using namespace ui::html;
     auto caption = label();
     if (field.label_class != nullptr)
         caption.cls(field.label_class);
     caption(field.label);
     // Stored as typed: the contact form trims nothing.
-    auto box = ui::text_input(form, field.field).cls("form-control");
+    auto box = app::common::text_input(form, field.field).cls("form-control");
     if (field.type != nullptr)
         box.attr("type", field.type);
     if (field.required)
@@ -59,30 +58,47 @@ ui::Node field_group(const Field& field, const ui::Form<Contact>& form) {
 
 }  // namespace
 
-ui::Task<bool> load_contact(std::string contact_id, ui::Form<Contact> form, ui::Signal<ToastState> toast) {
+base::Result<std::uint64_t> ContactStore::write(const std::optional<std::string>&, const Contact& contact) {
+    return operations::contacts_op::save_contact(contact, contact.user_id);
+}
+
+ui::Task<bool> load_contact(std::string contact_id, std::string user_id, app::common::WorkingCopy<Contact> form) {
     if (qm_string_utils::trim(contact_id).empty())
         co_return false;
     auto found = co_await ui::background(&operations::contacts_op::get_contact, std::move(contact_id));
     if (found.is_error()) {
         const std::string message = "Error retrieving contact. Error: " + found.error().text();
         qm_logger::log(qm_logger::kError, kModule, "AddEditContact", [&] { return message; });
-        qm_toast::show_load_failure(toast, message);
+        qm_toast::show_load_failure(form.toast, message);
         co_return false;
     }
     if (!found.value())
         co_return false;
-    form.reset(**found);
+    // Saved as the signed-in user's: another user's contact is no row to update.
+    found.value()->user_id = std::move(user_id);
+    app::common::merge_loaded<ContactStore>(form, {**found});
     co_return true;
 }
 
-ui::Task<> contact_form_action(std::string user_id, ui::Form<Contact> form, ui::Signal<ToastState> toast) {
-    auto written = co_await qm_toast::save_with_toast(
-        toast, "", "Error saving Contact. Error: ", &operations::contacts_op::save_contact, form.peek(), user_id);
-    if (written.is_error())
+ui::Task<> contact_form_action(std::string user_id, app::common::WorkingCopy<Contact> form) {
+    const std::string key = form.entries.peek().front().key;
+    const auto written = co_await app::common::write_entry<ContactStore>(form, key, app::common::snapshot(form, key));
+    // A save whose form moved on before its turn (a reset, another contact) has nothing to write.
+    if (written.end == app::common::WriteAnswer::End::Gone) {
+        if (form.shown())
+            qm_toast::hide_working(form.toast);
         co_return;
+    }
+    if (written.end == app::common::WriteAnswer::End::Failed) {
+        qm_logger::log(qm_logger::kError, kModule, "AddEditContact",
+                       [&] { return "Error saving Contact. Error: " + written.error; });
+        app::common::show_failure(form, "Error saving Contact. Error: " + written.error);
+        co_return;
+    }
     // sic: the message as shipped
-    toast.update([&](ToastState& t) { t.message = "Contacts successfuly saved " + std::to_string(written.value()); });
-    form.reset(operations::contacts_op::new_contact(user_id));
+    app::common::show_on_page(form, "Contacts successfuly saved " + std::to_string(written.rows),
+                              qm_toast::ToastKind::Success);
+    (void)form.replace_if_unchanged(key, operations::contacts_op::new_contact(std::move(user_id)));
 }
 
 ui::Node AddEditContactContent(const AddEditContactProps& props) {
@@ -90,13 +106,22 @@ ui::Node AddEditContactContent(const AddEditContactProps& props) {
     const auto user_id = ui::consume_context<app::common::shared::UIState>().user_id;
     qm_logger::log(qm_logger::kVerbose, kModule, "AddEditContact", [&] { return "Contact: " + props.contact_id; });
 
-    const auto record = ui::use_form(operations::contacts_op::new_contact(user_id));
-    const auto toast = ui::use_signal(ToastState{});
+    const auto record =
+        app::common::use_form_copy("contacts/" + user_id, operations::contacts_op::new_contact(user_id));
+    const auto toast = record.toast;
+    auto& shown_contact_id = ui::use_hook([&] { return props.contact_id; });
+    if (shown_contact_id != props.contact_id) {
+        // Another contact in the same form: nothing of the previous one may stay on screen and be saved into it.
+        shown_contact_id = props.contact_id;
+        record.start_over({operations::contacts_op::new_contact(user_id)});
+    }
     // Runs again when the page is reached with another id.
-    ui::use_resource<bool>(load_contact, props.contact_id, record, toast);
+    ui::use_resource<bool>(load_contact, props.contact_id, user_id, record);
 
-    auto contact_form = form().id("ContactForm").on_submit([user_id, record, toast](const ui::Event&) {
-        ui::spawn(contact_form_action(user_id, record, toast));
+    auto contact_form = form().id("ContactForm").on_submit([user_id, record](const ui::Event&) {
+        qm_toast::hide_toast(record.toast);
+        qm_toast::show_working(record.toast);
+        ui::spawn_lasting(contact_form_action(user_id, record));
     });
     for (const Field& field : kFields)
         contact_form(field_group(field, record));

@@ -30,68 +30,71 @@ std::vector<ui::Node> choice_options(const std::array<stages::Choice<Value>, N>&
 }
 
 struct InterviewerRowsProps {
-    InterviewList interviews;
-    ChangedInterviews changed_interviews;
+    InterviewCopy interviews;
+    std::string key;
     ui::Signal<std::vector<Contact>> contacts;
-    std::size_t position = 0;
-    app::common::WriteGuard guard;
+    std::size_t position = 0;  // the form's place on the page, for the log
     bool operator==(const InterviewerRowsProps&) const = default;
 };
 
 ui::Node AddEditInterviewer(const InterviewerRowsProps& props) {
     using namespace ui::html;
-    const auto& list = props.interviews.get();
-    if (props.position >= list.size() || !list[props.position].interviewer)
+    (void)props.interviews.entries.get();
+    const auto* entry = props.interviews.find(props.key);
+    if (entry == nullptr || !entry->record.interviewer)
         return {};
-    const Interview& interview = list[props.position];
+    const Interview& interview = entry->record;
     const auto& contacts = props.contacts.get();
     std::vector<ui::Node> rows;
     for (std::size_t row = 0; row < interview.interviewer->size(); ++row) {
-        const std::string& entry = (*interview.interviewer)[row];
+        const std::string& contact = (*interview.interviewer)[row];
         qm_logger::log(qm_logger::kVerbose, kModule, "AddEditInterviewer", [&] {
             return "Interview " + std::to_string(props.position) + ". Interviwer " +  // sic
-                   std::to_string(row) + " = '" + utils::diagnostic::quoted(entry) + "'";
+                   std::to_string(row) + " = '" + utils::diagnostic::quoted(contact) + "'";
         });
         // The select's own value too: a row element that moved to another entry shows that entry, not the
         // choice the user made in it before.
-        const bool listed = std::any_of(contacts.begin(), contacts.end(),
-                                        [&](const Contact& contact) { return contact.contact_id == entry; });
-        auto picker =
-            select()
-                .cls("form-select mb-3")
-                .attr("required", "true")
-                .value(listed ? entry : std::string("None"))
-                .on_change([props, id = interview.interview_id, row](const ui::Event& e) {
-                    auto list_now = props.interviews.peek();
-                    auto changed_now = props.changed_interviews.peek();
-                    if (interview_edits::pick_interviewer(list_now, changed_now, props.position, id, row, e.value)) {
-                        props.interviews.set(std::move(list_now));
-                        props.changed_interviews.set(std::move(changed_now));
-                    }
-                })(contact_options(contacts, entry));
+        const bool listed = std::any_of(contacts.begin(), contacts.end(), [&](const Contact& listed_contact) {
+            return listed_contact.contact_id == contact;
+        });
+        auto picker = select()
+                          .cls("form-select mb-3")
+                          .attr("required", "true")
+                          .value(listed ? contact : std::string("None"))
+                          .on_change([props, row](const ui::Event& e) {
+                              const auto* now = props.interviews.find(props.key);
+                              if (now == nullptr || !now->record.interviewer || row >= now->record.interviewer->size())
+                                  return;
+                              props.interviews.edit(props.key, [&](Interview& edited) {
+                                  interview_edits::pick_interviewer(edited, row, e.value);
+                              });
+                          })(contact_options(contacts, contact));
         // A plain button: inside the page's form, Enter in a field must not "click" it.
-        auto remove =
-            button()
-                .cls("btn btn-secundary float-end")  // sic: the class as shipped
-                .attr("title", "Delete Interviews")
-                .attr("name", "delete")
-                .attr("type", "button")
-                .on_click([props, id = interview.interview_id, entry, row](const ui::Event&) {
-                    ui::spawn(remove_interviewer(props.guard, id, entry, props.interviews, props.position, row));
-                })("🗑");
+        auto remove = button()
+                          .cls("btn btn-secundary float-end")  // sic: the class as shipped
+                          .attr("title", "Delete Interviews")
+                          .attr("name", "delete")
+                          .attr("type", "button")
+                          .on_click([props, contact, row](const ui::Event&) {
+                              ui::spawn_lasting(remove_interviewer(props.interviews, props.key, contact, row));
+                          })("🗑");
         // Keyed by the contact (and its earlier repeats): when a row goes, the rows after it keep their elements,
         // so a click already on its way still reaches the row the user meant.
         const auto repeats = std::count(interview.interviewer->begin(),
-                                        interview.interviewer->begin() + static_cast<std::ptrdiff_t>(row), entry);
+                                        interview.interviewer->begin() + static_cast<std::ptrdiff_t>(row), contact);
         rows.push_back(div()
                            .cls("d-flex gap-1")(label().cls("form-label required-label  col-md-2")("Interviewer:"),
                                                 std::move(picker), std::move(remove))
-                           .key(entry + "#" + std::to_string(repeats)));
+                           .key(contact + "#" + std::to_string(repeats)));
     }
     return fragment(std::move(rows));
 }
 
 }  // namespace
+
+base::Result<std::uint64_t> InterviewStore::write(const std::optional<std::string>&, const Interview& interview) {
+    return operations::interview_op::create_update_interview(interview.user_id, interview);
+}
 
 ui::Task<bool> load_interviewer_contacts(std::string user_id, ui::Signal<std::vector<Contact>> contacts) {
     auto found = co_await find_contacts(std::string(), std::move(user_id));
@@ -104,15 +107,24 @@ ui::Task<bool> load_interviewer_contacts(std::string user_id, ui::Signal<std::ve
     co_return true;
 }
 
-ui::Task<> remove_interviewer(app::common::WriteGuard guard, std::string interview_id, std::string interviewer_id,
-                              InterviewList interviews, std::size_t position, std::size_t row) {
-    const auto claim = guard.claim_delete(interview_id + '\n' + std::to_string(row) + '\n' + interviewer_id);
+ui::Task<> remove_interviewer(InterviewCopy interviews, std::string key, std::string interviewer_id, std::size_t row) {
+    const auto* clicked = interviews.find(key);
+    if (clicked == nullptr)
+        co_return;
+    const std::string interview_id = clicked->record.interview_id;
+    const auto guard = app::common::kProgramWrites.peek();
+    const auto claim =
+        guard.claim_delete(interviews.entry_turn(key) + '\n' + std::to_string(row) + '\n' + interviewer_id);
     if (!claim)
         co_return;
     // Only a link of the signed-in user's interview is removed.
-    const std::string user_id = ui::consume_context<app::common::shared::UIState>().user_id;
-    const auto turn = co_await guard.turn(interview_id);
-    const auto naming = interview_edits::rows_naming(interviews.peek(), position, interview_id, interviewer_id);
+    const std::string user_id = clicked->record.user_id;
+    const auto entry_turn = co_await guard.turn(interviews.entry_turn(key));
+    const auto stored_turn = co_await guard.turn(interviews.stored_turn(interview_id));
+    const auto* entry = interviews.find(key);
+    if (entry == nullptr)
+        co_return;
+    const auto naming = interview_edits::rows_naming(entry->record, interviewer_id);
     if (naming == 0)
         co_return;
     // A link stays stored while another row still names its contact: the page shows it, so the database keeps it.
@@ -125,9 +137,8 @@ ui::Task<> remove_interviewer(app::common::WriteGuard guard, std::string intervi
             co_return;
         }
     }
-    auto list = interviews.peek();
-    if (interview_edits::drop_interviewer(list, position, interview_id, row, interviewer_id))
-        interviews.set(std::move(list));
+    interviews.adjust(key,
+                      [&](Interview& interview) { interview_edits::drop_interviewer(interview, row, interviewer_id); });
 }
 
 ui::Node AddEditInterviewContent(const InterviewFormProps& props) {
@@ -135,21 +146,18 @@ ui::Node AddEditInterviewContent(const InterviewFormProps& props) {
     const auto user_id = ui::consume_context<app::common::shared::UIState>().user_id;
     const auto contacts = ui::use_signal(std::vector<Contact>());
     ui::use_resource<bool>(load_interviewer_contacts, user_id, contacts);
+    const auto& entries = props.interviews.entries.get();
+    const auto found =
+        std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.key == props.key; });
+    const auto position = static_cast<std::size_t>(found - entries.begin());
     qm_logger::log(qm_logger::kVerbose, kModule, "AddEditInterviewContent",
-                   [&] { return "Postions: " + std::to_string(props.position); });  // sic
-
-    const auto& list = props.interviews.get();
-    if (props.position >= list.size())
+                   [&] { return "Postions: " + std::to_string(position); });  // sic
+    if (found == entries.end())
         return {};
-    const Interview& interview = list[props.position];
-    const auto set_text = [props, id = interview.interview_id](std::string Interview::*field) {
-        return [props, id, field](const ui::Event& e) {
-            auto list_now = props.interviews.peek();
-            auto changed_now = props.changed_interviews.peek();
-            if (interview_edits::set_field(list_now, changed_now, props.position, id, field, e.value)) {
-                props.interviews.set(std::move(list_now));
-                props.changed_interviews.set(std::move(changed_now));
-            }
+    const Interview& interview = found->record;
+    const auto set_text = [props](std::string Interview::*field) {
+        return [props, field](const ui::Event& e) {
+            props.interviews.edit(props.key, [&](Interview& edited) { edited.*field = e.value; });
         };
     };
 
@@ -179,17 +187,14 @@ ui::Node AddEditInterviewContent(const InterviewFormProps& props) {
                 .value(interview.interview_date)
                 .on_change(set_text(&Interview::interview_date))),
         div().cls("mb-3 col-md-12")(
-            ui::component(AddEditInterviewer, InterviewerRowsProps{props.interviews, props.changed_interviews, contacts,
-                                                                   props.position, props.guard}),
+            ui::component(AddEditInterviewer, InterviewerRowsProps{props.interviews, props.key, contacts, position}),
             // A plain button: inside the page's form, Enter in the date field must not "click" it.
             button()
                 .cls("btn btn-primary")
                 .attr("name", "add_job")
                 .attr("type", "button")
-                .on_click([props, id = interview.interview_id](const ui::Event&) {
-                    auto list_now = props.interviews.peek();
-                    if (interview_edits::add_interviewer_row(list_now, props.position, id))
-                        props.interviews.set(std::move(list_now));
+                .on_click([props](const ui::Event&) {
+                    props.interviews.adjust(props.key, interview_edits::add_interviewer_row);
                 })("➕ Add Interviewer"))));
 }
 

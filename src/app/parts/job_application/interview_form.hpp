@@ -1,30 +1,37 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/common/write_guard.hpp"
+#include "app/common/working_copy.hpp"
 #include "app/parts/job_application/contact_search.hpp"
 #include "app/parts/job_application/interview_edits.hpp"
+#include "base/result.hpp"
 #include "ui/node.hpp"
 #include "ui/signal.hpp"
 #include "ui/task.hpp"
 
-// The form of one interview inside the interview pages, and its interviewer rows. The page owns the interview
-// list, the changed set and the guard of its writes; the form edits the interview at its position in place. The
-// saves of an interview and the removals of its interviewers take turns at the guard, keyed by the interview id.
+// The form of one interview inside the interview pages, and its interviewer rows. The page owns the working copy
+// of its interviews; the form edits the entry it is given. The saves of an interview and the removals of its
+// interviewers take turns, keyed by the entry on the page and by the stored interview.
 namespace app::parts::job_application {
 
 using Interview = dot::orm::interviews::Interview;
-using InterviewList = ui::Signal<std::vector<Interview>>;
-using ChangedInterviews = ui::Signal<interview_edits::ChangedSet>;
+using InterviewCopy = app::common::WorkingCopy<Interview>;
+
+// One interview, stored under its id as the signed-in user's with its interviewers.
+struct InterviewStore {
+    using Record = Interview;
+    static std::string key_of(const Interview& interview) { return interview.interview_id; }
+    static base::Result<std::uint64_t> write(const std::optional<std::string>& previous, const Interview& interview);
+};
 
 struct InterviewFormProps {
-    InterviewList interviews;
-    ChangedInterviews changed_interviews;
-    std::size_t position = 0;
-    app::common::WriteGuard guard;
+    InterviewCopy interviews;
+    std::string key;  // the entry the form shows
     bool operator==(const InterviewFormProps&) const = default;
 };
 
@@ -33,10 +40,9 @@ ui::Node AddEditInterviewContent(const InterviewFormProps& props);
 // Every contact of the user, for the interviewer pickers.
 ui::Task<bool> load_interviewer_contacts(std::string user_id, ui::Signal<std::vector<Contact>> contacts);
 
-// Drops the interviewer's row from the form (by the ids taken at the click) once its turn has come, and first
+// Drops the interviewer's row from the form (by what the click showed) once its turn has come, and first
 // soft-deletes the stored link unless another row of the interview names the same contact. A second click on the
 // row while this is on its way does nothing.
-ui::Task<> remove_interviewer(app::common::WriteGuard guard, std::string interview_id, std::string interviewer_id,
-                              InterviewList interviews, std::size_t position, std::size_t row);
+ui::Task<> remove_interviewer(InterviewCopy interviews, std::string key, std::string interviewer_id, std::size_t row);
 
 }  // namespace app::parts::job_application

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/parts/job_application/interview_form.hpp"
-#include "qm_toast/toast_state.hpp"
 #include "ui/node.hpp"
 #include "ui/task.hpp"
 
@@ -32,21 +31,15 @@ struct EditInterviewByIdProps {
 ui::Node EditInterviewsContent(const EditInterviewsProps& props);
 ui::Node EditInterviewContentById(const EditInterviewByIdProps& props);
 
-// The stored interviews of the user's job; they replace the page's list, followed by the interviews of the job
-// the page added that the load did not read (interview_edits::after_load), which alone keep their marks. A blank
-// id loads nothing; a failed read is logged and shown in the toast.
-ui::Task<bool> load_job_interviews(std::string job_id, std::string user_id, InterviewList interviews,
-                                   ChangedInterviews changed_interviews, ui::Signal<qm_toast::ToastState> toast);
-// The same for the one interview of the by-id page; an id that names none leaves the page as it is.
-ui::Task<bool> load_interview_by_id(std::string interview_id, InterviewList interviews,
-                                    ChangedInterviews changed_interviews, ui::Signal<qm_toast::ToastState> toast);
+// The stored interviews of the user's job, merged into the page's working copy. A blank id loads nothing; a failed
+// read is logged and shown in the copy's toast.
+ui::Task<bool> load_job_interviews(std::string job_id, std::string user_id, InterviewCopy interviews);
+// The one interview of the by-id page, as the signed-in user's; an id that names none leaves the page as it is.
+ui::Task<bool> load_interview_by_id(std::string interview_id, std::string user_id, InterviewCopy interviews);
 
 // The task behind both pages' submit: Add appends a new interview of the job (the jobs page only); Save stores
-// every changed interview one after another, each in its turn at the page's guard, and reports the outcome in
-// the toast.
-ui::Task<> save_changed_interviews(InterviewPage page, std::string user_id, std::string job_id,
-                                   InterviewFormAction action, InterviewList interviews,
-                                   ChangedInterviews changed_interviews, ui::Signal<qm_toast::ToastState> toast,
-                                   app::common::WriteGuard guard);
+// every changed interview one after another, each in its turn, and reports the outcome in the toast.
+void submit_interviews(InterviewPage page, std::string user_id, std::string job_id, InterviewFormAction action,
+                       InterviewCopy interviews);
 
 }  // namespace app::parts::job_application

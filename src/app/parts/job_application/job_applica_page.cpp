@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/common/entry_writes.hpp"
+#include "app/common/form_copy.hpp"
 #include "app/common/shared/route.hpp"
 #include "app/common/shared/ui_state.hpp"
 #include "app/parts/job_application/application_status.hpp"
@@ -13,10 +15,8 @@
 #include "qm_common/record_id.hpp"
 #include "qm_logger/logger.hpp"
 #include "qm_string_utils/string_utils.hpp"
-#include "qm_toast/save.hpp"
 #include "qm_toast/show.hpp"
 #include "qm_toast/toast.hpp"
-#include "ui/form.hpp"
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
 #include "ui/resource.hpp"
@@ -36,8 +36,7 @@ constexpr std::string_view kJobLinkPattern =
     R"(^(https?|ftp|file):\/\/([\w\-]+(\.[\w\-]+)+)(\/[\w\-._~:\/?#\[\]@!$&'\(\)*+,;=]*)?$)";
 constexpr std::string_view kSalaryPattern = R"(^(?:0|[1-9]\d*)(?:\.\d{1,2})?$)";
 
-using qm_toast::ToastState;
-using Record = ui::Form<JobApplication>;
+using Record = app::common::WorkingCopy<JobForm>;
 
 std::string trimmed(std::string_view text) {
     return std::string(qm_string_utils::trim(text));
@@ -55,13 +54,13 @@ std::optional<std::string> picked_contact(const std::string& value) {
 }
 
 // Logged, and shown: the form would otherwise look like one of a job that has nothing stored.
-void report_load_failure(const ui::Signal<ToastState>& toast, const std::string& message) {
+void report_load_failure(const ui::Signal<qm_toast::ToastState>& toast, const std::string& message) {
     log_error(message);
     qm_toast::show_load_failure(toast, message);
 }
 
 ui::Task<bool> load_picker_contacts(std::string user_id, ui::Signal<std::vector<Contact>> contacts,
-                                    ui::Signal<ToastState> toast) {
+                                    ui::Signal<qm_toast::ToastState> toast) {
     auto found = co_await find_contacts("", std::move(user_id));
     if (found.is_error()) {
         report_load_failure(toast, "Error retrieving contacts. Error: " + found.error().text());
@@ -78,19 +77,44 @@ ui::Node field(std::string div_class, std::string_view caption, bool required, u
                                            std::move(control));
 }
 
+// An edit of the job's field: each input's committed value.
+template <typename Value>
+ui::Handler set_job(const Record& record, Value JobApplication::*member, Value (*read)(const std::string&)) {
+    return [record, member, read](const ui::Event& e) {
+        app::common::edit_form(record, [&](JobForm& r) { r.job.*member = read(e.value); });
+    };
+}
+
+std::optional<std::string> optional_text(const std::string& text) {
+    return text;
+}
+
+std::optional<double> salary_of(const std::string& text) {
+    return read_salary(text);
+}
+
+std::string as_typed(const std::string& text) {
+    return text;
+}
+
+std::string trimmed_text(const std::string& text) {
+    return trimmed(text);
+}
+
 ui::Node required_input(const Record& record, std::string JobApplication::*member, bool autofocus) {
     auto box = ui::html::input().cls("form-control").attr("required", "true");
     if (autofocus)
         box.attr("autofocus", "true");
-    return std::move(box).value(record.get().*member).on_change([record, member](const ui::Event& e) {
-        record.record.update([&](JobApplication& r) { r.*member = trimmed(e.value); });
-    });
+    return std::move(box)
+        .value(app::common::form_entry(record).record.job.*member)
+        .on_change(set_job(record, member, trimmed_text));
 }
 
 ui::Node status_select(const Record& record) {
-    return ui::select_input(record, &JobApplication::status, status_options())
+    return app::common::select_of(app::common::form_entry(record).record.job.status, status_options())
         .cls("form-select mb-3 col-md-3")
-        .attr("required", "true");
+        .attr("required", "true")
+        .on_change(set_job(record, &JobApplication::status, as_typed));
 }
 
 struct Picker {
@@ -102,7 +126,7 @@ struct Picker {
 ui::Node contact_picker(const Picker& picker, const Record& record, const std::vector<Contact>& contacts,
                         const ui::Resource<bool>& contacts_load) {
     using namespace ui::html;
-    const auto& chosen = record.get().*picker.member;
+    const auto& chosen = app::common::form_entry(record).record.job.*picker.member;
     // A plain button: a refresh reloads the options and submits nothing.
     auto refresh = button()
                        .cls("btn")
@@ -110,9 +134,9 @@ ui::Node contact_picker(const Picker& picker, const Record& record, const std::v
                        .attr("type", "button")
                        .on_click([contacts_load](const ui::Event&) { contacts_load.restart(); })("🔄");
     auto choice =
-        select().cls("form-select mb-3 col-md-3").on_change([record, member = picker.member](const ui::Event& e) {
-            record.record.update([&](JobApplication& r) { r.*member = picked_contact(e.value); });
-        })(contact_options(contacts, chosen.value_or("")));
+        select()
+            .cls("form-select mb-3 col-md-3")
+            .on_change(set_job(record, picker.member, picked_contact))(contact_options(contacts, chosen.value_or("")));
     return div().cls("col-md-6")(label().cls("form-label")(picker.caption), std::move(refresh), std::move(choice));
 }
 
@@ -128,7 +152,7 @@ ui::Node resume_field(const Record& record, const ui::Signal<std::string>& file_
                 if (e.files.empty())
                     return;
                 const std::string& name = e.files.front();
-                record.record.update([&](JobApplication& r) { r.resume_link = name; });
+                app::common::edit_form(record, [&](JobForm& r) { r.job.resume_link = name; });
                 qm_logger::log(qm_logger::kVerbose, kModule, kFunction, [&] { return "The file is '" + name + "'"; });
                 file_label.set(name);
             });
@@ -182,53 +206,67 @@ std::string salary_text(const std::optional<double>& salary) {
     return text;
 }
 
-ui::Task<bool> load_job_application(std::string job_id, Record record, ui::Signal<std::string> raw_job,
-                                    ui::Signal<ToastState> toast) {
+base::Result<std::uint64_t> JobStore::write(const std::optional<std::string>&, const JobForm& form) {
+    return operations::job_apps_op::save_job_application(form.job.user_id, form.job, form.posting);
+}
+
+ui::Task<bool> load_job_application(std::string job_id, std::string user_id, Record form) {
     if (qm_string_utils::trim(job_id).empty())
         co_return false;
     auto stored = co_await ui::background(&operations::job_apps_op::get_job_application, std::move(job_id));
     if (stored.is_error()) {
-        report_load_failure(toast, "Error retrieving job applications. Error: " + stored.error().text());
+        report_load_failure(form.toast, "Error retrieving job applications. Error: " + stored.error().text());
         co_return false;
     }
+    if (!stored->record && !stored->raw_job)
+        co_return false;
+    JobForm loaded = form.entries.peek().front().record;
     if (stored->record) {
+        loaded.job = std::move(*stored->record);
         // A job without status rows is "pending", as the list shows it; an empty status would be saved as newest.
-        if (stored->record->status.empty())
-            stored->record->status = std::string(status_id(ApplicationStatus::Pending));
-        record.reset(std::move(*stored->record));
+        if (loaded.job.status.empty())
+            loaded.job.status = std::string(status_id(ApplicationStatus::Pending));
+        // Saved as the signed-in user's: another user's job is no row to update.
+        loaded.job.user_id = std::move(user_id);
     }
     if (stored->raw_job)
-        raw_job.set(trimmed(*stored->raw_job));
-    co_return stored->record.has_value() || stored->raw_job.has_value();
+        loaded.posting = trimmed(*stored->raw_job);
+    app::common::merge_loaded<JobStore>(form, {std::move(loaded)});
+    co_return true;
 }
 
-ui::Task<> job_form_action(std::string user_id, ui::Signal<ToastState> toast, Record record,
-                           ui::Signal<std::string> raw_job, bool adding_job, JobFormAction action,
-                           app::common::WriteGuard guard) {
+ui::Task<> job_form_action(std::string user_id, Record form, bool adding_job, JobFormAction action) {
     if (action != JobFormAction::Interviews && action != JobFormAction::SaveJob)
         co_return;
-    const JobApplication saved = record.peek();
-    const std::string posting = raw_job.peek();
-    // Saves of one job are written in the order they were pressed, so the last one pressed has the last word,
-    // in the record and in the status history.
-    const auto turn = co_await guard.turn(saved.job_id);
-    auto written = co_await qm_toast::save_with_toast(
-        toast, "", "Error saving Job Application. Error: ", &operations::job_apps_op::save_job_application, user_id,
-        saved, posting);
-    // The error stays on the form, whichever button was pressed.
-    if (written.is_error())
+    // Saves of one job are written in the order they were pressed, each with what the form held at its press, so
+    // the last one pressed has the last word, in the record and in the status history.
+    const std::string key = form.entries.peek().front().key;
+    const auto written = co_await app::common::write_entry<JobStore>(form, key, app::common::snapshot(form, key));
+    // A save whose form moved on to another job before its turn has nothing to write.
+    if (written.end == app::common::WriteAnswer::End::Gone) {
+        if (form.shown())
+            qm_toast::hide_working(form.toast);
         co_return;
+    }
+    // The error stays on the form, whichever button was pressed.
+    if (written.end == app::common::WriteAnswer::End::Failed) {
+        log_error("Error saving Job Application. Error: " + written.error);
+        app::common::show_failure(form, "Error saving Job Application. Error: " + written.error);
+        co_return;
+    }
     // sic: the message as shipped
-    toast.update([&](ToastState& t) {
-        t.message = "Job Application successfuly saved (Code:" + std::to_string(written.value()) + ")";
-    });
+    app::common::show_on_page(form, "Job Application successfuly saved (Code:" + std::to_string(written.rows) + ")",
+                              qm_toast::ToastKind::Success);
+    const auto* saved = form.find(key);
+    if (!form.shown() || saved == nullptr)
+        co_return;
     if (action == JobFormAction::Interviews) {
         namespace shared = app::common::shared;
-        ui::navigator<shared::Route>().push(shared::Route{shared::route::JobInterviewsHomeContainer{saved.job_id}});
-    } else if (adding_job && record.peek().job_id == saved.job_id) {
-        // A blank form for the next job; one that an earlier save already gave, and the user fills, stays.
-        record.reset(new_job_application(std::move(user_id)));
-        raw_job.set(std::string());
+        ui::navigator<shared::Route>().push(
+            shared::Route{shared::route::JobInterviewsHomeContainer{saved->record.job.job_id}});
+    } else if (adding_job) {
+        // A blank form for the next job, unless the user has typed into this one since.
+        (void)form.replace_if_unchanged(key, JobForm{new_job_application(std::move(user_id)), {}});
     }
 }
 
@@ -238,24 +276,23 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
     const bool adding_job = qm_string_utils::trim(props.job_id).empty();
 
     const auto submit_action = ui::use_signal(JobFormAction::None);
-    const auto raw_job = ui::use_signal(std::string());
-    const auto record = ui::use_form(new_job_application(user_id));
+    const auto record =
+        app::common::use_form_copy("job_application/" + user_id, JobForm{new_job_application(user_id), {}});
+    const auto toast = record.toast;
     const auto contacts = ui::use_signal(std::vector<Contact>());
     const auto file_label = ui::use_signal(std::string("No file selected"));
-    const auto toast = ui::use_signal(ToastState{});
-    const auto& guard = ui::use_hook([] { return app::common::WriteGuard(); });
     auto& shown_job_id = ui::use_hook([&] { return props.job_id; });
     if (shown_job_id != props.job_id) {
         // Another job in the same form: nothing of the previous one may stay on screen and be saved into it.
         shown_job_id = props.job_id;
-        record.reset(new_job_application(user_id));
-        raw_job.set(std::string());
+        record.start_over({JobForm{new_job_application(user_id), {}}});
     }
     const auto contacts_load = ui::use_resource<bool>(load_picker_contacts, user_id, contacts, toast);
     // Runs again when the form is reached with another id.
-    ui::use_resource<bool>(load_job_application, props.job_id, record, raw_job, toast);
+    ui::use_resource<bool>(load_job_application, props.job_id, user_id, record);
 
-    const JobApplication& shown = record.get();
+    const JobApplication& shown = app::common::form_entry(record).record.job;
+    const std::string& posting = app::common::form_entry(record).record.posting;
     const std::vector<Contact>& picker_contacts = contacts.get();
 
     auto job_form = form().id("JobApplicationForm").on_submit([=](const ui::Event&) {
@@ -267,56 +304,47 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
         // Working from the submit on, also while the save waits for an earlier save of the job.
         qm_toast::show_working(toast);
         submit_action.set(JobFormAction::None);
-        ui::spawn(job_form_action(user_id, toast, record, raw_job, adding_job, action, guard));
+        ui::spawn_lasting(job_form_action(user_id, record, adding_job, action));
     });
-    job_form(field("mb-3", "Company", true, required_input(record, &JobApplication::company, true)),
-             field("mb-3", "Title", true, required_input(record, &JobApplication::title, false)),
-             div().cls("mb-3 row")(field("col-md-3", "Status", true, status_select(record)),
-                                   field("mb-3 col-md-3", "Application Date", false,
-                                         input()
-                                             .attr("type", "date")
+    job_form(
+        field("mb-3", "Company", true, required_input(record, &JobApplication::company, true)),
+        field("mb-3", "Title", true, required_input(record, &JobApplication::title, false)),
+        div().cls("mb-3 row")(field("col-md-3", "Status", true, status_select(record)),
+                              field("mb-3 col-md-3", "Application Date", false,
+                                    input()
+                                        .attr("type", "date")
+                                        .cls("form-control")
+                                        .value(shown.application_date.value_or(""))
+                                        .on_change(set_job(record, &JobApplication::application_date, optional_text)))),
+        div().cls("mb-3 row")(contact_picker({"Contact", "Refresh Contact List", &JobApplication::contact_id}, record,
+                                             picker_contacts, contacts_load),
+                              contact_picker({"Referrer", "Refresh Referrer List", &JobApplication::referrer_id},
+                                             record, picker_contacts, contacts_load)),
+        field("mb-3", "Job Link", false,
+              div().cls("row")(
+                  div().cls("col-md-11")(input()
+                                             .attr("type", "url")
                                              .cls("form-control")
-                                             .value(shown.application_date.value_or(""))
-                                             .on_change([record](const ui::Event& e) {
-                                                 record.record.update(
-                                                     [&](JobApplication& r) { r.application_date = e.value; });
-                                             }))),
-             div().cls("mb-3 row")(contact_picker({"Contact", "Refresh Contact List", &JobApplication::contact_id},
-                                                  record, picker_contacts, contacts_load),
-                                   contact_picker({"Referrer", "Refresh Referrer List", &JobApplication::referrer_id},
-                                                  record, picker_contacts, contacts_load)),
-             field("mb-3", "Job Link", false,
-                   div().cls("row")(div().cls("col-md-11")(input()
-                                                               .attr("type", "url")
-                                                               .cls("form-control")
-                                                               .attr("pattern", std::string(kJobLinkPattern))
-                                                               .value(shown.job_link)
-                                                               .on_change([record](const ui::Event& e) {
-                                                                   record.record.update([&](JobApplication& r) {
-                                                                       r.job_link = trimmed(e.value);
-                                                                   });
-                                                               })),
-                                    div().cls("col-md-1")(web_link(shown.job_link, "🔗", LinkOpens::NewWindow)))),
-             resume_field(record, file_label),
-             field("mb-3", "Job Description", false,
-                   textarea()
-                       .cls("form-control")
-                       .attr("rows", "20")
-                       .value(raw_job.get())
-                       .on_change([raw_job](const ui::Event& e) { raw_job.set(trimmed(e.value)); })),
-             field("mb-3 col-md-3", "Requested Salary", false,
-                   input()
-                       .attr("type", "text")
-                       .cls("form-control currSign")
-                       .attr("inputmode", "numeric")
-                       .attr("min", "0")
-                       .attr("placeholder", "0.00")
-                       .attr("pattern", std::string(kSalaryPattern))
-                       .value(salary_text(shown.requested_salary))
-                       .on_change([record](const ui::Event& e) {
-                           record.record.update([&](JobApplication& r) { r.requested_salary = read_salary(e.value); });
-                       })),
-             submit_buttons(submit_action));
+                                             .attr("pattern", std::string(kJobLinkPattern))
+                                             .value(shown.job_link)
+                                             .on_change(set_job(record, &JobApplication::job_link, trimmed_text))),
+                  div().cls("col-md-1")(web_link(shown.job_link, "🔗", LinkOpens::NewWindow)))),
+        resume_field(record, file_label),
+        field("mb-3", "Job Description", false,
+              textarea().cls("form-control").attr("rows", "20").value(posting).on_change([record](const ui::Event& e) {
+                  app::common::edit_form(record, [&](JobForm& r) { r.posting = trimmed(e.value); });
+              })),
+        field("mb-3 col-md-3", "Requested Salary", false,
+              input()
+                  .attr("type", "text")
+                  .cls("form-control currSign")
+                  .attr("inputmode", "numeric")
+                  .attr("min", "0")
+                  .attr("placeholder", "0.00")
+                  .attr("pattern", std::string(kSalaryPattern))
+                  .value(salary_text(shown.requested_salary))
+                  .on_change(set_job(record, &JobApplication::requested_salary, salary_of))),
+        submit_buttons(submit_action));
 
     return div().cls("form-container").on_keydown([toast](const ui::Event&) {
         qm_toast::hide_toast(toast);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "app/common/write_guard.hpp"
-#include "qm_toast/toast_state.hpp"
+#include "app/common/working_copy.hpp"
+#include "base/result.hpp"
 #include "records/job_application.hpp"
-#include "ui/form.hpp"
 #include "ui/node.hpp"
 #include "ui/signal.hpp"
 #include "ui/task.hpp"
@@ -30,18 +30,31 @@ double read_salary(std::string_view text);
 // A salary with two decimals, "0.00" when absent.
 std::string salary_text(const std::optional<double>& salary);
 
-// Loads the stored job `job_id` into the form: its record and its posting text (trimmed), each only when stored.
-// A blank id loads nothing. True when something was loaded; a failure is logged and shown in the toast.
-ui::Task<bool> load_job_application(std::string job_id, ui::Form<JobApplication> record,
-                                    ui::Signal<std::string> raw_job, ui::Signal<qm_toast::ToastState> toast);
+// What the form edits and a save writes: the job and its posting text.
+struct JobForm {
+    JobApplication job;
+    std::string posting;
+    bool operator==(const JobForm&) const = default;
+};
 
-// The save the submit starts: the record and posting text as they are at the submit, as the user `user_id`,
-// written once the saves of the same job submitted before it are done (its turn at `guard`); then the toast, and
-// for Interviews the job's interviews page, for SaveJob on a new job a blank form (unless the form has moved on
-// to another job meanwhile). A failed save stays on the form.
-ui::Task<> job_form_action(std::string user_id, ui::Signal<qm_toast::ToastState> toast, ui::Form<JobApplication> record,
-                           ui::Signal<std::string> raw_job, bool adding_job, JobFormAction action,
-                           app::common::WriteGuard guard);
+// A job, stored under its id with its posting and a new status row when the status changed.
+struct JobStore {
+    using Record = JobForm;
+    static std::string key_of(const JobForm& form) { return form.job.job_id; }
+    static base::Result<std::uint64_t> write(const std::optional<std::string>& previous, const JobForm& form);
+};
+
+// Loads the stored job `job_id` into the form, as the job of the user `user_id`, unless the user has typed into
+// the form meanwhile: its record and its posting text (trimmed), each only when stored. A blank id loads nothing.
+// True when something was loaded; a failure is logged and shown in the form's toast.
+ui::Task<bool> load_job_application(std::string job_id, std::string user_id, app::common::WorkingCopy<JobForm> form);
+
+// The save the submit starts, in its turn after the saves of the job pressed before it: the record and posting
+// text as they were at the submit; then the toast, and for Interviews the job's interviews page, for SaveJob
+// on a new job a blank form if the form still shows what was saved (else the text stays, tied to the stored job).
+// A failed save stays on the form.
+ui::Task<> job_form_action(std::string user_id, app::common::WorkingCopy<JobForm> form, bool adding_job,
+                           JobFormAction action);
 
 struct AddEditJobApplicationProps {
     std::string job_id;

@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/common/entry_writes.hpp"
+#include "app/common/form_copy.hpp"
 #include "app/common/shared/ui_state.hpp"
 #include "app/parts/profile/contact_inf_options.hpp"
-#include "app/parts/profile/list_edit.hpp"
 #include "operations/contact_info_op.hpp"
+#include "qm_logger/logger.hpp"
 #include "qm_toast/toast.hpp"
 #include "ui/form.hpp"
 #include "ui/hooks.hpp"
@@ -24,8 +26,20 @@ using operations::ContactInfo;
 constexpr std::string_view kModule = "zelvora_desktop_free::app::parts::profile::contact_inf";
 constexpr std::string_view kFunction = "ContactInformation";
 
-// Replaces the form's record with the stored one, if the user has one.
-ui::Task<bool> load_contact_info(std::string user_id, ui::Form<ContactInfo> form) {
+using app::common::WorkingCopy;
+using Record = WorkingCopy<ContactInfo>;
+
+// One record per user, stored under the user's id.
+struct ContactInfoStore {
+    using Record = ContactInfo;
+    static std::string key_of(const ContactInfo& record) { return record.user_id; }
+    static base::Result<std::uint64_t> write(const std::optional<std::string>&, const ContactInfo& record) {
+        return operations::save_contact_info(record);
+    }
+};
+
+// The form takes the stored record, if the user has one, unless the user has typed into it meanwhile.
+ui::Task<bool> load_contact_info(std::string user_id, Record record) {
     const auto stored = co_await ui::background(operations::load_contact_info, user_id);
     if (!stored) {
         // "retieving" is the product's wording.
@@ -37,22 +51,22 @@ ui::Task<bool> load_contact_info(std::string user_id, ui::Form<ContactInfo> form
         qm_logger::log(qm_logger::kVerbose, kModule, kFunction, [] { return std::string("No contact information"); });
         co_return true;
     }
-    form.reset(*stored.value());
+    app::common::merge_loaded<ContactInfoStore>(record, {*stored.value()});
     co_return true;
 }
 
-ui::Task<> save_contact_info(std::string user_id, ui::Form<ContactInfo> form, ui::Signal<ToastState> toast) {
-    auto record = form.peek();
-    record.user_id = user_id;
-    const auto saved = co_await ui::background(operations::save_contact_info, record);
-    if (!saved) {
+ui::Task<> save_contact_info(Record record) {
+    const std::string key = record.entries.peek().front().key;
+    const auto written =
+        co_await app::common::write_entry<ContactInfoStore>(record, key, app::common::snapshot(record, key));
+    if (written.end == app::common::WriteAnswer::End::Failed) {
         qm_logger::log(qm_logger::kError, kModule, kFunction,
-                       [&] { return "Could not save contact information " + saved.error().text(); });
-        show_toast(toast, "Could not save Contact Information", ToastKind::Error);
+                       [&] { return "Could not save contact information " + written.error; });
+        app::common::show_failure(record, "Could not save Contact Information");
         co_return;
     }
     // "succesfully save" is the product's wording.
-    show_toast(toast, "Contact Information succesfully save", ToastKind::Success);
+    app::common::show_on_page(record, "Contact Information succesfully save", qm_toast::ToastKind::Success);
 }
 
 struct Field {
@@ -77,8 +91,9 @@ ui::Node named(ui::Node element, const Field& field) {
     return element;
 }
 
-ui::Node text_field(const ui::Form<ContactInfo>& form, const Field& field, std::string_view type = "text") {
-    return named(ui::text_input(form, field.member).cls("form-control").attr("type", std::string(type)), field);
+ui::Node text_field(const Record& form, const Field& field, std::string_view type = "text") {
+    return named(app::common::text_input(form, field.member).cls("form-control").attr("type", std::string(type)),
+                 field);
 }
 
 // The stored values with a first option of the value "None" that names the list.
@@ -88,9 +103,8 @@ std::vector<ui::SelectOption> with_placeholder(std::string placeholder, const st
     return all;
 }
 
-ui::Node list_field(const ui::Form<ContactInfo>& form, const Field& field,
-                    const std::vector<ui::SelectOption>& options) {
-    return named(ui::select_input(form, field.member, options).cls("form-select"), field);
+ui::Node list_field(const Record& form, const Field& field, const std::vector<ui::SelectOption>& options) {
+    return named(app::common::select_input(form, field.member, options).cls("form-select"), field);
 }
 
 ui::Node labelled(const char* block_class, const Field& field, ui::Node element) {
@@ -115,20 +129,21 @@ const Field kEmail{"Email:", "email", "email", &ContactInfo::email, true};
 ui::Node ContactInformationContent() {
     const auto& user_id = ui::use_hook([] { return ui::consume_context<app::common::shared::UIState>().user_id; });
     // A user without a stored record starts from the new one, whose phone type is the one the list shows.
-    const auto record = ui::use_form(operations::new_contact_info(user_id));
-    const auto toast = ui::use_signal(ToastState());
+    const auto record =
+        app::common::use_form_copy("contact_information/" + user_id, operations::new_contact_info(user_id));
+    const auto toast = record.toast;
     (void)ui::use_resource<bool>(load_contact_info, user_id, record);
     static const auto states = with_placeholder("Select State", state_options());
     static const auto countries = with_placeholder("Select Country", country_options());
 
     return div()
         .cls("form-container")
-        .on_keydown([toast](const ui::Event&) { hide_toast(toast); })(
+        .on_keydown([toast](const ui::Event&) { qm_toast::hide_toast(toast); })(
             form()
                 .id("contactForm")
-                .on_submit([user_id, record, toast](const ui::Event&) {
-                    show_working(toast);
-                    ui::spawn(save_contact_info(user_id, record, toast));
+                .on_submit([record](const ui::Event&) {
+                    qm_toast::show_working(record.toast);
+                    ui::spawn_lasting(save_contact_info(record));
                 })(div().cls("row mb-3")(labelled("col-md-6", kFirstName, text_field(record, kFirstName)),
                                          labelled("col-md-6", kMiddleName, text_field(record, kMiddleName))),
                    labelled("mb-3", kLastName, text_field(record, kLastName)),

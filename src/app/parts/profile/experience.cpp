@@ -23,7 +23,7 @@ enum Action : std::uint8_t { kAddJob = 0, kSave = 1, kNothing = 3 };
 
 struct ExperiencePage {
     std::string user_id;
-    EditedList<JobHistory> list;
+    WorkingCopy<JobHistory> entries;
     ui::Signal<std::uint8_t> action;
 
     bool operator==(const ExperiencePage&) const = default;
@@ -43,58 +43,52 @@ ui::Task<bool> select_job_history(ExperiencePage page) {
                        [] { return std::string("job_experience, No Records in job list"); });
         co_return true;
     }
-    show_loaded<JobRows>(page.list, std::move(entries).value());
+    app::common::merge_loaded<JobRows>(page.entries, std::move(entries).value());
     co_return true;
 }
 
-ui::Task<> save_job_history(ExperiencePage page, std::uint8_t action) {
-    if (action == kAddJob) {
-        page.list.rows.update(
-            [&](std::vector<JobHistory>& rows) { rows.push_back(operations::new_job_history(page.user_id)); });
-    } else if (action == kSave) {
-        co_await save_changed_rows<JobRows>(page.list, page.user_id);
-    }
+void submitted(const ExperiencePage& page, std::uint8_t action) {
+    if (action == kAddJob)
+        page.entries.add(operations::new_job_history(page.user_id));
+    else if (action == kSave)
+        ui::spawn_lasting(save_changed_rows<JobRows>(page.entries));
 }
 
 }  // namespace
 
-JobHistory JobRows::record(const Row& entry, const std::string& user_id) {
-    auto record = entry;
-    record.user_id = user_id;
-    return record;
-}
-
-base::Result<std::uint64_t> JobRows::save(const Record& entry) {
+base::Result<std::uint64_t> JobRows::write(const std::optional<std::string>&, const Record& entry) {
     return operations::upsert_job_history(entry);
 }
 
-base::Result<std::uint64_t> JobRows::remove(const Row& entry) {
-    return operations::delete_job_history(entry.user_id, entry.job_id);
+base::Result<std::uint64_t> JobRows::remove(const std::string& stored, const Record& entry) {
+    return operations::delete_job_history(entry.user_id, stored);
 }
 
 ui::Node JobExperienceContent() {
-    const auto& page = ui::use_hook([] {
-        return ExperiencePage{ui::consume_context<app::common::shared::UIState>().user_id,
-                              new_edited_list<JobHistory>(), ui::Signal<std::uint8_t>(kNothing)};
+    const auto& user_id = ui::use_hook([] { return ui::consume_context<app::common::shared::UIState>().user_id; });
+    // Every entry of the user belongs on the page.
+    const auto entries =
+        app::common::use_working_copy<JobHistory>("job_history/" + user_id, [](const JobHistory&) { return true; });
+    const auto& page = ui::use_hook([&] {
+        return ExperiencePage{user_id, entries, ui::Signal<std::uint8_t>(kNothing)};
     });
     (void)ui::use_resource<bool>(select_job_history, page);
 
     std::vector<ui::Node> cards;
-    const auto& entries = page.list.rows.get();
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        cards.push_back(
-            ui::component(job_card_detail, JobCardProps{page.list, entries[i].job_id, i}).key(entries[i].job_id));
+    const auto& shown = page.entries.entries.get();
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        cards.push_back(ui::component(job_card_detail, JobCardProps{page.entries, shown[i].key, i}).key(shown[i].key));
 
     return div()
         .cls("form-container body-main")
-        .on_keydown([toast = page.list.toast](const ui::Event&) { hide_toast(toast); })(
+        .on_keydown([toast = page.entries.toast](const ui::Event&) { hide_toast(toast); })(
             form()
                 .id("jobCardForm")
                 .on_submit([page](const ui::Event&) {
                     const auto action = page.action.peek();
-                    hide_toast(page.list.toast);
+                    hide_toast(page.entries.toast);
                     page.action.set(kNothing);
-                    ui::spawn(save_job_history(page, action));
+                    submitted(page, action);
                 })(div().cls("container")(std::move(cards)),
                    div().cls("text-center mb-4")(
                        div().cls("text-left mb-4")(
@@ -107,7 +101,7 @@ ui::Node JobExperienceContent() {
                            .attr("name", "submit")
                            .attr("type", "submit")
                            .on_click(set_action(page.action, kSave))("Save")),
-                   ui::component(qm_toast::Toast, qm_toast::ToastProps{page.list.toast})));
+                   ui::component(qm_toast::Toast, qm_toast::ToastProps{page.entries.toast})));
 }
 
 }  // namespace app::parts::profile::experience

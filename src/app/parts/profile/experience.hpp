@@ -13,9 +13,8 @@ namespace app::parts::profile::experience {
 
 using operations::JobHistory;
 
-// How the shared list editing handles work-experience entries.
+// How the shared list editing handles work-experience entries: each is stored under its job id.
 struct JobRows {
-    using Row = JobHistory;
     using Record = JobHistory;
     static constexpr ListTexts kTexts{
         .module = "zelvora_desktop_free::app::parts::profile::experience",
@@ -28,19 +27,16 @@ struct JobRows {
         .deleted = "Job successfuly deleted",  // "successfuly" is the product's wording
     };
 
-    static const std::string& key(const Row& entry) { return entry.job_id; }
-    // An entry keeps the id it was added with, stored or not: one never saved matches no stored entry.
-    static std::optional<std::string> stored(const Row& entry) { return entry.job_id; }
-    static Record record(const Row& entry, const std::string& user_id);
-    static base::Result<std::uint64_t> save(const Record& entry);
-    static void saved(Row&, const Record&) {}
-    static base::Result<std::uint64_t> remove(const Row& entry);
-    static std::string delete_failed(const Row&) { return "Error deleting Job."; }
+    static std::string key_of(const Record& entry) { return entry.job_id; }
+    static base::Result<std::uint64_t> write(const std::optional<std::string>& previous, const Record& entry);
+    static base::Result<std::uint64_t> remove(const std::string& stored, const Record& entry);
+    static std::string delete_failed(const Record&) { return "Error deleting Job."; }
+    static std::optional<std::string> refused(const WorkingCopy<Record>::Entries&) { return std::nullopt; }
 };
 
 struct JobCardProps {
-    EditedList<JobHistory> list;
-    std::string job_id;
+    WorkingCopy<JobHistory> entries;
+    std::string key;
     std::size_t position = 0;  // where the card stands now; it names the card's blocks
 
     bool operator==(const JobCardProps&) const = default;

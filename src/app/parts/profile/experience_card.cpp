@@ -38,8 +38,8 @@ constexpr OptionalInput kResponsibilities = {"Responsibilities", "responsibiliti
 
 template <typename Field>
 ui::Handler write_to(const JobCardProps& props, Field JobHistory::*field) {
-    return [list = props.list, key = props.job_id, field](const ui::Event& event) {
-        edit_row<JobRows>(list, key, [&](JobHistory& entry) { entry.*field = event.value; });
+    return [entries = props.entries, key = props.key, field](const ui::Event& event) {
+        entries.edit(key, [&](JobHistory& entry) { entry.*field = event.value; });
     };
 }
 
@@ -58,8 +58,9 @@ ui::Node required_text(const JobCardProps& props, const JobHistory& entry, const
 ui::Node job_card_detail(const JobCardProps& props) {
     qm_logger::log(qm_logger::kVerbose, JobRows::kTexts.module, "job_card",
                    [&] { return "Position: " + std::to_string(props.position) + "."; });
-    const auto* found = find_row<JobRows>(props.list.rows.get(), props.job_id);
-    const JobHistory entry = found ? *found : JobHistory{};
+    (void)props.entries.entries.get();
+    const auto* found = props.entries.find(props.key);
+    const JobHistory entry = found ? found->record : JobHistory{};
     const auto position = std::to_string(props.position);
 
     auto place = div().cls("row mb-3");
@@ -88,9 +89,9 @@ ui::Node job_card_detail(const JobCardProps& props) {
                     .attr("name", "delete")
                     // A plain button: as the form's first submit button, Enter in any field would "click" it.
                     .attr("type", "button")
-                    .on_click([list = props.list, key = props.job_id](const ui::Event&) {
-                        show_working(list.toast);
-                        ui::spawn(delete_row<JobRows>(list, key));
+                    .on_click([entries = props.entries, key = props.key](const ui::Event&) {
+                        show_working(entries.toast);
+                        ui::spawn_lasting(delete_row<JobRows>(entries, key));
                     })("\U0001F5D1"))),
             div().cls("row mb-6")(div().cls("col-md-12")(label().cls("form-label required-label")(title.label),
                                                          required_text(props, entry, title).attr("autofocus", ""))),

@@ -1,7 +1,9 @@
 #include "app/parts/profile/links.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "app/common/shared/ui_state.hpp"
@@ -35,20 +37,21 @@ constexpr std::array<LinkType, 5> kLinkTypes = {{
     {"other", "Other"},
 }};
 
+// The kind as its option names it; a kind of no option (none picked) as it is stored.
+std::string label_of(const std::string& kind) {
+    for (const auto& type : kLinkTypes)
+        if (type.key == kind)
+            return std::string(type.label);
+    return "\"" + kind + "\"";
+}
+
 struct LinksPage {
     std::string user_id;
-    EditedList<LinkRow> list;
+    WorkingCopy<WebsiteLink> links;
     ui::Signal<std::uint8_t> action;
-    ui::Signal<std::uint64_t> last_key;
 
     bool operator==(const LinksPage&) const = default;
 };
-
-std::string next_key(const LinksPage& page) {
-    const auto key = page.last_key.peek() + 1;
-    page.last_key.set(key);
-    return "link-" + std::to_string(key);
-}
 
 ui::Task<bool> select_website_links(LinksPage page) {
     const auto links = co_await ui::background(operations::select_website_links, page.user_id);
@@ -57,21 +60,15 @@ ui::Task<bool> select_website_links(LinksPage page) {
                        [&] { return "No Website Links retrieved. Error: " + links.error().text(); });
         co_return false;
     }
-    std::vector<LinkRow> rows;
-    for (const auto& link : links.value())
-        rows.push_back(LinkRow{next_key(page), link, link.page_id});
-    show_loaded<LinkRows>(page.list, std::move(rows));
+    app::common::merge_loaded<LinkRows>(page.links, links.value());
     co_return true;
 }
 
-ui::Task<> save_website_links(LinksPage page, std::uint8_t action) {
-    if (action == kAddLink) {
-        page.list.rows.update([&](std::vector<LinkRow>& rows) {
-            rows.push_back(LinkRow{next_key(page), WebsiteLink{page.user_id, "", ""}, std::nullopt});
-        });
-    } else if (action == kSave) {
-        co_await save_changed_rows<LinkRows>(page.list, page.user_id);
-    }
+void submitted(const LinksPage& page, std::uint8_t action) {
+    if (action == kAddLink)
+        page.links.add(WebsiteLink{page.user_id, "", ""});
+    else if (action == kSave)
+        ui::spawn_lasting(save_changed_rows<LinkRows>(page.links));
 }
 
 struct RowProps {
@@ -82,16 +79,17 @@ struct RowProps {
 };
 
 ui::Node UserWebLinksRow(const RowProps& props) {
-    const auto& list = props.page.list;
-    const auto* row = find_row<LinkRows>(list.rows.get(), props.key);
-    const WebsiteLink link = row ? row->link : WebsiteLink{};
+    const auto& links = props.page.links;
+    (void)links.entries.get();
+    const auto* row = links.find(props.key);
+    const WebsiteLink link = row ? row->record : WebsiteLink{};
 
     auto kinds = select()
                      .cls("form-select w-50")
                      .attr("name", "urlType")
                      .attr("required", "")
-                     .on_change([list, key = props.key](const ui::Event& event) {
-                         edit_row<LinkRows>(list, key, [&](LinkRow& r) { r.link.page_id = event.value; });
+                     .on_change([links, key = props.key](const ui::Event& event) {
+                         links.edit(key, [&](WebsiteLink& edited) { edited.page_id = event.value; });
                      })(option().attr("value", "None").selected(false)("Add Page Link"));
     for (const auto& type : kLinkTypes)
         kinds(option().attr("value", std::string(type.key)).selected(type.key == link.page_id)(type.label));
@@ -107,9 +105,9 @@ ui::Node UserWebLinksRow(const RowProps& props) {
                                           .attr("type", "url")
                                           .attr("required", "")
                                           .value(link.page_url)
-                                          .on_change([list, key = props.key](const ui::Event& event) {
-                                              edit_row<LinkRows>(list, key,
-                                                                 [&](LinkRow& r) { r.link.page_url = event.value; });
+                                          .on_change([links, key = props.key](const ui::Event& event) {
+                                              links.edit(key,
+                                                         [&](WebsiteLink& edited) { edited.page_url = event.value; });
                                           }),
                                       // "btn-secundary" is the product's class name as the stylesheet knows it.
                                       button()
@@ -120,54 +118,60 @@ ui::Node UserWebLinksRow(const RowProps& props) {
                                           // would "click" it.
                                           .attr("type", "button")
                                           .on_click([page = props.page, key = props.key](const ui::Event&) {
-                                              hide_toast(page.list.toast);
-                                              ui::spawn(delete_row<LinkRows>(page.list, key));
+                                              hide_toast(page.links.toast);
+                                              ui::spawn_lasting(delete_row<LinkRows>(page.links, key));
                                               page.action.set(kDeleteClicked);
                                           })("\U0001F5D1"))));
 }
 
 }  // namespace
 
-WebsiteLink LinkRows::record(const Row& row, const std::string& user_id) {
-    return WebsiteLink{user_id, row.link.page_id, row.link.page_url};
-}
-
-base::Result<std::uint64_t> LinkRows::save(const Record& link) {
+base::Result<std::uint64_t> LinkRows::write(const std::optional<std::string>& previous, const Record& link) {
+    if (previous && *previous != link.page_id)
+        return operations::move_website_link(*previous, link);
     return operations::save_website_link(link);
 }
 
-base::Result<std::uint64_t> LinkRows::remove(const Row& row) {
-    if (!row.stored_page_id)
-        return std::uint64_t{0};
-    return operations::delete_website_link(row.link.user_id, *row.stored_page_id);
+base::Result<std::uint64_t> LinkRows::remove(const std::string& stored, const Record& link) {
+    return operations::delete_website_link(link.user_id, stored);
 }
 
-std::string LinkRows::delete_failed(const Row& row) {
-    return "Error deleting " + row.link.page_id + " : " + row.link.page_url;
+std::string LinkRows::delete_failed(const Record& link) {
+    return "Error deleting " + link.page_id + " : " + link.page_url;
+}
+
+std::optional<std::string> LinkRows::refused(const WorkingCopy<Record>::Entries& rows) {
+    for (auto row = rows.begin(); row != rows.end(); ++row) {
+        const auto& kind = row->record.page_id;
+        if (std::any_of(std::next(row), rows.end(), [&](const auto& other) { return other.record.page_id == kind; }))
+            return "Error saving Website Link: two links are of the kind " + label_of(kind) + ".";
+    }
+    return std::nullopt;
 }
 
 ui::Node UserWebLinksContent() {
-    const auto& page = ui::use_hook([] {
-        return LinksPage{ui::consume_context<app::common::shared::UIState>().user_id, new_edited_list<LinkRow>(),
-                         ui::Signal<std::uint8_t>(kNothing), ui::Signal<std::uint64_t>(0)};
-    });
+    const auto& user_id = ui::use_hook([] { return ui::consume_context<app::common::shared::UIState>().user_id; });
+    // Every link of the user belongs on the page.
+    const auto links =
+        app::common::use_working_copy<WebsiteLink>("links/" + user_id, [](const WebsiteLink&) { return true; });
+    const auto& page = ui::use_hook([&] { return LinksPage{user_id, links, ui::Signal<std::uint8_t>(kNothing)}; });
     (void)ui::use_resource<bool>(select_website_links, page);
 
     std::vector<ui::Node> rows;
-    for (const auto& row : page.list.rows.get())
+    for (const auto& row : page.links.entries.get())
         rows.push_back(ui::component(UserWebLinksRow, RowProps{page, row.key}).key(row.key));
 
     return div()
         .cls("form-container body-main")
-        .on_keydown([toast = page.list.toast](const ui::Event&) {
+        .on_keydown([toast = page.links.toast](const ui::Event&) {
             hide_toast(toast);
         })(form()
                .id("websiteLinkForm")
                .on_submit([page](const ui::Event&) {
-                   hide_toast(page.list.toast);
+                   hide_toast(page.links.toast);
                    const auto action = page.action.peek();
                    page.action.set(kNothing);
-                   ui::spawn(save_website_links(page, action));
+                   submitted(page, action);
                })(std::move(rows),
                   div().cls("text-center mb-4")(button()
                                                     .cls("btn btn-outline-primary rounded-pill px-4")
@@ -177,7 +181,7 @@ ui::Node UserWebLinksContent() {
                       .attr("name", "submit")
                       .attr("type", "submit")
                       .on_click(set_action(page.action, kSave))("Save")),
-           ui::component(qm_toast::Toast, qm_toast::ToastProps{page.list.toast}));
+           ui::component(qm_toast::Toast, qm_toast::ToastProps{page.links.toast}));
 }
 
 }  // namespace app::parts::profile::links

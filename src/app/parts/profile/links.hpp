@@ -12,17 +12,8 @@ namespace app::parts::profile::links {
 
 using operations::WebsiteLink;
 
-struct LinkRow {
-    std::string key;  // a local id, given at load or when the row is added: the kind can be edited
-    WebsiteLink link;
-    std::optional<std::string> stored_page_id;  // the kind stored for this row, none until it is saved
-
-    bool operator==(const LinkRow&) const = default;
-};
-
-// How the shared list editing handles link rows.
+// How the shared list editing handles link rows: a link is stored under its kind, which the user may change.
 struct LinkRows {
-    using Row = LinkRow;
     using Record = WebsiteLink;
     static constexpr ListTexts kTexts{
         .module = "zelvora_desktop_free::app::parts::profile::links",
@@ -35,14 +26,13 @@ struct LinkRows {
         .deleted = "Website Link successfuly deleted",
     };
 
-    static const std::string& key(const Row& row) { return row.key; }
-    static std::optional<std::string> stored(const Row& row) { return row.stored_page_id; }
-    static Record record(const Row& row, const std::string& user_id);
-    static base::Result<std::uint64_t> save(const Record& link);
-    static void saved(Row& row, const Record& link) { row.stored_page_id = link.page_id; }
-    // A row never saved has no stored link to mark: nothing runs, whatever other row holds its kind.
-    static base::Result<std::uint64_t> remove(const Row& row);
-    static std::string delete_failed(const Row& row);
+    static std::string key_of(const Record& link) { return link.page_id; }
+    // A link whose kind changed leaves its old kind deleted in the same transaction.
+    static base::Result<std::uint64_t> write(const std::optional<std::string>& previous, const Record& link);
+    static base::Result<std::uint64_t> remove(const std::string& stored, const Record& link);
+    static std::string delete_failed(const Record& link);
+    // Two rows of one kind would store one address over the other: such a save writes nothing.
+    static std::optional<std::string> refused(const WorkingCopy<Record>::Entries& rows);
 };
 
 ui::Node UserWebLinksContent();

@@ -22,6 +22,17 @@ struct ReadCase {
     std::optional<PersonalizedThemeData> expected;
 };
 
+// The process's logger, warnings and above to standard error. It is set once per process: the first test that
+// asks sets it, and the others find it so.
+void log_warnings_to_stderr() {
+    static const bool set = qm_logger::set_logger_config({.company = "QUILLMORE",
+                                                          .application = "zelvora-desktop-free",
+                                                          .log_file = std::nullopt,
+                                                          .output_mode = 0,
+                                                          .min_level = qm_logger::kWarning});
+    ASSERT_TRUE(set);
+}
+
 TEST(ThemeFile, reader_accepts_only_the_file_form) {
     const PersonalizedThemeData menu_dark{.dark_mode = true, .colors = {{MenuColor, "#1e1e1e"}}};
     const ReadCase cases[] = {
@@ -116,11 +127,7 @@ TEST(ThemeFile, save_replaces_the_file_and_reads_back) {
 }
 
 TEST(ThemeFile, failed_save_keeps_the_old_file_and_logs) {
-    ASSERT_TRUE(qm_logger::set_logger_config({.company = "QUILLMORE",
-                                              .application = "zelvora-desktop-free",
-                                              .log_file = std::nullopt,
-                                              .output_mode = 0,
-                                              .min_level = qm_logger::kWarning}));
+    log_warnings_to_stderr();
     const test_support::TemporaryFolder folder;
     const auto path = folder.path() / "my_personal_theme.json";
     const PersonalizedThemeData kept{.dark_mode = true, .colors = {{BgColor, "#000000"}}};
@@ -154,11 +161,7 @@ TEST(ThemeFile, saved_file_is_the_owners_only_whatever_the_umask) {
 }
 
 TEST(ThemeFile, anything_but_a_file_at_the_path_gives_the_default_theme_and_a_logged_error) {
-    ASSERT_TRUE(qm_logger::set_logger_config({.company = "QUILLMORE",
-                                              .application = "zelvora-desktop-free",
-                                              .log_file = std::nullopt,
-                                              .output_mode = 0,
-                                              .min_level = qm_logger::kWarning}));
+    log_warnings_to_stderr();
     const test_support::TemporaryFolder folder;
     std::filesystem::create_directory(folder.path() / "folder");
     ASSERT_EQ(::mkfifo((folder.path() / "fifo").c_str(), 0600), 0);

@@ -398,6 +398,39 @@ TEST(ContactForm, failed_save_keeps_what_was_typed) {
     ASSERT_TRUE(test_support::job_search_database().execute("DROP TRIGGER no_room;").has_value());
 }
 
+// Saves of one contact are written in the order pressed, whatever order the database answers in; the form resets
+// only once it shows what was saved, and a correction typed meanwhile stays, tied to the stored contact.
+TEST(ContactForm, saves_of_one_contact_are_ordered_and_a_correction_typed_meanwhile_stays) {
+    test_support::job_search_database();
+    for (const auto order : {ui::testing::WorkOrder::OldestFirst, ui::testing::WorkOrder::NewestFirst}) {
+        const std::string user = order == ui::testing::WorkOrder::OldestFirst ? "order-u1" : "order-u2";
+        SCOPED_TRACE(user);
+        auto page = open("/usr/contact/", user);
+        const FormPage form{*page};
+        form.fill({"Ann Smith"});
+        page->submit("ContactForm");
+        form.fill({"Ann Smith-Jones"});
+        page->submit("ContactForm");
+        page->settle_in_order(order);
+        EXPECT_EQ(form.toast(), "Contacts successfuly saved 1");
+        EXPECT_EQ(stored_contacts("user_id = '" + user + "'"), 1U);
+        EXPECT_EQ(stored_contacts("user_id = '" + user + "' AND contact_name = 'Ann Smith-Jones'"), 1U);
+        EXPECT_EQ(form.values(), std::vector<std::string>(5, ""));
+    }
+
+    auto page = open("/usr/contact/", "order-u3");
+    const FormPage form{*page};
+    form.fill({"Ann Smith"});
+    page->submit("ContactForm");
+    form.fill({"Ann Smith-Jones"});
+    page->settle();
+    EXPECT_EQ(form.values()[0], "Ann Smith-Jones") << "typed while the save ran";
+    EXPECT_EQ(form.save(), "Contacts successfuly saved 1");
+    EXPECT_EQ(stored_contacts("user_id = 'order-u3'"), 1U);
+    EXPECT_EQ(stored_contacts("user_id = 'order-u3' AND contact_name = 'Ann Smith-Jones'"), 1U);
+    EXPECT_EQ(form.values(), std::vector<std::string>(5, ""));
+}
+
 TEST(ContactForm, a_name_like_markup_stays_text) {
     test_support::job_search_database();
     const std::string name = "<img src=x onerror=alert(1)>";

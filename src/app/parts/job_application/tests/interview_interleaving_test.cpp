@@ -28,6 +28,7 @@ using Contacts = std::set<std::string>;
 struct StoredInterview {
     std::string date;
     std::string stage;
+    std::string location;
     Contacts contacts;  // its active links
 };
 
@@ -36,12 +37,15 @@ protected:
     static std::optional<StoredInterview> stored(const std::string& interview_id) {
         const auto& db = test_support::job_search_database();
         const auto row =
-            db.fetch_optional("SELECT interview_date, stage FROM interview WHERE interview_id = ?;", {interview_id})
+            db.fetch_optional("SELECT interview_date, stage, location FROM interview WHERE interview_id = ?;",
+                              {interview_id})
                 .value();
         if (!row)
             return std::nullopt;
-        StoredInterview out{
-            row->get<std::string>("interview_date").value(), row->get<std::string>("stage").value(), {}};
+        StoredInterview out{row->get<std::string>("interview_date").value(),
+                            row->get<std::string>("stage").value(),
+                            row->get<std::string>("location").value(),
+                            {}};
         for (const auto& link : db.fetch_all("SELECT interviewer_id FROM interviewer WHERE interview_id = ? AND "
                                              "delete_timestamp IS NULL;",
                                              {interview_id})
@@ -84,12 +88,23 @@ void InterviewInterleaving::interleave(std::uint32_t seed) {
                       1 + written % 28);
         return std::string(text);
     };
+    // A date the database refuses (a trigger, as a full disk would): before 2000, where no other date is.
+    const auto refused_date = [&] { return "1999-01-" + std::string(written % 2 == 0 ? "01" : "02"); };
     run_sql("DELETE FROM interviewer;");
     run_sql("DELETE FROM interview;");
+    run_sql("DROP TRIGGER IF EXISTS refuse_old_dates;");
+    run_sql(
+        "CREATE TRIGGER refuse_old_dates BEFORE UPDATE ON interview WHEN NEW.interview_date < '2000' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     stored_interview("s1-" + std::to_string(seed), "j1", "2002-02-02", {"a"});
     stored_interview("s2-" + std::to_string(seed), "j1", "2001-01-01", {"b", "c"});
     std::vector<std::string> ids{"s1-" + std::to_string(seed), "s2-" + std::to_string(seed)};
-    InterviewPage page(job_interviews_root, 2);
+    // Even seeds start while the first load runs: until it has answered, only saves and the page's work run.
+    InterviewPage page(job_interviews_root);
+    if (seed % 2 == 1) {
+        page.settle();
+        ASSERT_TRUE(page.loaded(2));
+    }
     const auto learn_ids = [&] {
         for (std::size_t form = 0; form < ids.size(); ++form)
             if (ids[form].empty())
@@ -98,9 +113,15 @@ void InterviewInterleaving::interleave(std::uint32_t seed) {
 
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
+        bool refused = false;  // a refused date was typed this round: a save may tell its failure
         for (std::size_t step = draw(random, 6) + 1; step > 0; --step) {
             const std::size_t form = draw(random, ids.size());
-            switch (draw(random, 7)) {
+            const std::size_t choice = draw(random, 10);
+            if (page.forms().size() < ids.size() && choice != 4 && choice < 7) {
+                page.harness().run_one_at_random(random);
+                continue;
+            }
+            switch (choice) {
                 case 0:
                     page.press_submit("➕ Add Interview");
                     ids.emplace_back();
@@ -111,7 +132,26 @@ void InterviewInterleaving::interleave(std::uint32_t seed) {
                         page.fire(
                             page.stage(form), "change",
                             std::string(stages::kInterviewStages[draw(random, stages::kInterviewStages.size())].id));
+                    if (draw(random, 2) == 0)
+                        page.fire(
+                            page.location(form), "change",
+                            std::string(
+                                stages::kInterviewLocations[draw(random, stages::kInterviewLocations.size())].id));
                     page.set_date(form, new_date());
+                    break;
+                case 5:
+                    // Another contact in a row the form shows.
+                    if (!page.picked(form).empty()) {
+                        page.pick(form, draw(random, page.picked(form).size()),
+                                  std::string(1, static_cast<char>('a' + draw(random, 3))));
+                        page.set_date(form, new_date());
+                    }
+                    break;
+                case 6:
+                    if (!ids[form].empty() && draw(random, 3) == 0) {
+                        page.set_date(form, refused_date());
+                        refused = true;
+                    }
                     break;
                 case 2:
                     // Each event also runs the UI jobs waiting (a removal may end): the new row is the last one.
@@ -135,19 +175,27 @@ void InterviewInterleaving::interleave(std::uint32_t seed) {
         page.harness().settle_at_random(random);
         learn_ids();
 
-        // 1. Settled: no stored interviewer that its form does not show, and no toast that still works or tells a
-        // failure.
+        // 1. Settled: no stored interviewer that its form does not show (unless the form has an edit to save), and
+        // no toast that still works or tells a failure other than a refused date's.
         ASSERT_EQ(page.forms().size(), ids.size());
         for (std::size_t form = 0; form < ids.size(); ++form) {
             if (ids[form].empty())
                 continue;
             const Contacts on_form = contacts_of(page.picked(form));
             const StoredInterview row = stored(ids[form]).value();
+            if (row.date != page.date_value(form))
+                continue;  // an edit not saved yet, perhaps another contact in a row
             for (const auto& contact : row.contacts)
                 EXPECT_TRUE(on_form.contains(contact)) << "form " << form << ": stored, not shown: " << contact;
         }
         const auto toast = page.toast();
-        EXPECT_TRUE(toast.kind.empty() || toast.kind == "text-bg-success") << toast;
+        EXPECT_TRUE(toast.kind.empty() || toast.kind == "text-bg-success" ||
+                    (refused && toast.kind == "text-bg-danger"))
+            << toast;
+        for (std::size_t form = 0; form < ids.size(); ++form)
+            if (page.date_value(form) < "2000")
+                page.set_date(form, new_date());
+        page.harness().keydown("interviewForm", "a");
 
         // 2. A save then writes the interviews that differ from the table (each with its interviewers, and the
         // soft-delete of a stored one no longer shown), tells the rows written, and the two agree.
@@ -168,10 +216,10 @@ void InterviewInterleaving::interleave(std::uint32_t seed) {
         page.press_submit("Save");
         page.harness().settle_at_random(random);
         learn_ids();
-        if (rows > 0)
+        if (rows > 0) {
             EXPECT_EQ(page.toast(),
                       shown("text-bg-success", "Interview successfuly saved (Code: " + std::to_string(rows) + ")"));
-        else
+        } else
             EXPECT_EQ(page.toast(), kNoToast);
         EXPECT_EQ(stored_count(), ids.size());
         for (std::size_t form = 0; form < ids.size(); ++form) {
@@ -180,6 +228,7 @@ void InterviewInterleaving::interleave(std::uint32_t seed) {
             ASSERT_TRUE(row.has_value());
             EXPECT_EQ(row->date, page.date_value(form));
             EXPECT_EQ(row->stage, page.chosen_stage(form));
+            EXPECT_EQ(row->location, page.chosen_location(form));
             EXPECT_EQ(row->contacts, contacts_of(page.picked(form)));
         }
         if (HasFailure())

@@ -195,6 +195,21 @@ TEST_F(InterviewPages, a_removal_and_a_save_of_one_interview_end_with_the_interv
     }
 }
 
+// A double click on a row whose removal waits (here for a save of its interview) removes that row alone, never
+// the row that takes its place.
+TEST_F(InterviewPages, a_second_click_on_a_removal_on_its_way_removes_nothing_more) {
+    stored_interview("i1", "j1", "2024-03-01", {"a"});
+    InterviewPage page(job_interviews_root, 1);
+    page.click(page.add_interviewer(0));
+    page.pick(0, 1, "a");
+    page.press_submit("Save");
+    page.click(page.remove_button(0, 0));
+    page.click(page.remove_button(0, 0));
+    page.settle();
+    EXPECT_EQ(page.picked(0), Texts{"a"});
+    EXPECT_EQ(active_links("i1"), "a");
+}
+
 TEST_F(InterviewPages, two_rows_naming_one_contact_keep_its_link_until_the_last_of_them_goes) {
     stored_interview("i1", "j1", "2024-03-01", {"a"});
     InterviewPage page(job_interviews_root, 1);
@@ -225,6 +240,25 @@ TEST_F(InterviewPages, an_interview_added_before_the_first_load_ends_stays_and_i
     page.save("Save");
     EXPECT_EQ(page.toast(), shown("text-bg-success", "Interview successfuly saved (Code: 1)"));
     EXPECT_EQ(query("SELECT interview_date AS v FROM interview ORDER BY 1;"), "2024-03-01;2024-06-01");
+}
+
+// The first load may read a new interview's save and answer after the user corrected it: the correction stays,
+// marked for the next save.
+TEST_F(InterviewPages, a_correction_made_after_saving_a_new_interview_outlives_a_slow_first_load) {
+    InterviewPage page(job_interviews_root);
+    page.press_submit("➕ Add Interview");
+    page.set_date(0, "2024-06-01");
+    page.press_submit("Save");
+    page.harness().workers().run_newest();  // the save, before the first load reads
+    page.harness().dispatcher().run_all();
+    EXPECT_EQ(page.toast(), shown("text-bg-success", "Interview successfuly saved (Code: 1)"));
+    page.set_date(0, "2024-07-01");
+    page.settle();
+    ASSERT_EQ(page.forms().size(), 1U);
+    EXPECT_EQ(page.date_value(0), "2024-07-01");
+    page.save("Save");
+    EXPECT_EQ(page.toast(), shown("text-bg-success", "Interview successfuly saved (Code: 1)"));
+    EXPECT_EQ(query("SELECT interview_date AS v FROM interview;"), "2024-07-01");
 }
 
 TEST_F(InterviewPages, a_save_that_found_none_of_its_interviews_takes_its_working_toast_away) {

@@ -88,6 +88,8 @@ public:
     std::string date_value(std::size_t form) const { return ui::testing::property_of(date(form), "value"); }
     const DomNode& stage(std::size_t form) const { return in_form(form, by_attribute("id", "stage")); }
     std::string chosen_stage(std::size_t form) const { return ui::testing::chosen_value(stage(form)); }
+    const DomNode& location(std::size_t form) const { return in_form(form, by_attribute("id", "location")); }
+    std::string chosen_location(std::size_t form) const { return ui::testing::chosen_value(location(form)); }
     const DomNode& picker(std::size_t form, std::size_t row) const { return in_form(form, is_picker, row); }
     const DomNode& remove_button(std::size_t form, std::size_t row) const {
         return in_form(form, by_attribute("name", "delete"), row);
@@ -131,6 +133,11 @@ class InterviewPages : public ::testing::Test {
 protected:
     void SetUp() override {
         test_support::global_log_lines();
+        // One database for the whole test binary: each test starts from the same rows.
+        test_support::run_sql("DELETE FROM interviewer;");
+        test_support::run_sql("DELETE FROM interview;");
+        test_support::run_sql("DELETE FROM contact WHERE contact_id IN ('a', 'b', 'c');");
+        test_support::run_sql("DELETE FROM job_application WHERE job_id IN ('j1', 'j2');");
         test_support::run_sql(
             "INSERT INTO contact (contact_id, user_id, contact_name, contact_company) VALUES ('a', 'u1', 'Ann', "
             "'Acme'), ('b', 'u1', 'Bob', ''), ('c', 'u1', 'Cy', 'Beta');");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/left_page_failures.hpp"
 #include "app/parts/job_application/application_status.hpp"
 #include "job_pages.hpp"
 #include "shown_toast.hpp"
@@ -59,6 +60,22 @@ Texts status_history(const std::string& job_id) {
     return statuses;
 }
 
+std::string g_job_id;  // the job the layout's link "back" opens
+
+// The job pages under a layout with a link away (the job list) and one back to the job, and the toast of writes
+// whose page was left.
+ui::Node render(const testing::Route& at, int depth) {
+    using namespace ui::html;
+    namespace route = app::common::shared::route;
+    if (depth == 0)
+        return div()(ui::link(testing::Route{route::JobAppsListHomeContainer{}}).id("away")("jobs"),
+                     ui::link(testing::Route{route::JobAppsEditHomeContainer{g_job_id}}).id("back")("job"),
+                     ui::outlet(), ui::component(app::common::LeftPageFailures));
+    if (depth > 1)
+        return {};
+    return testing::page_at(at);
+}
+
 class JobFormInterleaving : public testing::JobForm {
 protected:
     void interleave(std::uint32_t seed);
@@ -72,41 +89,83 @@ void JobFormInterleaving::interleave(std::uint32_t seed) {
     const auto new_text = [&] { return "text " + std::to_string(++written); };
     const std::string job_id = "jf-" + std::to_string(seed);
     testing::store_job("jf-user", job_id, "Acme", "Posting");
-    auto page = testing::open("/usr/job/job_application/" + job_id, "jf-user");
+    // A company the database refuses (a trigger, as a full disk would).
+    test_support::run_sql("CREATE TRIGGER refuse_" + std::to_string(seed) +
+                          " BEFORE UPDATE ON job_application WHEN NEW.job_id = '" + job_id +
+                          "' AND NEW.company LIKE 'refused%' BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    g_job_id = job_id;
+    auto page = testing::open_routed<render>("/usr/job/job_application/" + job_id, "jf-user");
     const FormPage form{*page};
     Texts history{"applied"};
     // The save pressed last, and whether a key press came after it (the toast may then be gone).
     std::optional<Fields> last_saved;
     std::string last_toast;
     bool key_after_save = false;
+    // The newest stored fields, as the saves pressed so far leave them; whether the form may show other values
+    // (typed since, or refused); whether the toast is another page's.
+    std::optional<Fields> newest;
+    bool differs = false;
+    bool left = false;
     const auto press_save = [&] {
+        // The browser's check: no submit while a required field is empty.
+        if (shown(form).company.empty() || shown(form).title.empty())
+            return;
         last_saved = shown(form);
+        key_after_save = false;
+        left = false;
+        form.start("Save Job");
+        differs = false;
+        if (last_saved->company.starts_with("refused")) {
+            last_toast = "Error saving Job Application. Error: ";
+            differs = true;
+            return;
+        }
+        newest = last_saved;
         const bool new_status = last_saved->status != history.back();
         if (new_status)
             history.push_back(last_saved->status);
         last_toast = "Job Application successfuly saved (Code:" + std::to_string(new_status ? 3 : 2) + ")";
-        key_after_save = false;
-        form.start("Save Job");
     };
 
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         last_saved.reset();
         for (std::size_t step = draw(random, 8) + 1; step > 0; --step) {
-            switch (draw(random, 7)) {
+            switch (draw(random, 9)) {
+                case 7:
+                    if (draw(random, 3) == 0) {
+                        form.change("Company", "refused " + new_text());
+                        differs = true;
+                    }
+                    break;
+                case 8:
+                    // Another page and back: the saves pressed run to their end, the form shows the job anew.
+                    page->click("away");
+                    if (draw(random, 2) == 0)
+                        page->run_one_at_random(random);
+                    page->click("back");
+                    // The form shows the job once its load has answered, whatever else runs meanwhile.
+                    page->settle_at_random(random);
+                    left = true;
+                    differs = false;
+                    break;
                 case 0:
                     form.change("Company", new_text());
+                    differs = true;
                     break;
                 case 1:
                     form.change("Title", new_text());
+                    differs = true;
                     break;
                 case 2:
                     form.change("Job Description", new_text());
+                    differs = true;
                     break;
                 case 3:
                     form.change(
                         "Status",
                         std::string(status_id(kApplicationStatuses[draw(random, kApplicationStatuses.size())])));
+                    differs = true;
                     break;
                 case 4:
                     press_save();
@@ -125,15 +184,23 @@ void JobFormInterleaving::interleave(std::uint32_t seed) {
         // 1. Settled: the tables hold what the last save pressed held, the history has the statuses of the saves
         // in the order pressed, and the toast tells that last save (unless a key press put it away).
         EXPECT_NE(form.toast(), kWorkingToast);
-        if (last_saved) {
-            EXPECT_EQ(stored(job_id), *last_saved);
-            if (!key_after_save || !form.toast().empty()) {
-                EXPECT_EQ(form.toast(), last_toast);
-            }
+        if (newest) {
+            EXPECT_EQ(stored(job_id), *newest);
+        }
+        if (last_saved && !left && (!key_after_save || !form.toast().empty())) {
+            EXPECT_EQ(form.toast().substr(0, last_toast.size()), last_toast);
+        }
+        if (!differs) {
+            EXPECT_EQ(shown(form), stored(job_id)) << "every field as stored";
         }
         EXPECT_EQ(status_history(job_id), history);
 
         // 2. A save then stores what the form shows.
+        if (shown(form).company.starts_with("refused"))
+            form.change("Company", new_text());
+        for (int shown_toasts = 0; shown_toasts < 2 && !page->all(ui::testing::by_class("btn-close")).empty();
+             ++shown_toasts)
+            page->click(*page->all(ui::testing::by_class("btn-close")).front());
         press_save();
         page->settle_at_random(random);
         EXPECT_EQ(form.toast(), last_toast);

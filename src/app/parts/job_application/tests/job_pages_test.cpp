@@ -141,6 +141,45 @@ TEST_F(JobForm, saving_a_job_of_another_user_changes_nothing_and_says_so) {
               1U);
 }
 
+// The job's UPDATE names its owner: without a posting row, whose own owner check would roll the save back, only
+// that condition keeps another user's job as it was.
+TEST_F(JobForm, saving_a_job_of_another_user_without_a_posting_changes_nothing) {
+    run_sql(
+        "INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('bare-j1', "
+        "'owner-user', 'Acme', 'Engineer', '');");
+    auto page = open("/usr/job/job_application/bare-j1", "other-user");
+    const FormPage form{*page};
+    ASSERT_EQ(form.value("Company"), "Acme");
+    form.change("Company", "Taken");
+    form.press("Save Job");
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE job_id = 'bare-j1' AND user_id = 'owner-user' AND "
+                     "company = 'Acme' AND update_timestamp IS NULL;"),
+              1U);
+    EXPECT_EQ(stored("SELECT 1 FROM raw_job_application WHERE job_id = 'bare-j1';"), 0U);
+}
+
+// A correction typed while a new job is written is neither wiped nor saved as a second job: the form keeps it,
+// tied to the job stored, and resets once it shows what was saved.
+TEST_F(JobForm, a_correction_typed_while_a_new_job_saves_stays_and_the_next_save_updates_that_job) {
+    auto page = open("/usr/job/job_application", "fix-user");
+    const FormPage form{*page};
+    form.change("Company", "Acme");
+    form.change("Title", "Enginer");
+    form.start("Save Job");
+    form.change("Title", "Engineer");
+    page->settle();
+    EXPECT_EQ(form.toast(), "Job Application successfuly saved (Code:3)");
+    EXPECT_EQ(form.value("Company"), "Acme");
+    EXPECT_EQ(form.value("Title"), "Engineer");
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'fix-user' AND title = 'Enginer';"), 1U);
+
+    form.press("Save Job");
+    EXPECT_EQ(form.toast(), "Job Application successfuly saved (Code:2)");
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'fix-user';"), 1U);
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'fix-user' AND title = 'Engineer';"), 1U);
+    EXPECT_EQ(form.value("Title"), "") << "the form showed what was saved: a blank form for the next job";
+}
+
 TEST_F(JobForm, another_job_in_the_mounted_form_shows_nothing_of_the_previous_one) {
     store_job("sw-user", "sw-j1", "Acme", "Posting of j1");
     auto page = open("/usr/job/job_application/sw-j1", "sw-user");
@@ -198,7 +237,8 @@ TEST_F(JobForm, a_second_save_of_a_new_job_leaves_the_blank_form_the_first_one_g
     ASSERT_EQ(form.value("Company"), "") << "the first save gave a blank form";
     form.change("Company", "Beta");
     page->settle();
-    EXPECT_EQ(form.toast(), "Job Application successfuly saved (Code:2)");
+    // The second save's job had left the form when its turn came: it writes nothing, and the first one's toast stays.
+    EXPECT_EQ(form.toast(), "Job Application successfuly saved (Code:3)");
     EXPECT_EQ(form.value("Company"), "Beta") << "what the user began for the next job stays";
     EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'twice-user';"), 1U);
 }

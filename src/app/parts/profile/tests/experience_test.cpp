@@ -27,39 +27,59 @@ struct Stored {
 
 class ExperiencePage : public ::testing::Test {
 public:
-    // What the interleaving run drives (list_interleaving.hpp): a card is named by its company, set when it is
-    // added and never edited.
-    using Entry = std::tuple<std::string, std::string, std::string, std::string>;
+    // What the interleaving run drives (list_interleaving.hpp): every field of a card.
+    using Entry = std::tuple<std::string, std::string, std::string, std::string, std::string, std::string, std::string>;
+    static constexpr std::array<const char*, 7> kFields{"job_title", "company",         "city", "state", "ini_date",
+                                                        "end_date",  "responsibilities"};
     std::vector<Entry> shown() const {
-        const auto titles = page->values("job_title");
-        const auto companies = page->values("company");
-        const auto cities = page->values("city");
-        const auto states = page->values("state");
+        std::array<std::vector<std::string>, kFields.size()> values;
+        for (std::size_t field = 0; field < kFields.size(); ++field)
+            values[field] = page->values(kFields[field]);
         std::vector<Entry> entries;
-        for (std::size_t i = 0; i < titles.size(); ++i)
-            entries.emplace_back(titles[i], companies.at(i), cities.at(i), states.at(i));
+        for (std::size_t i = 0; i < values[0].size(); ++i)
+            entries.emplace_back(values[0][i], values[1].at(i), values[2].at(i), values[3].at(i), values[4].at(i),
+                                 values[5].at(i), values[6].at(i));
         return entries;
     }
     std::vector<Entry> stored_entries() const {
         std::vector<Entry> entries;
         const auto rows = ProfilePage::db().fetch_all(
-            "SELECT job_title, company, city, state FROM job_history WHERE user_id = ? ORDER BY 1, 2, 3, 4;", {user});
+            "SELECT job_title, company, city, state, ini_date, end_date, responsibilities FROM job_history "
+            "WHERE user_id = ? ORDER BY 1, 2, 3, 4, 5, 6, 7;",
+            {user});
+        const auto text = [](const qm_dbutils::Row& row, const char* column) {
+            return row.get<std::optional<std::string>>(column).value().value_or("");
+        };
         for (const auto& row : rows.value())
-            entries.emplace_back(row.get<std::string>("job_title").value(), row.get<std::string>("company").value(),
-                                 row.get<std::string>("city").value(), row.get<std::string>("state").value());
+            entries.emplace_back(text(row, "job_title"), text(row, "company"), text(row, "city"), text(row, "state"),
+                                 text(row, "ini_date"), text(row, "end_date"), text(row, "responsibilities"));
         return entries;
     }
     static constexpr const char* kFormId = kForm;
-    static bool same_entry(const Entry& a, const Entry& b) { return std::get<1>(a) == std::get<1>(b); }
     void add_random(std::mt19937&) {
         add_card();
         // Each event also runs the UI jobs waiting (a delete may end): the new card is the last one.
         for (const char* name : {"job_title", "company", "city", "state"})
             page->change(name, shown().size() - 1, new_text());
     }
+    // A text, or a month: beginnings in the years 1000 on, ends in 5000 on, so every pair passes the table's check.
     void edit_random(std::mt19937& random, std::size_t card) {
-        static constexpr std::array<const char*, 3> kEdited{"job_title", "city", "state"};
-        page->change(kEdited[ui::testing::draw(random, kEdited.size())], card, new_text());
+        static constexpr std::array<const char*, 6> kEdited{"job_title", "city",     "state",
+                                                            "ini_date",  "end_date", "responsibilities"};
+        const std::string field = kEdited[ui::testing::draw(random, kEdited.size())];
+        if (field == "ini_date" || field == "end_date")
+            page->change(field, card, std::to_string((field == "ini_date" ? 1000 : 5000) + ++written) + "-01");
+        else
+            page->change(field, card, new_text());
+    }
+    // A card's job id never changes.
+    void edit_key(std::mt19937& random, std::size_t card) { edit_random(random, card); }
+    void refused_value(std::size_t card) { page->change("city", card, "refused " + new_text()); }
+    void make_saveable() {
+        const auto cards = shown();
+        for (std::size_t card = 0; card < cards.size(); ++card)
+            if (std::get<2>(cards[card]).starts_with("refused"))
+                page->change("city", card, new_text());
     }
     void remove(std::size_t card) { page->page.click(page->named("delete", card)); }
     void save() { page->press("submit"); }
@@ -73,7 +93,8 @@ protected:
         const auto rows = ProfilePage::db().fetch_all(
             "SELECT job_id, company, ini_date, end_date FROM job_history WHERE user_id = ? ORDER BY company;", {user});
         for (const auto& row : rows.value())
-            out.push_back({row.get<std::string>("job_id").value(), row.get<std::string>("company").value(),
+            out.push_back({without_own_prefix(row.get<std::string>("job_id").value()),
+                           row.get<std::string>("company").value(),
                            row.get<std::optional<std::string>>("ini_date").value(),
                            row.get<std::optional<std::string>>("end_date").value()});
         return out;
@@ -83,10 +104,17 @@ protected:
         ASSERT_TRUE(ProfilePage::db()
                         .execute("INSERT INTO job_history (job_id, user_id, job_title, company, city, state, "
                                  "ini_date, end_date) VALUES (?, ?, 'Engineer', ?, 'Austin', 'TX', ?, ?);",
-                                 {id, user, company, ini, end})
+                                 {own_ids() + id, user, company, ini, end})
                         .has_value());
     }
-    ProfilePage& open(FirstLoad load = FirstLoad::Ended) { return page.emplace(JobExperienceContent, user, load); }
+    // Job ids are unique across users: each test stores its entries under ids of its user's own.
+    std::string own_ids() const { return user + "/"; }
+    std::string without_own_prefix(const std::string& id) const {
+        return id.starts_with(own_ids()) ? id.substr(own_ids().size()) : id;
+    }
+    ProfilePage& open(FirstLoad load = FirstLoad::Ended) {
+        return page.emplace(leavable<JobExperienceContent>, user, load);
+    }
 
     void add_card() { page->press("add_job"); }
     void fill_required(std::size_t card, const std::string& company) {
@@ -185,7 +213,7 @@ TEST_F(ExperiencePage, a_save_and_a_delete_of_one_card_end_with_the_entry_gone_f
     for (const auto& order : test_support::kSaveAndDeleteOrders) {
         SCOPED_TRACE(order.name);
         user = test_support::new_profile_user();
-        store("held-" + user, "Acme", "2020-01", std::nullopt);
+        store("held", "Acme", "2020-01", std::nullopt);
         open();
         page->change("company", 0, "Acme Corp");
         save_and_delete(*this, *page, order, 0);
@@ -225,9 +253,9 @@ TEST_F(ExperiencePage, a_card_saved_before_the_first_load_reads_is_shown_once) {
 TEST_F(ExperiencePage, random_edits_deletes_and_saves_with_answers_in_any_order_end_as_the_page_shows) {
     ui::testing::run_seeds(1, 100, [&](std::uint32_t seed) {
         user = test_support::new_profile_user();
-        store(user + "-1", new_text(), "2020-01", std::nullopt);
-        store(user + "-2", new_text(), "2021-01", std::nullopt);
-        open();
+        store("1", new_text(), "2020-01", std::nullopt);
+        store("2", new_text(), "2021-01", std::nullopt);
+        open(first_load_of(seed)).refuse_marked("job_history", "city");
         std::mt19937 random(seed);
         interleave_rows(*this, *page, random);
     });

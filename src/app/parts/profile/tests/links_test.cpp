@@ -44,13 +44,8 @@ public:
                 links.emplace_back(link.page_id, link.page_url);
         return links;
     }
-    static bool same_entry(const Entry& a, const Entry& b) { return a.first == b.first; }
     void add_random(std::mt19937& random) {
-        std::vector<std::string> free;
-        const auto rows = shown();
-        for (const char* kind : {"linkedin", "github", "company", "portfolio", "other"})
-            if (std::none_of(rows.begin(), rows.end(), [&](const Entry& row) { return row.first == kind; }))
-                free.emplace_back(kind);
+        const auto free = free_kinds();
         if (free.empty())
             return;
         // Each event also runs the UI jobs waiting (a delete may end): the new row is the last one.
@@ -59,6 +54,37 @@ public:
         page->change("suteurl", shown().size() - 1, new_address());
     }
     void edit_random(std::mt19937&, std::size_t row) { page->change("suteurl", row, new_address()); }
+    // A kind the user has no stored link of, or one that another row holds.
+    void edit_key(std::mt19937& random, std::size_t row) {
+        auto kinds = free_kinds();
+        const auto rows = shown();
+        for (std::size_t other = 0; other < rows.size(); ++other)
+            if (rows[other].first != rows[row].first)
+                kinds.push_back(rows[other].first);
+        if (!kinds.empty())
+            page->change("urlType", row, kinds[ui::testing::draw(random, kinds.size())]);
+    }
+    void refused_value(std::size_t row) {
+        page->change("suteurl", row, "https://example.com/refused/" + std::to_string(++written));
+    }
+    void make_saveable() {
+        auto rows = shown();
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            if (rows[row].second.find("refused") != std::string::npos)
+                page->change("suteurl", row, new_address());
+        for (std::size_t row = rows.size(); row-- > 0;) {
+            rows = shown();
+            const bool twice = std::count_if(rows.begin(), rows.end(),
+                                             [&](const Entry& other) { return other.first == rows[row].first; }) > 1;
+            if (!twice)
+                continue;
+            const auto free = free_kinds();
+            if (free.empty())
+                remove(row);
+            else
+                page->change("urlType", row, free.front());
+        }
+    }
     void remove(std::size_t row) { page->page.click(page->named("delete", row)); }
     void save() { page->press("submit"); }
     static std::string saved_toast(std::size_t rows) {
@@ -66,6 +92,17 @@ public:
     }
 
 protected:
+    // The kinds that no row shows and no stored link has: a row given one differs from the table.
+    std::vector<std::string> free_kinds() const {
+        std::vector<std::string> free;
+        const auto rows = shown();
+        const auto links = stored_entries();
+        for (const char* kind : {"linkedin", "github", "company", "portfolio", "other"})
+            if (std::none_of(rows.begin(), rows.end(), [&](const Entry& row) { return row.first == kind; }) &&
+                std::none_of(links.begin(), links.end(), [&](const Entry& link) { return link.first == kind; }))
+                free.emplace_back(kind);
+        return free;
+    }
     // The user's links as the table holds them, deleted ones included.
     std::vector<Stored> stored() const {
         std::vector<Stored> out;
@@ -87,7 +124,14 @@ protected:
                 .has_value());
     }
     // Opens the page: the links stored before are what it loads.
-    ProfilePage& open(FirstLoad load = FirstLoad::Ended) { return page.emplace(UserWebLinksContent, user, load); }
+    ProfilePage& open(FirstLoad load = FirstLoad::Ended) {
+        return page.emplace(leavable<UserWebLinksContent>, user, load);
+    }
+    std::vector<Entry> shown_sorted() const {
+        auto rows = shown();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
 
     void add_row() { page->page.press(page->page.first(ui::testing::by_attribute("class", kAddClass))); }
     void edit(std::size_t row, const std::string& kind, const std::string& address) {
@@ -132,7 +176,8 @@ TEST_F(LinksPage, stored_links_load_by_kind_an_edit_is_saved_and_an_unchanged_sa
     EXPECT_EQ(page->toast().kind, "");
 }
 
-TEST_F(LinksPage, a_deleted_kind_comes_back_and_two_rows_of_one_kind_store_one_link) {
+// Two rows of one kind would store one address over the other: the save is refused before anything is written.
+TEST_F(LinksPage, a_deleted_kind_comes_back_and_two_rows_of_one_kind_are_refused) {
     store("github", "https://github.com/gone", true);
     open();
     EXPECT_EQ(page->values("suteurl").size(), 0U);
@@ -142,13 +187,118 @@ TEST_F(LinksPage, a_deleted_kind_comes_back_and_two_rows_of_one_kind_store_one_l
     add_row();
     edit(1, "github", "https://github.com/two");
     save();
+    EXPECT_EQ(page->page.workers().pending(), 0U);
+    EXPECT_EQ(page->toast().kind, "text-bg-danger");
+    EXPECT_EQ(page->toast().message, "Error saving Website Link: two links are of the kind GitHub.");
+    EXPECT_EQ(stored(), (std::vector<Stored>{{"github", "https://github.com/gone", true}}));
+
+    edit(1, "portfolio", "https://github.com/two");
+    save();
     settle();
     EXPECT_EQ(page->toast().message, "Website Link successfuly saved 2");
-    const auto links = stored();
-    ASSERT_EQ(links.size(), 1U);
-    EXPECT_EQ(links[0].page_id, "github");
-    EXPECT_FALSE(links[0].deleted);
-    EXPECT_TRUE(links[0].page_url == "https://github.com/one" || links[0].page_url == "https://github.com/two");
+    EXPECT_EQ(stored(), (std::vector<Stored>{{"github", "https://github.com/one", false},
+                                             {"portfolio", "https://github.com/two", false}}));
+}
+
+// A stored link whose kind changes leaves its old kind deleted, in one transaction; the page opened again shows
+// what it showed, and a delete of the row leaves nothing of it stored.
+TEST_F(LinksPage, a_changed_kind_moves_the_stored_link_and_the_page_opens_again_as_it_was) {
+    store("github", "https://github.com/ada");
+    store("linkedin", "https://linkedin.com/in/ada");
+    open();
+    edit(0, "portfolio", "https://ada.example/work");
+    save();
+    settle();
+    EXPECT_EQ(page->toast().message, "Website Link successfuly saved 1");
+    EXPECT_EQ(stored(), (std::vector<Stored>{{"github", "https://github.com/ada", true},
+                                             {"linkedin", "https://linkedin.com/in/ada", false},
+                                             {"portfolio", "https://ada.example/work", false}}));
+    const auto before = shown_sorted();
+    page->leave();
+    page->come_back();
+    settle();
+    EXPECT_EQ(shown_sorted(), before);
+
+    remove(1);  // the rows load by kind: linkedin, portfolio
+    settle();
+    EXPECT_EQ(page->toast().message, "Website Link successfuly deleted");
+    page->leave();
+    page->come_back();
+    settle();
+    EXPECT_EQ(shown(), (std::vector<Entry>{{"linkedin", "https://linkedin.com/in/ada"}}));
+    EXPECT_EQ(stored(), (std::vector<Stored>{{"github", "https://github.com/ada", true},
+                                             {"linkedin", "https://linkedin.com/in/ada", false},
+                                             {"portfolio", "https://ada.example/work", true}}));
+}
+
+// The kind another row holds: its address is never overwritten; once the user picks a free kind both are stored.
+TEST_F(LinksPage, a_kind_that_another_row_holds_leaves_that_rows_address_stored) {
+    store("github", "https://github.com/ada");
+    store("linkedin", "https://linkedin.com/in/ada");
+    open();
+    edit(1, "github", "https://github.com/lovelace");
+    save();
+    EXPECT_EQ(page->toast().message, "Error saving Website Link: two links are of the kind GitHub.");
+    settle();
+    EXPECT_EQ(stored(), (std::vector<Stored>{{"github", "https://github.com/ada", false},
+                                             {"linkedin", "https://linkedin.com/in/ada", false}}));
+    edit(1, "other", "https://github.com/lovelace");
+    save();
+    settle();
+    EXPECT_EQ(stored(), (std::vector<Stored>{{"github", "https://github.com/ada", false},
+                                             {"linkedin", "https://linkedin.com/in/ada", true},
+                                             {"other", "https://github.com/lovelace", false}}));
+}
+
+// Writes belong to the program: a save and a delete pressed before the page was left run to their end.
+TEST_F(LinksPage, a_save_and_a_delete_pressed_before_leaving_run_to_their_end) {
+    store("company", "https://ada.example");
+    open();
+    add_row();
+    edit(1, "github", "https://github.com/ada");
+    save();
+    remove(0);
+    page->leave();
+    settle();
+    EXPECT_EQ(stored(), (std::vector<Stored>{{"company", "https://ada.example", true},
+                                             {"github", "https://github.com/ada", false}}));
+    EXPECT_EQ(page->toast(), test_support::ShownToast{}) << "the page's own toasts went with it";
+    page->come_back();
+    settle();
+    EXPECT_EQ(shown(), (std::vector<Entry>{{"github", "https://github.com/ada"}}));
+}
+
+TEST_F(LinksPage, a_save_that_fails_after_its_page_was_left_shows_on_the_page_the_user_is_on) {
+    open();
+    ASSERT_TRUE(ProfilePage::db()
+                    .execute("CREATE TRIGGER refuse_late BEFORE INSERT ON links WHEN NEW.user_id = '" + user +
+                             "' BEGIN SELECT RAISE(ABORT, 'refused'); END;")
+                    .has_value());
+    add_row();
+    edit(0, "github", "https://github.com/ada");
+    save();
+    page->leave();
+    settle();
+    EXPECT_TRUE(page->page.has("elsewhere"));
+    EXPECT_EQ(page->toast(), (test_support::ShownToast{"text-bg-danger", "Error saving Website Link."}));
+    ASSERT_TRUE(ProfilePage::db().execute("DROP TRIGGER refuse_late;").has_value());
+}
+
+// A page opened again while a save of the page left still runs: its load may read before the save writes, and
+// the save's answer then reaches the page shown.
+TEST_F(LinksPage, a_page_opened_again_while_its_save_runs_shows_what_the_save_stored) {
+    for (const auto order : {ui::testing::WorkOrder::OldestFirst, ui::testing::WorkOrder::NewestFirst}) {
+        user = test_support::new_profile_user();
+        store("github", "https://github.com/ada");
+        open();
+        edit(0, "", "https://github.com/lovelace");
+        save();
+        page->leave();
+        page->come_back();
+        page->page.settle_in_order(order);
+        EXPECT_EQ(shown(), (std::vector<Entry>{{"github", "https://github.com/lovelace"}}));
+        EXPECT_EQ(stored(), (std::vector<Stored>{{"github", "https://github.com/lovelace", false}}));
+    }
 }
 
 TEST_F(LinksPage, a_save_after_a_delete_writes_the_row_that_was_edited) {
@@ -277,7 +427,7 @@ TEST_F(LinksPage, random_edits_deletes_and_saves_with_answers_in_any_order_end_a
         user = test_support::new_profile_user();
         store("github", new_address());
         store("other", new_address());
-        open();
+        open(first_load_of(seed)).refuse_marked("links", "page_url");
         std::mt19937 random(seed);
         interleave_rows(*this, *page, random);
     });

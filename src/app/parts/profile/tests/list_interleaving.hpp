@@ -2,20 +2,24 @@
 
 // How the tests of the profile list pages (web links, work experience) interleave a page's writes.
 //
-// The interleaving run of a profile list page (web links, work experience): rounds of random edits, added rows,
-// deletes, key presses and saves while the database answers in a random order
-// (ui::testing::PageHarness::run_one_at_random). After each round has settled:
-// 1. no stored entry that the page does not show, and no toast that still works or tells a failure;
-// 2. a save writes the rows that differ from the table and says how many, and then the two agree.
+// The interleaving run of a profile list page: rounds of random edits, added rows, deletes, key presses, saves,
+// values the database refuses, and leaving the page and coming back, while the database answers in a random
+// order (ui::testing::PageHarness::run_one_at_random). The page is under `leavable` and may start while its first
+// load runs. After each round has settled:
+// 1. no toast that still works;
+// 2. the rows are made saveable, and a save writes the rows that differ from the table and says how many; then
+//    every field of every row agrees with the table, also on the page opened again.
 //
 // `Rows`, the page's test, has opened the page with a few stored entries and gives:
-//     using Entry = ...;                              // a row as the page shows it or the table holds it
+//     using Entry = ...;                              // a row as the page shows it or the table holds it, every field
 //     static constexpr const char* kFormId;
 //     std::vector<Entry> shown() const;               // in page order
 //     std::vector<Entry> stored_entries() const;      // sorted
-//     static bool same_entry(const Entry&, const Entry&);  // by a field set once, when the row is added
 //     void add_random(std::mt19937&);                 // a row added and filled with values never written before
 //     void edit_random(std::mt19937&, std::size_t row);    // one field of the row given a new value
+//     void edit_key(std::mt19937&, std::size_t row);  // the row's stored key changed, perhaps to one another row holds
+//     void refused_value(std::size_t row);            // a value the table's trigger refuses
+//     void make_saveable();                           // rows fixed so that a save writes them all
 //     void remove(std::size_t row);                  // its delete button clicked
 //     void save();
 //     static std::string saved_toast(std::size_t rows);
@@ -43,15 +47,27 @@ void save_and_delete(Rows& rows, ProfilePage& page, const test_support::SaveAndD
     page.page.settle_in_order(order.answers);
 }
 
+// Whether a seed starts while the page's first load runs.
+inline FirstLoad first_load_of(std::uint32_t seed) {
+    return seed % 2 == 0 ? FirstLoad::Running : FirstLoad::Ended;
+}
+
+template <typename Rows>
+void expect_page_as_stored(const Rows& rows) {
+    auto shown = rows.shown();
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, rows.stored_entries());
+}
+
 template <typename Rows>
 void interleave_rows(Rows& rows, ProfilePage& page, std::mt19937& random) {
     using ui::testing::draw;
     using Entry = typename Rows::Entry;
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        for (std::size_t step = draw(random, 6) + 1; step > 0; --step) {
+        for (std::size_t step = draw(random, 8) + 1; step > 0; --step) {
             const std::size_t count = rows.shown().size();
-            switch (draw(random, 6)) {
+            switch (draw(random, 10)) {
                 case 0:
                     rows.add_random(random);
                     break;
@@ -69,34 +85,50 @@ void interleave_rows(Rows& rows, ProfilePage& page, std::mt19937& random) {
                 case 4:
                     page.page.keydown(Rows::kFormId, "a");
                     break;
+                case 5:
+                    if (count > 0)
+                        rows.edit_key(random, draw(random, count));
+                    break;
+                case 6:
+                    if (count > 0 && draw(random, 3) == 0)
+                        rows.refused_value(draw(random, count));
+                    break;
+                case 7:
+                    // Another page and back: what was not saved is gone, what was pressed runs to its end.
+                    page.leave();
+                    if (draw(random, 2) == 0)
+                        page.page.run_one_at_random(random);
+                    page.come_back();
+                    break;
                 default:
                     for (std::size_t run = draw(random, 4) + 1; run > 0; --run)
                         page.page.run_one_at_random(random);
             }
         }
         page.page.settle_at_random(random);
-
-        auto shown = rows.shown();
-        for (const Entry& entry : rows.stored_entries())
-            EXPECT_TRUE(
-                std::any_of(shown.begin(), shown.end(), [&](const Entry& row) { return Rows::same_entry(row, entry); }))
-                << "stored, not shown: " << ::testing::PrintToString(entry);
         EXPECT_NE(page.toast().kind, "text-bg-primary") << page.toast().message;
-        EXPECT_NE(page.toast().kind, "text-bg-danger") << page.toast().message;
 
+        rows.make_saveable();
+        page.page.settle_at_random(random);
+        page.dismiss_toasts();
+        auto shown = rows.shown();
         const auto stored = rows.stored_entries();
         const auto differing = std::count_if(shown.begin(), shown.end(), [&](const Entry& row) {
             return std::find(stored.begin(), stored.end(), row) == stored.end();
         });
         rows.save();
         page.page.settle_at_random(random);
-        if (differing > 0)
+        if (differing > 0) {
             EXPECT_EQ(page.toast().message, Rows::saved_toast(static_cast<std::size_t>(differing)));
-        else
+        } else
             EXPECT_EQ(page.toast().kind, "");
-        shown = rows.shown();
-        std::sort(shown.begin(), shown.end());
-        EXPECT_EQ(shown, rows.stored_entries());
+        expect_page_as_stored(rows);
+
+        // The page opened again shows every field as stored.
+        page.leave();
+        page.come_back();
+        page.page.settle_at_random(random);
+        expect_page_as_stored(rows);
         if (::testing::Test::HasFailure())
             return;
     }

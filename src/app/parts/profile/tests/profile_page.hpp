@@ -2,13 +2,29 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/common/left_page_failures.hpp"
 #include "app/common/shared/ui_state.hpp"
 #include "app_databases.hpp"
 #include "shown_toast.hpp"
+#include "ui/hooks.hpp"
+#include "ui/html.hpp"
 #include "ui/testing/page_harness.hpp"
+
+// A page the user can leave for another and come back to, under a root that stays (as the app's layout does) and
+// shows the failures of writes whose page was left. The buttons "leave-page" and "return-to-page" move.
+template <ui::Node (*Page)()>
+ui::Node leavable() {
+    using namespace ui::html;
+    const auto on_page = ui::use_signal(true);
+    return div()(button().id("leave-page").on_click([on_page](const ui::Event&) { on_page.set(false); })("Leave"),
+                 button().id("return-to-page").on_click([on_page](const ui::Event&) { on_page.set(true); })("Return"),
+                 on_page.get() ? ui::component(Page) : p().id("elsewhere")("Another page"),
+                 ui::component(app::common::LeftPageFailures));
+}
 
 // Whether the page's first load has ended when the test takes over.
 enum class FirstLoad : std::uint8_t { Ended, Running };
@@ -43,6 +59,23 @@ public:
     // A button of the form pressed, the browser's checks passed.
     void press(const std::string& name) { page.press(named(name)); }
     test_support::ShownToast toast() const { return test_support::shown_toast(page); }
+    // Another page, and back to this one (opened anew: it loads again). Only under `leavable`.
+    void leave() { page.click("leave-page"); }
+    void come_back() { page.click("return-to-page"); }
+    // Every toast shown closed: the page's, and that of a write whose page was left.
+    void dismiss_toasts() {
+        for (int shown = 0; shown < 2 && page.all(ui::testing::by_class("btn-close")).size() > 0; ++shown)
+            page.click(*page.all(ui::testing::by_class("btn-close")).front());
+    }
+    // A trigger that refuses the user's rows of `table` whose `column` reads "refused...", as a full disk would.
+    void refuse_marked(const std::string& table, const std::string& column) const {
+        for (const char* what : {"INSERT", "UPDATE"})
+            EXPECT_TRUE(db().execute("CREATE TRIGGER refuse_" + std::string(what) + "_" + table + "_" +
+                                     std::to_string(std::hash<std::string>{}(user)) + " BEFORE " + what + " ON " +
+                                     table + " WHEN NEW.user_id = '" + user + "' AND NEW." + column +
+                                     " LIKE '%refused%' BEGIN SELECT RAISE(ABORT, 'refused'); END;")
+                            .has_value());
+    }
 
     // The profile database the pages write.
     static const qm_dbutils::SQLiteAdapter& db() { return test_support::profile_database(); }

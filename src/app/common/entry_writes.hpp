@@ -1,0 +1,183 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/common/working_copy.hpp"
+#include "base/result.hpp"
+#include "ui/task.hpp"
+#include "ui/turns.hpp"
+
+// The writes of a working copy's entries. A page describes how its records are stored:
+//     using Record = ...;
+//     static std::string key_of(const Record&);              // the record's key in its table
+//     // Blocking. Stores the record; a `previous` key other than its own is deleted in the same transaction.
+//     static base::Result<std::uint64_t> write(const std::optional<std::string>& previous, const Record&);
+//     static base::Result<std::uint64_t> remove(const std::string& stored, const Record&);  // blocking
+// and starts its save or delete with ui::spawn_lasting, so that it runs to its end after the page was left.
+namespace app::common {
+
+// What one write came to: the entry had gone, its record was stored (the rows written), the write ran and stored
+// nothing (no row of the user's to write: the entry stays changed), or it failed (the error).
+struct WriteAnswer {
+    enum class End : std::uint8_t { Gone, Stored, Nothing, Failed } end = End::Gone;
+    std::uint64_t rows = 0;
+    std::string error;
+};
+
+namespace detail {
+
+// The turns of the stored records a write touches, taken in one order so that two writes never wait on each other.
+inline ui::Task<std::vector<ui::Turns::Turn>> take_stored_turns(WriteGuard guard, std::vector<std::string> keys) {
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::vector<ui::Turns::Turn> turns;
+    for (auto& key : keys)
+        turns.push_back(co_await guard.turn(std::move(key)));
+    co_return turns;
+}
+
+}  // namespace detail
+
+// What a form's save writes: the record as the user pressed Save, and the edits it held then.
+template <typename Record>
+struct Snapshot {
+    Record record;
+    std::uint64_t edits = 0;
+};
+
+template <typename Record>
+Snapshot<Record> snapshot(const WorkingCopy<Record>& copy, const std::string& key) {
+    const auto* entry = copy.find(key);
+    return entry == nullptr ? Snapshot<Record>{} : Snapshot<Record>{entry->record, entry->edits};
+}
+
+// Writes the entry as it is when its turn comes (a form's: as `pressed`): after the writes of it asked for earlier on
+// this page, and those of its stored record (old key and new) from any page. Its mark goes only if no edit came after
+// what it wrote; the other live pages of the table take the stored record where they hold it unchanged.
+template <typename Store>
+ui::Task<WriteAnswer> write_entry(WorkingCopy<typename Store::Record> copy, std::string key,
+                                  std::optional<Snapshot<typename Store::Record>> pressed = std::nullopt) {
+    using Record = typename Store::Record;
+    const WriteGuard guard = kProgramWrites.peek();
+    const auto entry_turn = co_await guard.turn(copy.entry_turn(key));
+    const auto* entry = copy.find(key);
+    if (entry == nullptr)
+        co_return WriteAnswer{};
+    const Record record = pressed ? pressed->record : entry->record;
+    const auto previous = entry->stored;
+    const auto edits = pressed ? pressed->edits : entry->edits;
+    const std::string target = Store::key_of(record);
+    std::vector<std::string> touched{copy.stored_turn(target)};
+    if (previous)
+        touched.push_back(copy.stored_turn(*previous));
+    copy.start_write(key, target);
+    const auto stored_turns = co_await detail::take_stored_turns(guard, std::move(touched));
+    // The old key goes with the write, unless another entry has taken it since.
+    const auto replaced = previous && *previous != target && copy.held_by_other(key, *previous)
+                              ? std::optional<std::string>(target)
+                              : previous;
+    const auto written = co_await ui::background(&Store::write, replaced, record);
+    if (!written) {
+        copy.end_write(key, std::nullopt, edits);
+        co_return WriteAnswer{WriteAnswer::End::Failed, 0, written.error().text()};
+    }
+    if (written.value() == 0) {
+        copy.end_write(key, std::nullopt, edits);
+        co_return WriteAnswer{WriteAnswer::End::Nothing, 0, {}};
+    }
+    copy.end_write(key, target, edits);
+    for (const auto& other : WorkingCopy<Record>::others(copy)) {
+        if (replaced && *replaced != target && other.take_stored(*replaced, record, target))
+            continue;
+        if (!other.take_stored(target, record, target) && other.belongs(record))
+            other.add(record, target);
+    }
+    co_return WriteAnswer{WriteAnswer::End::Stored, written.value(), {}};
+}
+
+// Deletes the entry's stored record (after the writes of it asked for earlier), then takes the entry out; one
+// never stored goes at once. The other live pages of the table drop the record where they hold it unchanged.
+template <typename Store>
+ui::Task<WriteAnswer> delete_entry(WorkingCopy<typename Store::Record> copy, std::string key) {
+    using Record = typename Store::Record;
+    const WriteGuard guard = kProgramWrites.peek();
+    const auto entry_turn = co_await guard.turn(copy.entry_turn(key));
+    const auto* entry = copy.find(key);
+    if (entry == nullptr)
+        co_return WriteAnswer{};
+    if (!entry->stored) {
+        copy.forget(key);
+        co_return WriteAnswer{WriteAnswer::End::Stored, 0, {}};
+    }
+    const Record record = entry->record;
+    const std::string stored = *entry->stored;
+    const auto stored_turn = co_await guard.turn(copy.stored_turn(stored));
+    // Another entry has taken its stored record since (a kind moved there): that record stays.
+    if (copy.held_by_other(key, stored)) {
+        copy.forget(key);
+        co_return WriteAnswer{WriteAnswer::End::Stored, 0, {}};
+    }
+    const auto removed = co_await ui::background(&Store::remove, stored, record);
+    if (!removed)
+        co_return WriteAnswer{WriteAnswer::End::Failed, 0, removed.error().text()};
+    copy.forget(key);
+    for (const auto& other : WorkingCopy<Record>::others(copy))
+        if (const auto held = other.holding(stored); held && !other.find(*held)->changed())
+            other.forget(*held);
+    co_return WriteAnswer{WriteAnswer::End::Stored, removed.value(), {}};
+}
+
+// A failure's toast: on the page, or, once the page was left, on the page the user is on.
+template <typename Record>
+void show_failure(const WorkingCopy<Record>& copy, std::string message) {
+    qm_toast::show_toast(copy.shown() ? copy.toast : kLeftPageFailures.signal(), std::move(message),
+                         qm_toast::ToastKind::Error);
+}
+
+// A toast of the page itself (working, success): none once the page was left.
+template <typename Record>
+void show_on_page(const WorkingCopy<Record>& copy, std::string message, qm_toast::ToastKind kind) {
+    if (copy.shown())
+        qm_toast::show_toast(copy.toast, std::move(message), kind);
+}
+
+// The records a load read merge by their stored key (a form takes its one record): an entry that holds one unchanged
+// takes it, one with edits not yet saved keeps them, and one the page does not hold comes before the entries the page
+// added. Entries the load did not read stay (added, or stored after it read).
+template <typename Store>
+void merge_loaded(const WorkingCopy<typename Store::Record>& copy, std::vector<typename Store::Record> loaded) {
+    using Record = typename Store::Record;
+    if (!copy.belongs_anywhere()) {
+        if (!loaded.empty())
+            copy.load_form(Store::key_of(loaded.front()), loaded.front());
+        return;
+    }
+    std::vector<std::string> order;
+    for (const Record& record : loaded) {
+        const std::string stored = Store::key_of(record);
+        if (!copy.take_stored(stored, record, stored))
+            copy.add(record, stored);
+        order.push_back(*copy.holding(stored));
+    }
+    copy.entries.update([&](typename WorkingCopy<Record>::Entries& all) {
+        typename WorkingCopy<Record>::Entries arranged;
+        for (const auto& key : order) {
+            const auto found =
+                std::find_if(all.begin(), all.end(), [&](const auto& entry) { return entry.key == key; });
+            if (found != all.end()) {
+                arranged.push_back(std::move(*found));
+                all.erase(found);
+            }
+        }
+        std::move(all.begin(), all.end(), std::back_inserter(arranged));
+        all = std::move(arranged);
+    });
+}
+
+}  // namespace app::common

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/common/working_copy.hpp"
+#include "ui/form.hpp"
+#include "ui/hooks.hpp"
+#include "ui/html.hpp"
+
+// A form of one record over a working copy: the copy holds one entry, the record the form shows, and the form's
+// inputs are edits of it.
+namespace app::common {
+
+// The working copy of the rendering form page, starting with `initial` (not stored).
+template <typename Record>
+WorkingCopy<Record> use_form_copy(std::string area, Record initial) {
+    const auto copy = use_working_copy<Record>(std::move(area));
+    ui::use_hook([&] { return copy.add(std::move(initial)); });
+    return copy;
+}
+
+// The form's entry; reading it in render subscribes the component.
+template <typename Record>
+const Entry<Record>& form_entry(const WorkingCopy<Record>& copy) {
+    return copy.entries.get().front();
+}
+
+// An edit of the form's record.
+template <typename Record, typename Change>
+void edit_form(const WorkingCopy<Record>& copy, Change&& change) {
+    copy.edit(copy.entries.peek().front().key, std::forward<Change>(change));
+}
+
+// A text input of a field, each input event an edit.
+template <typename Record>
+ui::Node text_input(const WorkingCopy<Record>& copy, std::string Record::*field) {
+    return ui::html::input().value(form_entry(copy).record.*field).on_input([copy, field](const ui::Event& event) {
+        edit_form(copy, [&](Record& record) { record.*field = event.value; });
+    });
+}
+
+// A select of the options, the one of the value `current` selected; its handler is the caller's.
+inline ui::Node select_of(const std::string& current, const std::vector<ui::SelectOption>& options) {
+    std::vector<ui::Node> items;
+    items.reserve(options.size());
+    for (const auto& option : options)
+        items.push_back(ui::html::option().attr("value", option.value).selected(option.value == current)(option.label));
+    auto select = ui::html::select();
+    select(std::move(items));
+    return select;
+}
+
+// A select of a text field, each choice an edit.
+template <typename Record>
+ui::Node select_input(const WorkingCopy<Record>& copy, std::string Record::*field,
+                      const std::vector<ui::SelectOption>& options) {
+    return select_of(form_entry(copy).record.*field, options).on_change([copy, field](const ui::Event& event) {
+        edit_form(copy, [&](Record& record) { record.*field = event.value; });
+    });
+}
+
+}  // namespace app::common
