@@ -6,7 +6,7 @@
 // stderr.
 import { readFileSync } from "node:fs";
 import http from "node:http";
-import { launchBrowser } from "../../e2e/ui/harness.mjs";
+import { launchBrowser } from "../../e2e/support/test_host.mjs";
 
 const url = process.argv[2];
 const runs = 7;
@@ -23,7 +23,7 @@ const vanillaUrl = `http://127.0.0.1:${server.address().port}/`;
 
 const browser = await launchBrowser();
 try {
-  const page = await browser.context.newPage();
+  const page = await browser.newPage();
   // Time from navigation start until the batch that holds all rows is applied, and when each batch arrived and
   // how long applying it took.
   await page.addInitScript(() => {

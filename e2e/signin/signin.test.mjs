@@ -6,7 +6,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { CONFIDENTIAL_CLIENT_ID, PUBLIC_CLIENT_ID, startProvider } from '../provider/provider.mjs';
 import { LOADS, startHostileClients } from '../support/hostile_clients.mjs';
-import { launchBrowser } from '../ui/harness.mjs';
+import { launchBrowser } from '../support/test_host.mjs';
 import { freePort, makeHome, playUser, runProbe, writeSettings } from './signin_probe.mjs';
 
 const now = () => Math.floor(Date.now() / 1000);
@@ -18,6 +18,7 @@ describe('sign-in against the test provider', () => {
   let ports;
   // Each case has a browser of its own, so no provider session carries over from another case.
   let browser;
+  let context;
 
   before(async () => {
     ports = [await freePort(), await freePort()];
@@ -30,6 +31,8 @@ describe('sign-in against the test provider', () => {
   async function withHome(run) {
     const home = makeHome();
     browser = await launchBrowser();
+    // One context per home: the provider's session lasts from one sign-in of the home to the next.
+    context = await browser.newContext();
     try {
       await run(home);
     } finally {
@@ -40,7 +43,7 @@ describe('sign-in against the test provider', () => {
 
   const signIn = (home, files, user = {}) =>
     runProbe(home, ['auto', files.settings, files.keys], {
-      onOpen: (url) => playUser(browser.context, url, user),
+      onOpen: (url) => playUser(context, url, user),
     });
 
   test('first sign-in stores the state, a later start reuses it, a nearly expired one is renewed', async () => {
@@ -155,7 +158,7 @@ describe('sign-in against the test provider', () => {
       let shown = '';
       const run = await runProbe(home, ['auto', files.settings, files.keys], {
         onOpen: async (url) => {
-          shown = await playUser(browser.context, url);
+          shown = await playUser(context, url);
           return 'close';
         },
       });

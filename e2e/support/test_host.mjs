@@ -1,7 +1,8 @@
-// The app's test host driven in Chromium: the host on a temporary LOCALAPPDATA inside a private D-Bus session with a
-// keyring of its own (never the user's, whose stored sign-in a logout would delete), Chromium that resolves no name
-// but 127.0.0.1, a page opened at a path, the program's databases read and written with the sqlite3 shell, and the
-// fixture that gives a test file one browser and cleans up after it.
+// The browser tests' and page benchmarks' one way to Chromium and to the programs they drive: Chromium that resolves
+// no name but 127.0.0.1, a program of the build started until it prints its page address, and the app's test host on
+// a temporary LOCALAPPDATA inside a private D-Bus session with a keyring of its own (never the user's, whose stored
+// sign-in a logout would delete), a page opened at a path, the program's databases read and written with the sqlite3
+// shell, and the fixture that gives a test file one browser and cleans up after it.
 import { execFileSync, spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
@@ -22,11 +23,51 @@ export const user = 'test-user';
 // Site icons are asked of a closed loopback port unless a test serves them.
 export const noIcons = { QM_TEST_ICON_ORIGIN: 'http://127.0.0.1:9' };
 
+// Debian's Chromium, headless, resolving no name but 127.0.0.1 and starting none of its own connections.
 export async function launchBrowser() {
     return chromium.launch({
         executablePath: '/usr/bin/chromium',
-        args: ['--no-sandbox', '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1'],
+        args: [
+            '--no-sandbox',
+            '--disable-gpu',
+            '--disable-quic',
+            '--no-first-run',
+            '--disable-background-networking',
+            '--disable-component-update',
+            '--disable-sync',
+            '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
+        ],
     });
+}
+
+// Starts `command` with `args`; resolves once it printed its page address, with a stop function. A `detached`
+// program gets a process group of its own, which `stop` ends whole.
+export async function startProgram(command, args = [], { env = process.env, detached = false } = {}) {
+    const child = spawn(command, args, { env, stdio: ['ignore', 'pipe', 'pipe'], detached });
+    let stderr = '';
+    child.stderr.on('data', (chunk) => (stderr += chunk));
+    const url = await new Promise((resolve, reject) => {
+        const lines = createInterface({ input: child.stdout });
+        lines.once('line', resolve);
+        child.once('exit', (code) => reject(new Error(`${command} exited ${code}: ${stderr}`)));
+    });
+    return {
+        url,
+        group: child.pid,
+        stderr: () => stderr,
+        stop: () =>
+            new Promise((resolve) => {
+                if (child.exitCode !== null) return resolve();
+                child.once('exit', resolve);
+                if (detached) process.kill(-child.pid, 'SIGTERM');
+                else child.kill('SIGTERM');
+            }),
+    };
+}
+
+// A program of the build folder, `path` below it, started as `startProgram` does.
+export function startBuiltProgram(path, args = []) {
+    return startProgram(join(buildDir, path), args);
 }
 
 function temporaryFolder() {
@@ -38,31 +79,12 @@ function removeFolder(folder) {
 }
 
 // Starts the host; resolves with its page address and a stop function. `args` is the initial path or --toast.
-export async function startHost({ args = [], localAppData, env = {} }) {
-    // A process group of its own: the session's bus and keyring end with the host.
-    const child = spawn(secretService, [hostBinary, ...args], {
+// A process group of its own: the session's bus and keyring end with the host.
+export function startHost({ args = [], localAppData, env = {} }) {
+    return startProgram(secretService, [hostBinary, ...args], {
         env: { ...process.env, LOCALAPPDATA: localAppData, ...env },
-        stdio: ['ignore', 'pipe', 'pipe'],
         detached: true,
     });
-    let stderr = '';
-    child.stderr.on('data', (chunk) => (stderr += chunk));
-    const url = await new Promise((resolve, reject) => {
-        const lines = createInterface({ input: child.stdout });
-        lines.once('line', resolve);
-        child.once('exit', (code) => reject(new Error(`host exited ${code}: ${stderr}`)));
-    });
-    return {
-        url,
-        group: child.pid, // the process group of the host and its session's helpers
-        stderr: () => stderr,
-        stop: () =>
-            new Promise((resolve) => {
-                if (child.exitCode !== null) return resolve();
-                child.once('exit', resolve);
-                process.kill(-child.pid, 'SIGTERM');
-            }),
-    };
 }
 
 // The host started at `path` (or --toast) on `folder`, shown in a new page of `browser` once `ready` is there.

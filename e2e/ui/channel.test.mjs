@@ -2,13 +2,13 @@
 import assert from "node:assert/strict";
 import http from "node:http";
 import { after, before, test } from "node:test";
-import { startHost } from "./harness.mjs";
+import { startBuiltProgram } from "../support/test_host.mjs";
 
 let host;
 let port;
 let token;
 before(async () => {
-  host = await startHost("platform/ui/ui_test_host", ["events"]);
+  host = await startBuiltProgram("platform/ui/ui_test_host", ["events"]);
   const url = new URL(host.url);
   port = Number(url.port);
   token = url.searchParams.get("t");
