@@ -22,10 +22,12 @@ export const user = 'test-user';
 // Site icons are asked of a closed loopback port unless a test serves them.
 export const noIcons = { QM_TEST_ICON_ORIGIN: 'http://127.0.0.1:9' };
 
-export async function launchBrowser() {
+// `scrollbars`: pages show their scroll bars, which headless Chromium hides unless asked.
+export async function launchBrowser({ scrollbars = false } = {}) {
     return chromium.launch({
         executablePath: '/usr/bin/chromium',
         args: ['--no-sandbox', '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1'],
+        ...(scrollbars ? { ignoreDefaultArgs: ['--hide-scrollbars'] } : {}),
     });
 }
 

@@ -57,19 +57,22 @@ function uiPage(token, nonce) {
     post(["e", sequence, element.__uiId, event.type, valueOf(source), event.key || "", files]);
   }
 
-  // "TOP VIEWPORT HEIGHT BATCH": how far the viewport's top is below the element's top, the viewport's height and
-  // the element's, then the newest batch applied (the element as it measured); sent only when the place changed
-  // since the element's last report.
+  // "TOP VIEWPORT HEIGHT BATCH WIDTH CHILD_HEIGHT...": how far the viewport's top is below the element's top, the
+  // viewport's height and the element's, the newest batch applied (the element as it measured), the element's
+  // width and its children's heights; sent only when one of them changed since the element's last report.
+  const size = (value) => Math.round(value * 100) / 100;
   function reportViewports() {
     viewportQueued = false;
     for (const element of watched) {
       if (!element.isConnected) continue;
       const box = element.getBoundingClientRect();
+      const heights = Array.from(element.children, (child) => size(child.getBoundingClientRect().height));
       const value = `${Math.round(-box.top)} ${window.innerHeight} ${Math.round(box.height)}`;
-      if (element.__uiViewport === value) continue;
-      element.__uiViewport = value;
+      const measures = `${size(box.width)} ${heights.join(" ")}`.trim();
+      if (element.__uiViewport === value + measures) continue;
+      element.__uiViewport = value + measures;
       sequence += 1;
-      post(["e", sequence, element.__uiId, "viewport", `${value} ${applied}`, "", []]);
+      post(["e", sequence, element.__uiId, "viewport", `${value} ${applied} ${measures}`, "", []]);
     }
   }
 
@@ -211,6 +214,87 @@ function uiPage(token, nonce) {
   // Any scroll moves the watched elements against the viewport: the page's or a scrolling container's.
   document.addEventListener("scroll", queueViewports, { capture: true, passive: true });
   window.addEventListener("resize", queueViewports);
+
+  // ---- Windowed lists (the elements that watch their viewport) ----
+  // Such a list swaps rows and spacers as it scrolls. After each batch and each resize the row that was first in
+  // view is put back where it was, and a list scrolled to its end stays at its end, whatever heights the rows
+  // drawn meanwhile have. Home and End go to the list's ends at once, and a key that scrolls, pressed while
+  // nothing holds the focus (the focused row was dropped from the document), scrolls the list.
+  (() => {
+    const scrollKeys = new Set(["Home", "End", "PageUp", "PageDown", "ArrowUp", "ArrowDown"]);
+
+    function scrollerOf(element) {
+      for (let node = element.parentElement; node && node !== document.body; node = node.parentElement) {
+        const overflow = getComputedStyle(node).overflowY;
+        if ((overflow === "auto" || overflow === "scroll") && node.scrollHeight > node.clientHeight) return node;
+      }
+      return document.scrollingElement;
+    }
+    const viewTop = (scroller) => (scroller === document.scrollingElement ? 0 : scroller.getBoundingClientRect().top);
+    const atEnd = (scroller) => scroller.scrollTop > 0 && scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1;
+
+    // The first row in view, its place in the list and in the view, and whether the list is scrolled to its end.
+    function record(element) {
+      const scroller = scrollerOf(element);
+      const top = viewTop(scroller);
+      const list = element.getBoundingClientRect().top;
+      let anchor = null;
+      for (const row of element.children) {
+        if (row.getAttribute("aria-hidden") === "true") continue;
+        const box = row.getBoundingClientRect();
+        if (box.bottom > top) {
+          anchor = { row, inList: box.top - list, inView: box.top - top };
+          break;
+        }
+      }
+      element.__uiKept = { scroller, anchor, end: atEnd(scroller) };
+    }
+
+    function scrollBy(scroller, px) {
+      if (Math.abs(px) >= 1) scroller.scrollTop += px;
+    }
+
+    // `moved(kept)`: how far the first row in view moved.
+    function restore(moved) {
+      for (const element of watched) {
+        if (!element.isConnected) continue;
+        const kept = element.__uiKept;
+        if (kept && kept.end) scrollBy(kept.scroller, kept.scroller.scrollHeight - kept.scroller.clientHeight - kept.scroller.scrollTop);
+        else if (kept && kept.anchor && kept.anchor.row.parentNode === element) scrollBy(kept.scroller, moved(element, kept));
+        record(element);
+      }
+    }
+    const afterBatch = () =>
+      restore((element, kept) => kept.anchor.row.getBoundingClientRect().top - element.getBoundingClientRect().top - kept.anchor.inList);
+    const afterResize = () =>
+      restore((element, kept) => kept.anchor.row.getBoundingClientRect().top - viewTop(kept.scroller) - kept.anchor.inView);
+
+    function listFor(target) {
+      if (!target || target === document.body) {
+        for (const element of watched) if (element.isConnected && element.getClientRects().length) return element;
+        return null;
+      }
+      for (const element of watched) if (element.contains(target)) return element;
+      return null;
+    }
+
+    function onKey(event) {
+      if (event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey || !scrollKeys.has(event.key)) return;
+      const element = listFor(document.activeElement);
+      if (!element) return;
+      if (!element.contains(document.activeElement)) element.focus({ preventScroll: true });
+      if (event.key !== "Home" && event.key !== "End") return;
+      event.preventDefault();
+      const scroller = scrollerOf(element);
+      scroller.scrollTop = event.key === "Home" ? 0 : scroller.scrollHeight;
+      record(element);
+    }
+
+    document.addEventListener("ui-batch", afterBatch);
+    document.addEventListener("keydown", onKey);
+    document.addEventListener("scroll", () => watched.forEach((element) => element.isConnected && record(element)), { capture: true, passive: true });
+    window.addEventListener("resize", afterResize);
+  })();
 
   // The stream opens at once, while the document is still being read; what arrives before the body exists waits.
   function start() {

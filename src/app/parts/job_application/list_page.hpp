@@ -103,9 +103,10 @@ ui::Signal<std::vector<typename List::Row>> use_searched_rows(ui::Signal<std::st
 }
 
 // The page: the search box, each write of which stores its text trimmed, over the table of the `count` rows,
-// windowed: `row(i)` renders row i when it comes near the screen.
-ui::Node list_layout(const ui::Signal<std::string>& search, ui::Node header, std::size_t count,
-                     const std::function<ui::Node(std::size_t)>& row);
+// windowed: `row(i)` renders row i when it comes near the screen. The table's layout is fixed, its columns
+// taking the shares of its width in `widths` whatever rows are drawn, and a long word wraps within its cell.
+ui::Node list_layout(const ui::Signal<std::string>& search, ui::Node header, const std::vector<double>& widths,
+                     std::size_t count, const std::function<ui::Node(std::size_t)>& row);
 
 // A table row's properties: it renders again only when its row changed.
 template <typename Row>
@@ -133,7 +134,7 @@ ui::Node list_content(const ui::Signal<std::string>& search) {
     for (const Row& row : rows.get())
         if (passes(row, columns, lowered))
             shown.push_back(&row);
-    return list_layout(search, std::move(header), shown.size(),
+    return list_layout(search, std::move(header), column_widths(columns, shown), shown.size(),
                        [&](std::size_t i) { return ui::component(List::row, RowProps<Row>{*shown[i]}); });
 }
 
