@@ -120,6 +120,8 @@ export async function startWebKit(buildDir = process.env.QM_BUILD_DIR) {
                 // Presses at `from`, moves through `steps` points to `to`, releases there.
                 async drag(from, to, steps = 10) {
                     await moveTo(...from);
+                    // An overlay scroll bar shows once the pointer rests on it.
+                    await sleep(300);
                     await xdotool('mousedown', '1');
                     for (let i = 1; i <= steps; i++)
                         await moveTo(from[0] + ((to[0] - from[0]) * i) / steps, from[1] + ((to[1] - from[1]) * i) / steps);

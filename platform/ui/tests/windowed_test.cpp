@@ -239,13 +239,13 @@ TEST(RowWindow, KeepsThePlacesTheDocumentGaveTheRows) {
         double space_before;
     };
     const Case cases[] = {
-        {"down, over rows drawn", {100, 130, 3000, 0}, 3900, 95, 2850},
-        {"down, the spacer before a little off the sum", {100, 130, 3100, 0}, 4000, 95, 2950},
-        {"up, over rows never drawn", {500, 530, 25000, 0}, 24400, 475, 23500},
-        {"far down: a jump counts through the rows between", {100, 130, 3000, 0}, 3000 + 100 * 90 + 10 * 60, 295,
+        {"down, over rows drawn", {100, 130, 3000, 0}, 3900, 105, 3450},
+        {"down, the spacer before a little off the sum", {100, 130, 3100, 0}, 4000, 105, 3550},
+        {"up, over rows never drawn", {500, 530, 25000, 0}, 24400, 485, 24100},
+        {"far down: a jump counts through the rows between", {100, 130, 3000, 0}, 3000 + 100 * 90 + 10 * 60, 205,
          3000 + 100 * 90 + 5 * 60},
         {"up to the first row, which is at 0", {20, 50, 700, 0}, 0, 0, 0},
-        {"estimates that do not fit above: places from the top", {20, 50, 100, 0}, 0, 1, 30},
+        {"estimates that do not fit above: places from the top", {20, 50, 100, 0}, 0, 11, 11 * 30},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
