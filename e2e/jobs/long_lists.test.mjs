@@ -67,9 +67,10 @@ const probe = `window.probe ??= (() => {
     document.addEventListener('ui-batch', stir);
     document.addEventListener('scroll', stir, true);
     return {
-        // Once nothing has scrolled and no batch came for a while.
+        // Once nothing has scrolled and no batch came for a while (an action just taken may not have shown yet).
         settled: () => new Promise((resolve) => {
-            const poll = () => (performance.now() - last > 300 ? resolve(true) : setTimeout(poll, 50));
+            last = performance.now();
+            const poll = () => (performance.now() - last > 400 ? resolve(true) : setTimeout(poll, 50));
             poll();
         }),
         search(text) {
@@ -101,7 +102,7 @@ const probe = `window.probe ??= (() => {
         // The middle of the view, and the scroll bar's thumb at the top of its track.
         centre: () => [(view().left + view().right) / 2, (view().top + view().bottom) / 2],
         thumb: () => [scroller().getBoundingClientRect().right - 4, view().top + 22],
-        below: () => [scroller().getBoundingClientRect().right - 4, view().bottom + 300],
+        below: () => [scroller().getBoundingClientRect().right - 4, innerHeight - 2],
         scrollTop: () => scroller().scrollTop,
         scrollTo: (share) => { scroller().scrollTop = share * (scroller().scrollHeight - scroller().clientHeight); },
         // How far the table's right edge is past the page's (the view's); 0 or less within it.
@@ -253,10 +254,10 @@ for (const engine of engines) {
             assert.ok(Math.max(...notches) - Math.min(...notches) <= 4, `notches of ${notches.join(', ')} px`);
             assert.ok(Math.min(...notches) > 0, `notches of ${notches.join(', ')} px`);
 
-            // A resize with the focus in the search box keeps the first row in view.
+            // A resize with the focus in the search box, the list scrolled since, keeps the first row in view.
+            await page.evaluate(`document.querySelector('input[placeholder="Start typing to search ..."]').focus()`);
             await call('scrollTo(0.5)');
             await settled();
-            await page.evaluate(`document.querySelector('input[placeholder="Start typing to search ..."]').focus()`);
             for (const [width, height] of [
                 [1000, 600],
                 [1280, 720],

@@ -254,8 +254,22 @@ function uiPage(token, nonce) {
       if (Math.abs(px) >= 1) scroller.scrollTop += px;
     }
 
+    // While a scroll bar's thumb is dragged the browser places the content, and a scroll set meanwhile would end
+    // the drag: the first row is put back once it is dropped.
+    let dragging = false;
+    function onPress(event) {
+      const target = event.target;
+      dragging = target instanceof Element && target.scrollHeight > target.clientHeight && (event.offsetX >= target.clientWidth || event.offsetY >= target.clientHeight);
+    }
+    function onRelease() {
+      if (!dragging) return;
+      dragging = false;
+      afterBatch();
+    }
+
     // `moved(kept)`: how far the first row in view moved.
     function restore(moved) {
+      if (dragging) return;
       for (const element of watched) {
         if (!element.isConnected) continue;
         const kept = element.__uiKept;
@@ -266,8 +280,19 @@ function uiPage(token, nonce) {
     }
     const afterBatch = () =>
       restore((element, kept) => kept.anchor.row.getBoundingClientRect().top - element.getBoundingClientRect().top - kept.anchor.inList);
-    const afterResize = () =>
+    const backInView = () =>
       restore((element, kept) => kept.anchor.row.getBoundingClientRect().top - viewTop(kept.scroller) - kept.anchor.inView);
+    // After a resize the engine may reveal the focused element (the search box at the top) a moment later: for
+    // that moment a scroll puts the first row back rather than taking a new one.
+    let heldUntil = 0;
+    function afterResize() {
+      heldUntil = performance.now() + 300;
+      backInView();
+    }
+    function onScroll() {
+      if (performance.now() < heldUntil) backInView();
+      else watched.forEach((element) => element.isConnected && record(element));
+    }
 
     function listFor(target) {
       if (!target || target === document.body) {
@@ -291,8 +316,11 @@ function uiPage(token, nonce) {
     }
 
     document.addEventListener("ui-batch", afterBatch);
+    document.addEventListener("pointerdown", onPress, true);
+    window.addEventListener("pointerup", onRelease, true);
+    window.addEventListener("pointercancel", onRelease, true);
     document.addEventListener("keydown", onKey);
-    document.addEventListener("scroll", () => watched.forEach((element) => element.isConnected && record(element)), { capture: true, passive: true });
+    document.addEventListener("scroll", onScroll, { capture: true, passive: true });
     window.addEventListener("resize", afterResize);
   })();
 
