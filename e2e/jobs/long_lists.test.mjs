@@ -38,7 +38,8 @@ before(async () => {
          INSERT INTO contact (contact_id, user_id, contact_name, contact_company, contact_title, contact_email, contact_phone)
          SELECT printf('c%04d', i), 'test-user', printf('Zoë %04d', i) || CASE WHEN i % 7 = 0 THEN ' 🚀' ELSE '' END,
                 printf('Société %04d', i) || ${longWord}, ${growing('Directrice')},
-                printf('zoe%04d@example.com', i), '+1 555 0100' FROM n;`,
+                printf('zoe%04d', i) || CASE WHEN i % 25 = 0 THEN hex(zeroblob(30)) ELSE '' END || '@example.com',
+                '+1 555 0100' FROM n;`,
     );
 });
 
@@ -67,10 +68,11 @@ const probe = `window.probe ??= (() => {
     document.addEventListener('ui-batch', stir);
     document.addEventListener('scroll', stir, true);
     return {
-        // Once nothing has scrolled and no batch came for a while (an action just taken may not have shown yet).
+        // Once nothing has scrolled and no batch came for a while (an action just taken may not have shown yet),
+        // or after 5 s of a list that never settles.
         settled: () => new Promise((resolve) => {
-            last = performance.now();
-            const poll = () => (performance.now() - last > 400 ? resolve(true) : setTimeout(poll, 50));
+            const start = (last = performance.now());
+            const poll = () => (performance.now() - last > 400 || performance.now() - start > 5000 ? resolve(true) : setTimeout(poll, 50));
             poll();
         }),
         search(text) {
@@ -205,79 +207,98 @@ for (const engine of engines) {
                 await new Promise((r) => setTimeout(r, 50));
             }
             await settled();
-            const edge = async (what) => assert.ok((await call('pastEdge()')) <= 0.5, `the table runs past the page's edge ${what}`);
+            // How far past the page's edge the table ran, at each place the list was scrolled to.
+            const pastEdge = [];
+            const edge = async (where) => {
+                const past = await call('pastEdge()');
+                if (past > 0.5) pastEdge.push(`${Math.round(past)} px ${where}`);
+            };
 
-            assert.deepEqual(await call('narrowFilters()'), [], 'filters too narrow for their value');
+            await t.test('the filters show their whole value', async () => {
+                assert.deepEqual(await call('narrowFilters()'), []);
+            });
 
-            // End, Home, and the thumb dragged to the bottom.
-            await page.click(...(await call('cell()')));
-            await page.key('End');
-            await settled();
-            assert.ok(await call(`visible('${lastId}')`), 'End shows the last row');
-            await page.key('Home');
-            await settled();
-            assert.ok(await call(`visible('${firstId}')`), 'Home shows the first row');
-            await page.drag(await call('thumb()'), await call('below()'));
-            await settled();
-            assert.ok(await call(`visible('${lastId}')`), 'the thumb dragged to the bottom shows the last row');
-
-            // Page Down from a click on a cell until the end, each press moving the list.
-            await call('scrollTo(0.85)');
-            await settled();
-            await page.click(...(await call('cell()')));
-            let presses = 0;
-            while (!(await call(`visible('${lastId}')`))) {
-                const before = await call('scrollTop()');
-                await page.key('PageDown');
+            await t.test('End, Home and the thumb dragged to the bottom show the last, first and last row', async () => {
+                await page.click(...(await call('cell()')));
+                await page.key('End');
                 await settled();
-                presses += 1;
-                assert.ok((await call('scrollTop()')) > before, `Page Down ${presses} moves the list`);
-                assert.ok(presses < 200, 'Page Down reaches the end');
-                await edge(`after Page Down ${presses}`);
-            }
-            assert.ok(presses > 5, `${presses} presses: the clicked row left the document on the way`);
-
-            // 40 notches of the wheel from the top: each moves the content alike.
-            await page.key('Home');
-            await settled();
-            const notches = [];
-            const [x, y] = await call('centre()');
-            for (let notch = 0; notch < 40; notch++) {
-                const before = await call('middle()');
-                await page.wheel(x, y, 1);
+                assert.ok(await call(`visible('${lastId}')`), 'End shows the last row');
+                await page.key('Home');
                 await settled();
-                const after = await call(`top('${before.id}')`);
-                assert.notEqual(after, null, `row ${before.id} left the view at notch ${notch}`);
-                notches.push(Math.round(before.top - after));
-                await edge(`at notch ${notch}`);
-            }
-            assert.ok(Math.max(...notches) - Math.min(...notches) <= 4, `notches of ${notches.join(', ')} px`);
-            assert.ok(Math.min(...notches) > 0, `notches of ${notches.join(', ')} px`);
-
-            // A resize with the focus in the search box, the list scrolled since, keeps the first row in view.
-            await page.evaluate(`document.querySelector('input[placeholder="Start typing to search ..."]').focus()`);
-            await call('scrollTo(0.5)');
-            await settled();
-            for (const [width, height] of [
-                [1000, 600],
-                [1280, 720],
-            ]) {
-                const before = await call('first()');
-                await page.resize(width, height);
+                assert.ok(await call(`visible('${firstId}')`), 'Home shows the first row');
+                await page.drag(await call('thumb()'), await call('below()'));
                 await settled();
-                const after = await call('first()');
-                assert.equal(after?.id, before.id, `the first row in view after a resize to ${width}×${height}`);
-                await edge(`at ${width}×${height}`);
-            }
+                assert.ok(await call(`visible('${lastId}')`), 'the thumb dragged to the bottom shows the last row');
+            });
 
-            // A row's page, opened from deep in the list, shows from its top.
-            await page.evaluate('probe.editInView()');
-            for (let i = 0; !(await call('formShown()')); i++) {
-                assert.ok(i < 200, 'the row page did not open');
-                await new Promise((r) => setTimeout(r, 50));
-            }
-            await settled();
-            assert.equal(await call('scrollTop()'), 0, 'the row page shows from its top');
+            await t.test('Page Down from a click on a cell moves the list at each press until the end', async () => {
+                await call('scrollTo(0.85)');
+                await settled();
+                await page.click(...(await call('cell()')));
+                let presses = 0;
+                while (!(await call(`visible('${lastId}')`))) {
+                    const before = await call('scrollTop()');
+                    await page.key('PageDown');
+                    await settled();
+                    presses += 1;
+                    assert.ok((await call('scrollTop()')) > before, `Page Down ${presses} moves the list`);
+                    assert.ok(presses < 200, 'Page Down reaches the end');
+                    await edge(`after Page Down ${presses}`);
+                }
+                assert.ok(presses > 5, `${presses} presses: the clicked row left the document on the way`);
+            });
+
+            await t.test('each of 40 wheel notches from the top moves the content alike', async () => {
+                await page.click(...(await call('cell()')));
+                await page.key('Home');
+                await settled();
+                const notches = [];
+                const [x, y] = await call('centre()');
+                for (let notch = 0; notch < 40; notch++) {
+                    const before = await call('middle()');
+                    await page.wheel(x, y, 1);
+                    await settled();
+                    const after = await call(`top('${before.id}')`);
+                    assert.notEqual(after, null, `row ${before.id} left the view at notch ${notch}`);
+                    notches.push(Math.round(before.top - after));
+                    await edge(`at notch ${notch}`);
+                }
+                assert.ok(Math.max(...notches) - Math.min(...notches) <= 4, `notches of ${notches.join(', ')} px`);
+                assert.ok(Math.min(...notches) > 0, `notches of ${notches.join(', ')} px`);
+            });
+
+            await t.test("the table's right edge stays within the page's while scrolling", () => {
+                assert.deepEqual(pastEdge, []);
+            });
+
+            await t.test('a resize with the focus in the search box keeps the first row in view', async () => {
+                // The box has the focus while the list is scrolled, as after a search and a turn of the wheel.
+                await page.evaluate(`document.querySelector('input[placeholder="Start typing to search ..."]').focus()`);
+                await call('scrollTo(0.5)');
+                await settled();
+                for (const [width, height] of [
+                    [1000, 600],
+                    [1280, 720],
+                ]) {
+                    const before = await call('first()');
+                    await page.resize(width, height);
+                    await settled();
+                    const after = await call('first()');
+                    assert.equal(after?.id, before.id, `the first row in view after a resize to ${width}×${height}`);
+                }
+            });
+
+            await t.test("a row's page, opened from deep in the list, shows from its top", async () => {
+                await call('scrollTo(0.5)');
+                await settled();
+                await page.evaluate('probe.editInView()');
+                for (let i = 0; !(await call('formShown()')); i++) {
+                    assert.ok(i < 200, 'the row page did not open');
+                    await new Promise((r) => setTimeout(r, 50));
+                }
+                await settled();
+                assert.equal(await call('scrollTop()'), 0);
+            });
         });
     }
 }

@@ -255,15 +255,19 @@ function uiPage(token, nonce) {
     }
 
     // While a scroll bar's thumb is dragged the browser places the content, and a scroll set meanwhile would end
-    // the drag: the first row is put back once it is dropped.
-    let dragging = false;
+    // the drag: the first row is put back once it is dropped, and a thumb dropped past the end of its track (where
+    // rows drawn meanwhile may have made the list longer) takes the list to its end.
+    let dragging = null;
     function onPress(event) {
       const target = event.target;
-      dragging = target instanceof Element && target.scrollHeight > target.clientHeight && (event.offsetX >= target.clientWidth || event.offsetY >= target.clientHeight);
+      const onBar = target instanceof Element && target.scrollHeight > target.clientHeight && (event.offsetX >= target.clientWidth || event.offsetY >= target.clientHeight);
+      dragging = onBar ? target : null;
     }
-    function onRelease() {
+    function onRelease(event) {
       if (!dragging) return;
-      dragging = false;
+      const past = event.clientY >= dragging.getBoundingClientRect().bottom;
+      for (const element of watched) if (past && element.__uiKept && element.__uiKept.scroller === dragging) element.__uiKept.end = true;
+      dragging = null;
       afterBatch();
     }
 
