@@ -164,8 +164,7 @@ std::optional<ViewportReport> parse_viewport(std::string_view value) {
     return report;
 }
 
-RowWindow row_window(const RowHeights& heights, const RowWindow& shown, const Viewport& viewport,
-                     std::size_t margin) {
+RowWindow row_window(const RowHeights& heights, const RowWindow& shown, const Viewport& viewport, std::size_t margin) {
     const std::size_t count = heights.count();
     if (count == 0)
         return {};

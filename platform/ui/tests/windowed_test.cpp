@@ -142,7 +142,8 @@ TEST(RowWindow, CoversTheViewportAndAMarginClampedToTheList) {
 
 TEST(RowWindow, ParsesTheReportAndRefusesAnythingElse) {
     EXPECT_EQ(ui::parse_viewport("-12 800 4100 7"), (ui::ViewportReport{{-12, 800, 4100}, 7, std::nullopt, {}}));
-    EXPECT_EQ(ui::parse_viewport("-12 800 4100"), (ui::ViewportReport{{-12, 800, 4100}, std::nullopt, std::nullopt, {}}));
+    EXPECT_EQ(ui::parse_viewport("-12 800 4100"),
+              (ui::ViewportReport{{-12, 800, 4100}, std::nullopt, std::nullopt, {}}));
     EXPECT_EQ(ui::parse_viewport("12.5 800 0"), (ui::ViewportReport{{12.5, 800, 0}, std::nullopt, std::nullopt, {}}));
     EXPECT_EQ(ui::parse_viewport("-12 800 4100 7 1100.5"), (ui::ViewportReport{{-12, 800, 4100}, 7, 1100.5, {}}));
     EXPECT_EQ(ui::parse_viewport("-12 800 4100 7 1100 2000 41.25 250"),
@@ -242,7 +243,10 @@ TEST(RowWindow, KeepsThePlacesTheDocumentGaveTheRows) {
         {"down, over rows drawn", {100, 130, 3000, 0}, 3900, 105, 3450},
         {"down, the spacer before a little off the sum", {100, 130, 3100, 0}, 4000, 105, 3550},
         {"up, over rows never drawn", {500, 530, 25000, 0}, 24400, 485, 24100},
-        {"far down: a jump counts through the rows between", {100, 130, 3000, 0}, 3000 + 100 * 90 + 10 * 60, 205,
+        {"far down: a jump counts through the rows between",
+         {100, 130, 3000, 0},
+         3000 + 100 * 90 + 10 * 60,
+         205,
          3000 + 100 * 90 + 5 * 60},
         {"up to the first row, which is at 0", {20, 50, 700, 0}, 0, 0, 0},
         {"estimates that do not fit above: places from the top", {20, 50, 100, 0}, 0, 11, 11 * 30},
@@ -282,7 +286,9 @@ TEST(Windowed, KeepsTheHeightEachRowWasDrawnAtAndEstimatesTheOthers) {
     EXPECT_EQ(shown(page).front(), "row 0");
 
     // Another width: the rows drawn are measured again, the others estimated afresh.
-    page.fire("rows", "viewport", report(top, 0, page.page().batches().size(), [](std::size_t) { return 90.0; }, 600));
+    page.fire("rows", "viewport",
+              report(
+                  top, 0, page.page().batches().size(), [](std::size_t) { return 90.0; }, 600));
     const auto wider = window_of(1000, 90, {0, 600, 0});
     EXPECT_EQ(shown(page), expected(0, wider.end, 0, std::lround(wider.space_after)));
 }

@@ -23,12 +23,12 @@ namespace {
 // Widths in rem at Bootstrap's font, with the cell's own padding.
 constexpr double kTableWidth = 67.5;  // a table beside the navigation bar in a 1280 px window
 constexpr double kEditWidth = 4.5;
-constexpr double kCharacter = 0.6;      // a wide character of the body font
-constexpr double kCellPadding = 1;      // a cell's padding, both sides
+constexpr double kCharacter = 0.6;       // a wide character of the body font
+constexpr double kCellPadding = 1;       // a cell's padding, both sides
 constexpr double kSelectPadding = 3.25;  // a select's padding and arrow
-constexpr double kDateWidth = 10;       // a date input with its calendar button
-constexpr double kNumberWidth = 9;      // a salary of seven digits with its spin buttons
-constexpr double kLongestText = 60;     // texts longer than this wrap whatever the width, and weigh no more
+constexpr double kDateWidth = 10;        // a date input with its calendar button
+constexpr double kNumberWidth = 9;       // a salary of seven digits with its spin buttons
+constexpr double kLongestText = 60;      // texts longer than this wrap whatever the width, and weigh no more
 
 double caption_width(const char* caption) {
     return static_cast<double>(characters(caption)) * kCharacter + kCellPadding;
@@ -37,8 +37,8 @@ double caption_width(const char* caption) {
 }  // namespace
 
 std::size_t characters(std::string_view text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }));
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }));
 }
 
 std::optional<double> control_width(const char* type, Options options) {

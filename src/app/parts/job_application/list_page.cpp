@@ -30,12 +30,11 @@ ui::Node list_layout(const ui::Signal<std::string>& search, ui::Node header, con
                 .cls("form-control")
                 .attr("placeholder", "Start typing to search ...")
                 .on_input([search](const ui::Event& e) { search.set(std::string(qm_string_utils::trim(e.value))); }))),
-        div().cls("table-responsive-sm")(
-            table()
-                .cls("table table-bordered")
-                .style("table-layout: fixed; overflow-wrap: anywhere;")(ui::html::el("colgroup")(std::move(columns)),
-                                                                        thead()(std::move(header)),
-                                                                        ui::windowed(tbody(), count, row, "tr"))));
+        div().cls("table-responsive-sm")(table()
+                                             .cls("table table-bordered")
+                                             .style("table-layout: fixed; overflow-wrap: anywhere;")(
+                                                 ui::html::el("colgroup")(std::move(columns)),
+                                                 thead()(std::move(header)), ui::windowed(tbody(), count, row, "tr"))));
 }
 
 }  // namespace app::parts::job_application::list_page
