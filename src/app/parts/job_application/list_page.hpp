@@ -25,6 +25,7 @@
 //
 // A list names its rows, load, columns and row with a traits struct:
 //     using Row = ...;
+//     static constexpr auto kId = &Row::...;  // the text that tells a row from the others
 //     static constexpr auto kQuery = ...;  // (stop, search, user_id, first) -> base::Result<std::vector<Row>>,
 //                                          // blocking; `stop` ends it once the next keystroke made it stale, and
 //                                          // with `first` it reads only the first rows, if that is quick
@@ -134,8 +135,9 @@ ui::Node list_content(const ui::Signal<std::string>& search) {
     for (const Row& row : rows.get())
         if (passes(row, columns, lowered))
             shown.push_back(&row);
-    return list_layout(search, std::move(header), column_widths(columns, shown), shown.size(),
-                       [&](std::size_t i) { return ui::component(List::row, RowProps<Row>{*shown[i]}); });
+    return list_layout(search, std::move(header), column_widths(columns, shown), shown.size(), [&](std::size_t i) {
+        return ui::component(List::row, RowProps<Row>{*shown[i]}).key(shown[i]->*List::kId);
+    });
 }
 
 }  // namespace app::parts::job_application::list_page
