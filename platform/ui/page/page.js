@@ -257,15 +257,24 @@ function uiPage(token, nonce) {
     // While a scroll bar's thumb is dragged the browser places the content, and a scroll set meanwhile would end
     // the drag: the first row is put back once it is dropped, and a thumb dropped past the end of its track (where
     // rows drawn meanwhile may have made the list longer) takes the list to its end.
+    // An engine may keep the release of a scroll bar to itself: a drag also ends when the pointer moves with no
+    // button down, or when nothing scrolled for a second.
     let dragging = null;
+    let dragQuiet = 0;
     function onPress(event) {
       const target = event.target;
       const onBar = target instanceof Element && target.scrollHeight > target.clientHeight && (event.offsetX >= target.clientWidth || event.offsetY >= target.clientHeight);
       dragging = onBar ? target : null;
+      if (dragging) dragMoved();
+    }
+    function dragMoved() {
+      clearTimeout(dragQuiet);
+      dragQuiet = setTimeout(() => onRelease(null), 1000);
     }
     function onRelease(event) {
-      if (!dragging) return;
-      const past = event.clientY >= dragging.getBoundingClientRect().bottom;
+      if (!dragging || (event && event.type === "pointermove" && event.buttons !== 0)) return;
+      clearTimeout(dragQuiet);
+      const past = event && event.type !== "pointermove" && event.clientY >= dragging.getBoundingClientRect().bottom;
       for (const element of watched) if (past && element.__uiKept && element.__uiKept.scroller === dragging) element.__uiKept.end = true;
       dragging = null;
       afterBatch();
@@ -294,6 +303,7 @@ function uiPage(token, nonce) {
       backInView();
     }
     function onScroll() {
+      if (dragging) dragMoved();
       if (performance.now() < heldUntil) backInView();
       else watched.forEach((element) => element.isConnected && record(element));
     }
@@ -321,8 +331,7 @@ function uiPage(token, nonce) {
 
     document.addEventListener("ui-batch", afterBatch);
     document.addEventListener("pointerdown", onPress, true);
-    window.addEventListener("pointerup", onRelease, true);
-    window.addEventListener("pointercancel", onRelease, true);
+    for (const type of ["pointerup", "pointercancel", "mouseup", "pointermove"]) window.addEventListener(type, onRelease, true);
     document.addEventListener("keydown", onKey);
     document.addEventListener("scroll", onScroll, { capture: true, passive: true });
     window.addEventListener("resize", afterResize);
