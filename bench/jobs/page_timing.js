@@ -88,10 +88,16 @@ window.pageTiming ??= (() => {
         },
         // End pressed with the list of every record at its top, until its last row is drawn in view.
         async endKey() {
-            await this.showAll();
-            const list = document.querySelector('tbody');
+            // From the top, which the last round left (the screen is full of rows only there).
             const scroller = document.querySelector('#main-content');
             scroller.scrollTop = 0;
+            await this.showAll();
+            const list = document.querySelector('tbody');
+            // The whole list read: its height stands still for half a second.
+            for (let height = -1; height !== list.getBoundingClientRect().height; ) {
+                height = list.getBoundingClientRect().height;
+                await new Promise((resolve) => setTimeout(resolve, 500));
+            }
             await settled(() => list.rows[0]?.cells.length > 0 && list.rows[0].getBoundingClientRect().bottom > 0);
             list.focus();
             const lastShown = () => {

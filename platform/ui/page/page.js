@@ -247,7 +247,7 @@ function uiPage(token, nonce) {
           break;
         }
       }
-      element.__uiKept = { scroller, anchor, end: atEnd(scroller) };
+      element.__uiKept = { scroller, anchor, end: atEnd(scroller), top: scroller.scrollTop };
     }
 
     function scrollBy(scroller, px) {
@@ -286,7 +286,8 @@ function uiPage(token, nonce) {
       for (const element of watched) {
         if (!element.isConnected) continue;
         const kept = element.__uiKept;
-        if (kept && kept.end) scrollBy(kept.scroller, kept.scroller.scrollHeight - kept.scroller.clientHeight - kept.scroller.scrollTop);
+        // Scrolled since (by a script, whose scroll event comes later), it is no longer at its end.
+        if (kept && kept.end && Math.abs(kept.scroller.scrollTop - kept.top) <= 1) scrollBy(kept.scroller, kept.scroller.scrollHeight - kept.scroller.clientHeight - kept.scroller.scrollTop);
         else if (kept && kept.anchor && kept.anchor.row.parentNode === element) scrollBy(kept.scroller, moved(element, kept));
         record(element);
       }
