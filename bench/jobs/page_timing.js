@@ -99,7 +99,7 @@ window.pageTiming ??= (() => {
                 await new Promise((resolve) => setTimeout(resolve, 500));
             }
             await settled(() => list.rows[0]?.cells.length > 0 && list.rows[0].getBoundingClientRect().bottom > 0);
-            list.focus();
+            list.focus({ preventScroll: true });
             const lastShown = () => {
                 const last = list.lastElementChild;
                 if (!last || last.cells.length === 0) return false;
