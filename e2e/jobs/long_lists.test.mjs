@@ -95,6 +95,12 @@ const probe = `window.probe ??= (() => {
             return { id: idOf(row), top: row.getBoundingClientRect().top };
         },
         top: (id) => find(id)?.getBoundingClientRect().top ?? null,
+        // Once row ID left TOP (a notch of the wheel may take a while to arrive), or after 2 s.
+        moved: (id, top) => new Promise((resolve) => {
+            const start = performance.now();
+            const poll = () => (find(id)?.getBoundingClientRect().top !== top || performance.now() - start > 2000 ? resolve(true) : setTimeout(poll, 20));
+            poll();
+        }),
         // A point inside the first row in view, on its second cell.
         cell() {
             const box = rows().find(inView).cells[1].getBoundingClientRect();
@@ -257,6 +263,7 @@ for (const engine of engines) {
                 for (let notch = 0; notch < 40; notch++) {
                     const before = await call('middle()');
                     await page.wheel(x, y, 1);
+                    await call(`moved('${before.id}', ${before.top})`);
                     await settled();
                     const after = await call(`top('${before.id}')`);
                     assert.notEqual(after, null, `row ${before.id} left the view at notch ${notch}`);
