@@ -5,55 +5,25 @@
 // its rounds after a warm-up round:
 // - LIST.search_keystroke_ENGINE[_100000]_ms, LIST.all_rows_keystroke_ENGINE[_100000]_ms and
 //   jobs.open_form_ENGINE[_100000]_ms for the job, contact and interview lists;
+// - jobs.end_key_ENGINE_ms: End pressed at the top of the 10,000 applications until the last one is drawn in view;
 // - jobs.save_e2e_ms, in WebKitGTK: a click on Save Job in the Add Job form until its toast says saved.
 // Beside the window's figures, the same window showing the test host's page over its loopback HTTP channel:
 // jobs.search_keystroke_webkit_http_ms and jobs.save_e2e_http_ms.
 // And jobs.list_rss_mb_100000: the program's resident memory with the job list showing all 100,000 applications,
 // the window's processes added up (each counts the libraries it shares with the others).
-import { spawn } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { createInterface } from 'node:readline';
-import { setTimeout as sleep } from 'node:timers/promises';
+import { readFileSync } from 'node:fs';
 import { launchBrowser, noIcons, startHost } from '../../e2e/support/test_host.mjs';
-import { startVirtualDisplay } from '../../e2e/support/virtual_display.mjs';
+import { startWebKit, windowPage } from '../../e2e/support/webkit_page.mjs';
 
 const [jobs, contacts, scale] = process.argv.slice(2);
 // QM_BENCH_FIGURES=REGEX measures only the figures whose names it finds.
 const chosen = new RegExp(process.env.QM_BENCH_FIGURES ?? '');
 const timing = readFileSync(new URL('./page_timing.js', import.meta.url), 'utf8');
-const pageRunner = join(process.env.QM_BUILD_DIR, 'shell_test_host', 'webkit_page_run');
 const maxRounds = 7;
 const roundsBudgetMs = 15000; // fewer rounds where one takes seconds
 const roundLimitMs = 60000; // a round this slow is reported, not waited for, and its page is given up
-const loadLimitMs = 60000;
-const windowPage = 'ui://page/'; // the address of the window's own page
 
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
-
-// /proc/PID/stat of every process: its parent.
-function processes() {
-    const found = [];
-    for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-        try {
-            const [, rest] = readFileSync(`/proc/${pid}/stat`, "utf8").match(/^\d+ \(.*\) (.*)$/s);
-            const fields = rest.split(' ');
-            found.push({ pid: Number(pid), parent: Number(fields[1]) });
-        } catch {
-            // ended meanwhile
-        }
-    }
-    return found;
-}
-
-// The process and every process it started, and theirs.
-function tree(root) {
-    const all = processes();
-    const pids = [root];
-    for (let i = 0; i < pids.length; i++) pids.push(...all.filter((p) => p.parent === pids[i]).map((p) => p.pid));
-    return pids;
-}
 
 const residentMb = (pids) =>
     pids.reduce((sum, pid) => {
@@ -95,68 +65,12 @@ async function chromium() {
 
 // The main window with the program's pages served in its process (`http` false), or showing the test host's page.
 async function webkit({ http }) {
-    const display = await startVirtualDisplay();
-    // Private folders and no session bus: the engine keeps nothing of the user's.
-    const home = mkdtempSync(join(tmpdir(), 'webkit_bench_'));
-    const env = {
-        ...display.env,
-        HOME: home,
-        XDG_CACHE_HOME: join(home, 'cache'),
-        XDG_CONFIG_HOME: join(home, 'config'),
-        XDG_DATA_HOME: join(home, 'data'),
-        XDG_RUNTIME_DIR: home,
-        DBUS_SESSION_BUS_ADDRESS: 'disabled:',
-        NO_AT_BRIDGE: '1',
-    };
-    // The page runner shows `url`, or with `path` the program's pages there, on `folder`.
-    async function show(url, { folder, path } = {}) {
-        const args = path ? ['--app', path] : [url];
-        const child = spawn(pageRunner, args, {
-            env: folder ? { ...env, ...noIcons, LOCALAPPDATA: folder } : env,
-            stdio: ['pipe', 'pipe', 'pipe'],
-        });
-        let stderr = '';
-        child.stderr.on('data', (chunk) => (stderr += chunk));
-        const exited = new Promise((resolve) => child.once('exit', resolve));
-        const answers = createInterface({ input: child.stdout })[Symbol.asyncIterator]();
-        let busy = false;
-        const evaluate = async (expression) => {
-            busy = true;
-            child.stdin.write(`${JSON.stringify(expression)}\n`);
-            const { value, done } = await answers.next();
-            busy = false;
-            if (done) throw new Error(`webkit_page_run ended: ${stderr}`);
-            const answer = JSON.parse(value);
-            if ('error' in answer) throw new Error(`${answer.error} ${stderr}`);
-            return answer.value;
-        };
-        // Until it has loaded, an expression may run in the empty page before it.
-        const deadline = Date.now() + loadLimitMs;
-        const loaded = `location.href === ${JSON.stringify(url)} && document.readyState === 'complete'`;
-        while (!(await evaluate(loaded).catch(() => false))) {
-            if (Date.now() > deadline) throw new Error(`${url} did not load: ${stderr}`);
-            await sleep(100);
-        }
-        return {
-            evaluate,
-            pids: () => tree(child.pid),
-            async close() {
-                // A page still busy with a round given up is not waited for.
-                if (child.exitCode === null && !busy) child.stdin.end();
-                else child.kill();
-                await exited;
-            },
-        };
-    }
+    const engine = await startWebKit();
     return {
         name: http ? 'webkit_http' : 'webkit',
         open: (folder, path) =>
-            http ? besideHost(folder, path, (url) => show(url)) : show(windowPage, { folder, path }),
-        async close() {
-            await display.stop();
-            // The engine's web process outlives its window briefly and may still be writing its caches here.
-            rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
-        },
+            http ? besideHost(folder, path, (url) => engine.open(url)) : engine.open(windowPage, { folder, path }),
+        close: () => engine.close(),
     };
 }
 
@@ -191,11 +105,12 @@ const timed = (name, call) => ({ name, unit: 'ms', measure: (page) => rounds((ro
 
 // The figures of one list page in `engine`; the slowest last, since a page that gives up a round is given up with
 // the figures left.
-function listFigures(list, engine, { openForm = false, size = '' } = {}) {
+function listFigures(list, engine, { openForm = false, endKey = false, size = '' } = {}) {
     const name = (figure) => `${list}.${figure}_${engine}${size}_ms`;
     return [
         timed(name('search_keystroke'), () => 'pageTiming.searchKeystroke()'),
         ...(openForm ? [timed(name('open_form'), (round) => `pageTiming.openForm(${round})`)] : []),
+        ...(endKey ? [timed(name('end_key'), () => 'pageTiming.endKey()')] : []),
         timed(name('all_rows_keystroke'), () => 'pageTiming.allRowsKeystroke()'),
     ];
 }
@@ -224,7 +139,7 @@ const pages = (engine) =>
               { folder: jobs, path: jobList, figures: [saveFigure('jobs.save_e2e_http_ms')] },
           ]
         : [
-    { folder: jobs, path: jobList, figures: listFigures('jobs', engine, { openForm: true }) },
+    { folder: jobs, path: jobList, figures: listFigures('jobs', engine, { openForm: true, endKey: true }) },
     { folder: contacts, path: '/usr/contact_list', figures: listFigures('contacts', engine) },
     { folder: jobs, path: '/usr/job/interview_list', figures: listFigures('interviews', engine) },
     { folder: scale, path: jobList, figures: listFigures('jobs', engine, { openForm: true, size: '_100000' }) },

@@ -85,6 +85,29 @@ window.pageTiming ??= (() => {
             type('e')();
             await settled(showing('e'));
         },
+        // End pressed with the list of every record at its top, until its last row is drawn in view.
+        async endKey() {
+            // From the top, which the last round left (the screen is full of rows only there).
+            const scroller = document.querySelector('#main-content');
+            scroller.scrollTop = 0;
+            await this.showAll();
+            const list = document.querySelector('tbody');
+            // The whole list read: its height stands still for half a second.
+            for (let height = -1; height !== list.getBoundingClientRect().height; ) {
+                height = list.getBoundingClientRect().height;
+                await new Promise((resolve) => setTimeout(resolve, 500));
+            }
+            await settled(() => list.rows[0]?.cells.length > 0 && list.rows[0].getBoundingClientRect().bottom > 0);
+            list.focus({ preventScroll: true });
+            const lastShown = () => {
+                const last = list.lastElementChild;
+                if (!last || last.cells.length === 0) return false;
+                const box = last.getBoundingClientRect();
+                const view = scroller.getBoundingClientRect();
+                return box.bottom > view.top && box.top < view.top + scroller.clientHeight;
+            };
+            return timed(() => list.dispatchEvent(new KeyboardEvent('keydown', { key: 'End', bubbles: true })), lastShown);
+        },
         // The Edit link of a row "qzr" finds (the `round`th on screen), until the form holds the job's company;
         // then back to the list, whose search box is there for the next figure.
         async openForm(round) {

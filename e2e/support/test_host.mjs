@@ -24,7 +24,8 @@ export const user = 'test-user';
 export const noIcons = { QM_TEST_ICON_ORIGIN: 'http://127.0.0.1:9' };
 
 // Debian's Chromium, headless, resolving no name but 127.0.0.1 and starting none of its own connections.
-export async function launchBrowser() {
+// `scrollbars`: pages show their scroll bars, which headless Chromium hides unless asked.
+export async function launchBrowser({ scrollbars = false } = {}) {
     return chromium.launch({
         executablePath: '/usr/bin/chromium',
         args: [
@@ -37,6 +38,7 @@ export async function launchBrowser() {
             '--disable-sync',
             '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
         ],
+        ...(scrollbars ? { ignoreDefaultArgs: ['--hide-scrollbars'] } : {}),
     });
 }
 

@@ -94,19 +94,22 @@ function uiPage(token, nonce) {
     post(["e", sequence, element.__uiId, event.type, valueOf(source), event.key || "", files]);
   }
 
-  // "TOP VIEWPORT HEIGHT BATCH": how far the viewport's top is below the element's top, the viewport's height and
-  // the element's, then the newest batch applied (the element as it measured); sent only when the place changed
-  // since the element's last report.
+  // "TOP VIEWPORT HEIGHT BATCH WIDTH CHILD_HEIGHT...": how far the viewport's top is below the element's top, the
+  // viewport's height and the element's, the newest batch applied (the element as it measured), the element's
+  // width and its children's heights; sent only when one of them changed since the element's last report.
+  const size = (value) => Math.round(value * 100) / 100;
   function reportViewports() {
     viewportQueued = false;
     for (const element of watched) {
       if (!element.isConnected) continue;
       const box = element.getBoundingClientRect();
+      const heights = Array.from(element.children, (child) => size(child.getBoundingClientRect().height));
       const value = `${Math.round(-box.top)} ${window.innerHeight} ${Math.round(box.height)}`;
-      if (element.__uiViewport === value) continue;
-      element.__uiViewport = value;
+      const measures = `${size(box.width)} ${heights.join(" ")}`.trim();
+      if (element.__uiViewport === value + measures) continue;
+      element.__uiViewport = value + measures;
       sequence += 1;
-      post(["e", sequence, element.__uiId, "viewport", `${value} ${applied}`, "", []]);
+      post(["e", sequence, element.__uiId, "viewport", `${value} ${applied} ${measures}`, "", []]);
     }
   }
 
@@ -248,6 +251,129 @@ function uiPage(token, nonce) {
   // Any scroll moves the watched elements against the viewport: the page's or a scrolling container's.
   document.addEventListener("scroll", queueViewports, { capture: true, passive: true });
   window.addEventListener("resize", queueViewports);
+
+  // ---- Windowed lists (the elements that watch their viewport) ----
+  // Such a list swaps rows and spacers as it scrolls. After each batch and each resize the row that was first in
+  // view is put back where it was, and a list scrolled to its end stays at its end, whatever heights the rows
+  // drawn meanwhile have. Home and End go to the list's ends at once, and a key that scrolls, pressed while
+  // nothing holds the focus (the focused row was dropped from the document), scrolls the list.
+  (() => {
+    const scrollKeys = new Set(["Home", "End", "PageUp", "PageDown", "ArrowUp", "ArrowDown"]);
+
+    function scrollerOf(element) {
+      for (let node = element.parentElement; node && node !== document.body; node = node.parentElement) {
+        const overflow = getComputedStyle(node).overflowY;
+        if ((overflow === "auto" || overflow === "scroll") && node.scrollHeight > node.clientHeight) return node;
+      }
+      return document.scrollingElement;
+    }
+    const viewTop = (scroller) => (scroller === document.scrollingElement ? 0 : scroller.getBoundingClientRect().top);
+    const atEnd = (scroller) => scroller.scrollTop > 0 && scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1;
+
+    // The first row in view, its place in the list and in the view, and whether the list is scrolled to its end.
+    function record(element) {
+      const scroller = scrollerOf(element);
+      const top = viewTop(scroller);
+      const list = element.getBoundingClientRect().top;
+      let anchor = null;
+      for (const row of element.children) {
+        if (row.getAttribute("aria-hidden") === "true") continue;
+        const box = row.getBoundingClientRect();
+        if (box.bottom > top) {
+          anchor = { row, inList: box.top - list, inView: box.top - top };
+          break;
+        }
+      }
+      element.__uiKept = { scroller, anchor, end: atEnd(scroller), top: scroller.scrollTop };
+    }
+
+    function scrollBy(scroller, px) {
+      if (Math.abs(px) >= 1) scroller.scrollTop += px;
+    }
+
+    // While a scroll bar's thumb is dragged the browser places the content, and a scroll set meanwhile would end
+    // the drag: the first row is put back once it is dropped, and a thumb dropped past the end of its track (where
+    // rows drawn meanwhile may have made the list longer) takes the list to its end.
+    // An engine may keep the release of a scroll bar to itself: a drag also ends when the pointer moves with no
+    // button down, or when nothing scrolled for a second.
+    let dragging = null;
+    let dragQuiet = 0;
+    function onPress(event) {
+      const target = event.target;
+      const onBar = target instanceof Element && target.scrollHeight > target.clientHeight && (event.offsetX >= target.clientWidth || event.offsetY >= target.clientHeight);
+      dragging = onBar ? target : null;
+      if (dragging) dragMoved();
+    }
+    function dragMoved() {
+      clearTimeout(dragQuiet);
+      dragQuiet = setTimeout(() => onRelease(null), 1000);
+    }
+    function onRelease(event) {
+      if (!dragging || (event && event.type === "pointermove" && event.buttons !== 0)) return;
+      clearTimeout(dragQuiet);
+      const past = event && event.type !== "pointermove" && event.clientY >= dragging.getBoundingClientRect().bottom;
+      for (const element of watched) if (past && element.__uiKept && element.__uiKept.scroller === dragging) element.__uiKept.end = true;
+      dragging = null;
+      afterBatch();
+    }
+
+    // `moved(kept)`: how far the first row in view moved.
+    function restore(moved) {
+      if (dragging) return;
+      for (const element of watched) {
+        if (!element.isConnected) continue;
+        const kept = element.__uiKept;
+        // Scrolled since (by a script, whose scroll event comes later), it is no longer at its end.
+        if (kept && kept.end && Math.abs(kept.scroller.scrollTop - kept.top) <= 1) scrollBy(kept.scroller, kept.scroller.scrollHeight - kept.scroller.clientHeight - kept.scroller.scrollTop);
+        else if (kept && kept.anchor && kept.anchor.row.parentNode === element) scrollBy(kept.scroller, moved(element, kept));
+        record(element);
+      }
+    }
+    const afterBatch = () =>
+      restore((element, kept) => kept.anchor.row.getBoundingClientRect().top - element.getBoundingClientRect().top - kept.anchor.inList);
+    const backInView = () =>
+      restore((element, kept) => kept.anchor.row.getBoundingClientRect().top - viewTop(kept.scroller) - kept.anchor.inView);
+    // After a resize the engine may reveal the focused element (the search box at the top) a moment later: for
+    // that moment a scroll puts the first row back rather than taking a new one.
+    let heldUntil = 0;
+    function afterResize() {
+      heldUntil = performance.now() + 300;
+      backInView();
+    }
+    function onScroll() {
+      if (dragging) dragMoved();
+      if (performance.now() < heldUntil) backInView();
+      else watched.forEach((element) => element.isConnected && record(element));
+    }
+
+    function listFor(target) {
+      if (!target || target === document.body) {
+        for (const element of watched) if (element.isConnected && element.getClientRects().length) return element;
+        return null;
+      }
+      for (const element of watched) if (element.contains(target)) return element;
+      return null;
+    }
+
+    function onKey(event) {
+      if (event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey || !scrollKeys.has(event.key)) return;
+      const element = listFor(document.activeElement);
+      if (!element) return;
+      if (!element.contains(document.activeElement)) element.focus({ preventScroll: true });
+      if (event.key !== "Home" && event.key !== "End") return;
+      event.preventDefault();
+      const scroller = scrollerOf(element);
+      scroller.scrollTop = event.key === "Home" ? 0 : scroller.scrollHeight;
+      record(element);
+    }
+
+    document.addEventListener("ui-batch", afterBatch);
+    document.addEventListener("pointerdown", onPress, true);
+    for (const type of ["pointerup", "pointercancel", "mouseup", "pointermove"]) window.addEventListener(type, onRelease, true);
+    document.addEventListener("keydown", onKey);
+    document.addEventListener("scroll", onScroll, { capture: true, passive: true });
+    window.addEventListener("resize", afterResize);
+  })();
 
   // The loopback HTTP channel: posts, and one Server-Sent Events stream for what the program sends.
   function httpChannel() {

@@ -1,6 +1,6 @@
 // The windowed list: which rows the document holds for a reported viewport, the spacers standing for the rest,
-// the row height measured from the rows shown, a shorter list clamping the window, and another list reusing the
-// rows' elements.
+// each drawn row's height kept as measured and only the others estimated, rows keeping their places as the window
+// moves, a shorter list clamping the window, and another list reusing the rows' elements.
 
 #include <gtest/gtest.h>
 
@@ -62,19 +62,47 @@ std::vector<std::string> shown(const ui::testing::PageHarness& page) {
     return out;
 }
 
-// The window of the 1000-row lists before the page reports its viewport.
-ui::RowWindow assumed_window() {
-    return ui::row_window(1000, ui::kAssumedRowHeight, ui::kAssumedViewport);
+// `count` rows, each measured at `px`.
+ui::RowHeights uniform(std::size_t count, double px) {
+    ui::RowHeights heights(count);
+    for (std::size_t i = 0; i < count; ++i)
+        heights.measure(i, px);
+    return heights;
 }
 
-// The page's report from the list's top with the assumed window's rows measured at `px` each, the spacers included
-// in the list's height. Returns the window the list then holds.
+// The window of `count` rows of `px` each for `viewport`, placed from the top.
+ui::RowWindow window_of(std::size_t count, double px, const ui::Viewport& viewport) {
+    return ui::row_window(uniform(count, px), {}, viewport);
+}
+
+// The window of the 1000-row lists before the page reports its viewport.
+ui::RowWindow assumed_window() {
+    return ui::row_window(ui::RowHeights(1000), {}, ui::kAssumedViewport);
+}
+
+// A report on `window` at `top`: the rows of it at `px(i)` each, the spacers at their heights.
+std::string report(const ui::RowWindow& window, double top, std::uint64_t batch,
+                   const std::function<double(std::size_t)>& px, int width = 900) {
+    double extent = window.space_before + window.space_after;
+    std::string children;
+    if (window.space_before > 0)
+        children += " " + std::to_string(window.space_before);
+    for (std::size_t i = window.first; i < window.end; ++i) {
+        extent += px(i);
+        children += " " + std::to_string(px(i));
+    }
+    if (window.space_after > 0)
+        children += " " + std::to_string(window.space_after);
+    return std::to_string(top) + " 600 " + std::to_string(extent) + " " + std::to_string(batch) + " " +
+           std::to_string(width) + children;
+}
+
+// The page's report from the list's top with the assumed window's rows measured at `px` each. Returns the window
+// the list then holds.
 ui::RowWindow measure_rows(ui::testing::PageHarness& page, double px) {
-    const auto assumed = assumed_window();
-    page.fire(
-        "rows", "viewport",
-        "0 600 " + std::to_string(static_cast<long>(assumed.space_after + px * static_cast<double>(assumed.end))));
-    return ui::row_window(1000, px, {0, 600, 0});
+    page.fire("rows", "viewport",
+              report(assumed_window(), 0, page.page().batches().size(), [px](std::size_t) { return px; }));
+    return window_of(1000, px, {0, 600, 0});
 }
 
 std::vector<std::string> expected(std::size_t first, std::size_t end, long before, long after) {
@@ -108,16 +136,20 @@ TEST(RowWindow, CoversTheViewportAndAMarginClampedToTheList) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ui::row_window(c.count, 40, c.viewport, 2), c.window);
+        EXPECT_EQ(ui::row_window(uniform(c.count, 40), {}, c.viewport, 2), c.window);
     }
 }
 
 TEST(RowWindow, ParsesTheReportAndRefusesAnythingElse) {
-    EXPECT_EQ(ui::parse_viewport("-12 800 4100 7"), (ui::ViewportReport{{-12, 800, 4100}, 7}));
-    EXPECT_EQ(ui::parse_viewport("-12 800 4100"), (ui::ViewportReport{{-12, 800, 4100}, std::nullopt}));
-    EXPECT_EQ(ui::parse_viewport("12.5 800 0"), (ui::ViewportReport{{12.5, 800, 0}, std::nullopt}));
-    for (const char* bad : {"", "1 2", "1 2 3 4.5", "1 2 3 -4", "1 2 3 4 5", "1 2 3 ", "a 2 3", "1 -2 3", "1 2 -3",
-                            "1 2 3x", "nan 2 3"}) {
+    EXPECT_EQ(ui::parse_viewport("-12 800 4100 7"), (ui::ViewportReport{{-12, 800, 4100}, 7, std::nullopt, {}}));
+    EXPECT_EQ(ui::parse_viewport("-12 800 4100"),
+              (ui::ViewportReport{{-12, 800, 4100}, std::nullopt, std::nullopt, {}}));
+    EXPECT_EQ(ui::parse_viewport("12.5 800 0"), (ui::ViewportReport{{12.5, 800, 0}, std::nullopt, std::nullopt, {}}));
+    EXPECT_EQ(ui::parse_viewport("-12 800 4100 7 1100.5"), (ui::ViewportReport{{-12, 800, 4100}, 7, 1100.5, {}}));
+    EXPECT_EQ(ui::parse_viewport("-12 800 4100 7 1100 2000 41.25 250"),
+              (ui::ViewportReport{{-12, 800, 4100}, 7, 1100, {2000, 41.25, 250}}));
+    for (const char* bad : {"", "1 2", "1 2 3 4.5", "1 2 3 -4", "1 2 3 ", "a 2 3", "1 -2 3", "1 2 -3", "1 2 3x",
+                            "nan 2 3", "1 2 3 4 -5", "1 2 3 4 5 -6", "1 2 3 4 5 6x", "1 2 3 4 5 6 "}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(ui::parse_viewport(bad));
     }
@@ -141,7 +173,7 @@ TEST(Windowed, HoldsTheRowsOnScreenWithSpacersForTheRest) {
                                     (500 - static_cast<long>(ui::kWindowMargin)) * 30,
                                     (480 - static_cast<long>(ui::kWindowMargin)) * 30));
     page.fire("rows", "viewport", "29400 600 30000");
-    const auto end = ui::row_window(1000, 30, {29400, 600, 0});
+    const auto end = window_of(1000, 30, {29400, 600, 0});
     EXPECT_EQ(end.end, 1000U);
     EXPECT_EQ(shown(page), expected(end.first, 1000, std::lround(end.space_before), 0));
 }
@@ -151,7 +183,7 @@ TEST(Windowed, AShorterListClampsTheWindowToItsLastRows) {
     page.connect();
     page.fire("rows", "viewport", "29400 600 41000");  // scrolled to the end, rows not yet measured
     page.input("count", "100");
-    const auto clamped = ui::row_window(100, ui::kAssumedRowHeight, {29400, 600, 0});
+    const auto clamped = ui::row_window(ui::RowHeights(100), {}, {29400, 600, 0});
     EXPECT_EQ(clamped.end, 100U);
     EXPECT_EQ(shown(page), expected(clamped.first, 100, std::lround(clamped.space_before), 0));
 
@@ -180,35 +212,96 @@ TEST(Windowed, MeasuresNoRowsInAReportMadeBeforeItsWindowArrived) {
     const auto at30 = measure_rows(page, 30);
     ASSERT_EQ(shown(page), expected(0, at30.end, 0, std::lround(at30.space_after)));
 
-    // A search leaves 900 rows; the page, still showing the 1000, reports their height, then the batch of the
-    // 900 arrives. Taken for the 900, that height would make each row 150 px.
+    // A search leaves 900 rows; the page, still showing the 1000, reports their rows at 150 px, then the batch of
+    // the 900 arrives. Taken for the 900, those heights would be theirs.
     const auto before_search = page.page().batches().size();
     page.input("count", "900");
-    const double height_of_1000 = at30.space_after + 30 * static_cast<double>(at30.end);
-    page.fire("rows", "viewport",
-              "0 600 " + std::to_string(static_cast<long>(height_of_1000)) + " " + std::to_string(before_search));
-    const auto at30_of_900 = ui::row_window(900, 30, {0, 600, 0});
-    EXPECT_EQ(shown(page), expected(0, at30_of_900.end, 0, std::lround(at30_of_900.space_after)));
+    const auto fresh = ui::row_window(ui::RowHeights(900), {}, {0, 600, 0});
+    page.fire("rows", "viewport", report(at30, 0, before_search, [](std::size_t) { return 150.0; }));
+    EXPECT_EQ(shown(page), expected(0, fresh.end, 0, std::lround(fresh.space_after)));
 
     // The report made after the batch measures the 900 as they are.
-    const double height_of_900 = at30_of_900.space_after + 40 * static_cast<double>(at30_of_900.end);
-    page.fire("rows", "viewport",
-              "0 600 " + std::to_string(static_cast<long>(height_of_900)) + " " +
-                  std::to_string(page.page().batches().size()));
-    const auto at40 = ui::row_window(900, 40, {0, 600, 0});
+    page.fire("rows", "viewport", report(fresh, 0, page.page().batches().size(), [](std::size_t) { return 40.0; }));
+    const auto at40 = window_of(900, 40, {0, 600, 0});
     EXPECT_EQ(shown(page), expected(0, at40.end, 0, std::lround(at40.space_after)));
 }
 
-TEST(Windowed, KeepsItsRowHeightWhenRowsDifferSlightly) {
+TEST(RowWindow, KeepsThePlacesTheDocumentGaveTheRows) {
+    // Rows 0-99 drawn at 30 px, 100-199 at 90; the others never drawn, estimated at the mean, 60.
+    ui::RowHeights heights(1000);
+    for (std::size_t i = 0; i < 200; ++i)
+        heights.measure(i, i < 100 ? 30 : 90);
+    ASSERT_EQ(heights.estimate(), 60);
+    struct Case {
+        const char* name;
+        ui::RowWindow shown;
+        double top;
+        std::size_t first;
+        double space_before;
+    };
+    const Case cases[] = {
+        {"down, over rows drawn", {100, 130, 3000, 0}, 3900, 105, 3450},
+        {"down, the spacer before a little off the sum", {100, 130, 3100, 0}, 4000, 105, 3550},
+        {"up, over rows never drawn", {500, 530, 25000, 0}, 24400, 485, 24100},
+        {"far down: a jump counts through the rows between",
+         {100, 130, 3000, 0},
+         3000 + 100 * 90 + 10 * 60,
+         205,
+         3000 + 100 * 90 + 5 * 60},
+        {"up to the first row, which is at 0", {20, 50, 700, 0}, 0, 0, 0},
+        {"estimates that do not fit above: places from the top", {20, 50, 100, 0}, 0, 11, 11 * 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto window = ui::row_window(heights, c.shown, {c.top, 600, 0}, 5);
+        EXPECT_EQ(window.first, c.first);
+        EXPECT_DOUBLE_EQ(window.space_before, c.space_before);
+    }
+}
+
+TEST(Windowed, KeepsTheHeightEachRowWasDrawnAtAndEstimatesTheOthers) {
     ui::testing::PageHarness page(NumberList);
     page.connect();
-    const auto at30 = measure_rows(page, 30);
-    const auto batches = page.page().batches().size();
-    // A window whose rows average 32 px: within the tolerance, so the window stands (no render, no batch).
+    // Rows of 30, 40 and 50 px in turn.
+    const auto px = [](std::size_t i) { return 30.0 + 10.0 * static_cast<double>(i % 3); };
+    const auto drawn = assumed_window().end;
+    page.fire("rows", "viewport", report(assumed_window(), 0, page.page().batches().size(), px));
+    ui::RowHeights heights(1000);
+    double sum = 0;
+    for (std::size_t i = 0; i < drawn; ++i) {
+        heights.measure(i, px(i));
+        sum += px(i);
+    }
+    const double mean = sum / static_cast<double>(drawn);
+    const auto top = ui::row_window(heights, {}, {0, 600, 0});
+    EXPECT_EQ(shown(page).back(), "height: " + std::to_string(std::lround(mean * double(1000 - top.end))) + "px;");
+
+    // Far down: the spacer before stands for the rows drawn at their heights, the others at the mean.
+    page.fire("rows", "viewport", report(top, 20000, page.page().batches().size(), px));
+    const auto far = ui::row_window(heights, top, {20000, 600, 0});
+    ASSERT_GT(far.first, drawn);
+    EXPECT_EQ(shown(page).front(),
+              "height: " + std::to_string(std::lround(sum + mean * double(far.first - drawn))) + "px;");
+    page.fire("rows", "viewport", report(far, 0, page.page().batches().size(), px));
+    EXPECT_EQ(shown(page).front(), "row 0");
+
+    // Another width: the rows drawn are measured again, the others estimated afresh.
     page.fire("rows", "viewport",
-              "0 600 " + std::to_string(static_cast<long>(at30.space_after + 32.0 * static_cast<double>(at30.end))));
-    EXPECT_EQ(page.page().batches().size(), batches);
-    EXPECT_EQ(shown(page), expected(0, at30.end, 0, std::lround(at30.space_after)));
+              report(
+                  top, 0, page.page().batches().size(), [](std::size_t) { return 90.0; }, 600));
+    const auto wider = window_of(1000, 90, {0, 600, 0});
+    EXPECT_EQ(shown(page), expected(0, wider.end, 0, std::lround(wider.space_after)));
+}
+
+TEST(Windowed, EstimatesAnotherListAfresh) {
+    ui::testing::PageHarness page(NumbersFrom);
+    page.connect();
+    page.fire("rows", "viewport",
+              report(assumed_window(), 0, page.page().batches().size(), [](std::size_t) { return 90.0; }));
+    // The rows keyed by other numbers are another list: the 90 px of the last are not theirs.
+    page.input("from", "5000");
+    const auto fresh = ui::row_window(ui::RowHeights(1000), {}, {0, 600, 0});
+    EXPECT_EQ(shown(page).back(), "height: " + std::to_string(std::lround(fresh.space_after)) + "px;");
 }
 
 }  // namespace

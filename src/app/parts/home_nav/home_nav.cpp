@@ -135,7 +135,12 @@ ui::Node MainNav(const MainNavProps& props) {
                                            .style("width: 2vw; max-width: 32px;")
                                            .attr("alt", user.user_email)
                                            .attr("title", user.user_email))),
-            main().cls("p-4").id("main-content").style("overflow: auto; flex-grow: 1;")(ui::outlet()),
+            // Keyed by the route: a page navigated to shows from its top, not at the place the last one was.
+            main()
+                .key(app::common::shared::route_to_path(ui::current_route<Route>()))
+                .cls("p-4")
+                .id("main-content")
+                .style("overflow: auto; flex-grow: 1;")(ui::outlet()),
             ui::component(app::common::LeftPageFailures), footer()(p().cls("mb-0")(std::string(kFooterNotice)))),
         script()(theme_script(colors, dark_mode)));
 }

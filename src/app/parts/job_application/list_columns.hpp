@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,11 +62,15 @@ public:
             return true;
         return text_ != nullptr ? filter.passes(row.*text_, compare) : filter.passes(make_(row), compare);
     }
+    [[nodiscard]] std::string text(const Row& row) const { return text_ != nullptr ? row.*text_ : make_(row); }
 
 private:
     std::string Row::*text_ = nullptr;
     std::string (*make_)(const Row&) = nullptr;
 };
+
+// The number of characters (code points) of a UTF-8 text.
+std::size_t characters(std::string_view text);
 
 // A header cell with its caption over a filter input; `type` is the input's type, nullptr for none.
 ui::Node filter_input(const char* caption, const char* type, const char* id, const char* placeholder,
@@ -110,6 +115,44 @@ struct Column {
     Cell<Row> cell;
     Compare compare;
 };
+
+// How wide a column's filter control must be to show its whole value, in rem: a select its longest option, a
+// date or number input a date or a salary; nullopt for a text input, which shows what its column's texts need.
+std::optional<double> control_width(const char* type, Options options);
+
+// The shares of the table's width the columns take, the Edit column first, from the header and the data: a
+// column with a control that needs a width gets it (at the width a table has beside the navigation bar in a
+// 1280 px window), and the text columns share the rest after the mean length of their texts, at least their
+// caption's. `lengths[c]` is that mean for text column c, in characters.
+std::vector<double> column_shares(const std::vector<std::optional<double>>& controls,
+                                  const std::vector<double>& lengths, const std::vector<const char*>& captions);
+
+// The mean length of each column's texts in characters, over at most `kSampledRows` rows spread over the list.
+inline constexpr std::size_t kSampledRows = 500;
+template <typename Row, std::size_t N>
+std::vector<double> mean_lengths(const std::array<Column<Row>, N>& columns, const std::vector<const Row*>& rows) {
+    std::vector<double> sums(N, 0.0);
+    const std::size_t step = rows.size() > kSampledRows ? rows.size() / kSampledRows : 1;
+    std::size_t sampled = 0;
+    for (std::size_t i = 0; i < rows.size(); i += step, ++sampled)
+        for (std::size_t c = 0; c < N; ++c)
+            sums[c] += static_cast<double>(characters(columns[c].cell.text(*rows[i])));
+    for (double& sum : sums)
+        sum = sampled > 0 ? sum / static_cast<double>(sampled) : 0.0;
+    return sums;
+}
+
+// The table's column widths for `rows` shown under `columns`, the Edit column first (see column_shares).
+template <typename Row, std::size_t N>
+std::vector<double> column_widths(const std::array<Column<Row>, N>& columns, const std::vector<const Row*>& rows) {
+    std::vector<std::optional<double>> controls;
+    std::vector<const char*> captions;
+    for (const auto& column : columns) {
+        controls.push_back(control_width(column.type, column.options));
+        captions.push_back(column.caption);
+    }
+    return column_shares(controls, mean_lengths(columns, rows), captions);
+}
 
 // The filters as they stand, each read in render (so a keystroke in one renders the list again).
 template <std::size_t N>

@@ -27,6 +27,7 @@
 //
 // A list names its rows, load, columns and row with a traits struct:
 //     using Row = ...;
+//     static constexpr auto kId = &Row::...;  // the text that tells a row from the others
 //     static constexpr auto kQuery = ...;  // (stop, search, user_id, first) -> base::Result<std::vector<Row>>,
 //                                          // blocking; `stop` ends it once the next keystroke made it stale, and
 //                                          // with `first` it reads only the first rows, if that is quick
@@ -151,8 +152,10 @@ ListOutput<typename List::Row> use_searched_rows(ui::Signal<std::string> search,
 
 // The page: the search box, each write of which stores its text trimmed, the note on the rows when there is
 // one, the table of the `count` rows, windowed (`row(i)` renders row i when it comes near the screen), and the
-// toast.
-ui::Node list_layout(const ui::Signal<std::string>& search, const ListNote& note, ui::Node header, std::size_t count,
+// toast. The table's layout is fixed, its columns taking the shares of its width in `widths` whatever rows are
+// drawn, and a long word wraps within its cell.
+ui::Node list_layout(const ui::Signal<std::string>& search, const ListNote& note, ui::Node header,
+                     const std::vector<double>& widths, std::size_t count,
                      const std::function<ui::Node(std::size_t)>& row, const ui::Signal<qm_toast::ToastState>& toast);
 
 // A table row's properties: it renders again only when its row changed.
@@ -183,8 +186,9 @@ ui::Node list_content(const ui::Signal<std::string>& search) {
         if (passes(row, columns, lowered))
             shown.push_back(&row);
     return list_layout(
-        search, loaded.note.get(), std::move(header), shown.size(),
-        [&](std::size_t i) { return ui::component(List::row, RowProps<Row>{*shown[i]}); }, toast);
+        search, loaded.note.get(), std::move(header), column_widths(columns, shown), shown.size(),
+        [&](std::size_t i) { return ui::component(List::row, RowProps<Row>{*shown[i]}).key(shown[i]->*List::kId); },
+        toast);
 }
 
 }  // namespace app::parts::job_application::list_page
