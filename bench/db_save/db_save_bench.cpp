@@ -32,12 +32,12 @@ double median_ms(int rounds, F&& run) {
 }
 
 base::Result<std::string> save_job(const qm_dbutils::SQLiteAdapter& db) {
-    const dot::orm::job_application::JobApplication job{.job_id = qm_common::new_record_id(),
-                                                        .user_id = "user",
-                                                        .company = "Company",
-                                                        .title = "Developer",
-                                                        .job_link = "https://jobs.example/1",
-                                                        .status = "applied"};
+    const records::JobApplication job{.job_id = qm_common::new_record_id(),
+                                      .user_id = "user",
+                                      .company = "Company",
+                                      .title = "Developer",
+                                      .job_link = "https://jobs.example/1",
+                                      .status = "applied"};
     TRY(dot::orm::job_application::upsert_job_application(db, job, std::string(4000, 'x')));
     return job.job_id;
 }

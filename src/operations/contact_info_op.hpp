@@ -12,7 +12,7 @@
 // worker pool.
 namespace operations {
 
-using dot::orm::contact_inf::ContactInfo;
+using records::ContactInfo;
 
 // The record a user without stored contact information starts from. Its phone type is the first entry of the
 // page's phone-type list, which has no empty choice: the list shows it, so a save stores it.

@@ -6,7 +6,7 @@
 #include "dot/orm/contacts.hpp"
 #include "operations/list_reader.hpp"
 
-namespace operations::contacts_op {
+namespace operations {
 
 using dot::database::get_jobs_db_adapter;
 
@@ -35,4 +35,4 @@ base::Result<std::vector<Contact>> get_contacts(std::stop_token stop, std::strin
                                                           first);
 }
 
-}  // namespace operations::contacts_op
+}  // namespace operations

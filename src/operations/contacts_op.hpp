@@ -14,9 +14,9 @@
 
 // The contact operations of the pages, on the job-search database. Each blocks while SQLite works: pages run them
 // with ui::background.
-namespace operations::contacts_op {
+namespace operations {
 
-using dot::orm::contacts::Contact;
+using records::Contact;
 
 // An empty contact of the user under a new record id: what the contact form starts with and returns to.
 [[nodiscard]] Contact new_contact(std::string user_id);
@@ -36,4 +36,4 @@ using dot::orm::contacts::Contact;
                                                               std::string_view user_id,
                                                               std::optional<std::size_t> first);
 
-}  // namespace operations::contacts_op
+}  // namespace operations

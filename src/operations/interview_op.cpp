@@ -8,7 +8,7 @@
 #include "qm_common/record_id.hpp"
 #include "qm_logger/logger.hpp"
 
-namespace operations::interview_op {
+namespace operations {
 
 namespace {
 
@@ -45,7 +45,7 @@ base::Result<std::vector<Interview>> select_interviews_by_job(std::string_view j
 
 base::Result<std::uint64_t> create_update_interview(std::string_view user_id, const Interview& interview) {
     qm_logger::log(qm_logger::kVerbose, kModule, "create_update_interview",
-                   [&] { return "Interview: " + dot::orm::interviews::diagnostic_form(interview); });
+                   [&] { return "Interview: " + records::diagnostic_form(interview); });
     const auto db = TRY(dot::database::get_jobs_db_adapter());
     return dot::orm::interviews::upsert_interview(db, user_id, interview);
 }
@@ -56,4 +56,4 @@ base::Result<std::uint64_t> remove_interviewer(std::string_view user_id, std::st
     return dot::orm::interviewers::delete_interviewer(db, user_id, interview_id, interviewer_id);
 }
 
-}  // namespace operations::interview_op
+}  // namespace operations

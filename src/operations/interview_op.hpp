@@ -14,10 +14,10 @@
 
 // The interview operations of the pages, on the job-search database. Each blocks while SQLite works: pages run
 // them with ui::background.
-namespace operations::interview_op {
+namespace operations {
 
-using dot::orm::interviews::Interview;
-using dot::orm::interviews::InterviewListRow;
+using records::Interview;
+using records::InterviewListRow;
 
 // A new interview of the job, not stored yet: the first stage and location, no date, no interviewers.
 [[nodiscard]] Interview new_interview(std::string user_id, std::string job_id);
@@ -41,4 +41,4 @@ using dot::orm::interviews::InterviewListRow;
 [[nodiscard]] base::Result<std::uint64_t> remove_interviewer(std::string_view user_id, std::string_view interview_id,
                                                              std::string_view interviewer_id);
 
-}  // namespace operations::interview_op
+}  // namespace operations

@@ -5,7 +5,7 @@
 #include "dot/orm/raw_job_application.hpp"
 #include "operations/list_reader.hpp"
 
-namespace operations::job_apps_op {
+namespace operations {
 
 namespace orm = dot::orm;
 
@@ -31,4 +31,4 @@ base::Result<std::uint64_t> save_job_application(std::string user_id, JobApplica
     return orm::job_application::upsert_job_application(db, record, raw_job);
 }
 
-}  // namespace operations::job_apps_op
+}  // namespace operations

@@ -12,9 +12,9 @@
 
 // The job application operations of the pages, on the job-search database. Each blocks while SQLite works, so
 // pages run them on the worker pool.
-namespace operations::job_apps_op {
+namespace operations {
 
-using dot::orm::job_application::JobApplication;
+using records::JobApplication;
 
 // The list query for `search` (see select_job_applications_by_pattern); `stop` interrupts it once a newer search
 // made it stale. With `first`, only the first rows, and only if they read quickly: an SQLITE_INTERRUPT error
@@ -36,4 +36,4 @@ struct StoredJobApplication {
 [[nodiscard]] base::Result<std::uint64_t> save_job_application(std::string user_id, JobApplication record,
                                                                std::string raw_job);
 
-}  // namespace operations::job_apps_op
+}  // namespace operations

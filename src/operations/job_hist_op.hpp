@@ -12,7 +12,7 @@
 // pool.
 namespace operations {
 
-using dot::orm::job_history::JobHistory;
+using records::JobHistory;
 
 // A new, empty entry of the user with a new id.
 [[nodiscard]] JobHistory new_job_history(std::string user_id);

@@ -11,7 +11,7 @@
 // The web links page's reads and writes on the profile database. They block: pages run them on the worker pool.
 namespace operations {
 
-using dot::orm::website_links::WebsiteLink;
+using records::WebsiteLink;
 
 // The user's links that are not deleted, ordered by kind.
 [[nodiscard]] base::Result<std::vector<WebsiteLink>> select_website_links(const std::string& user_id);

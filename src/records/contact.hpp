@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace dot::orm::contacts {
+namespace records {
 
 // One `contact` row; a NULL column reads as the empty text and the empty text is written back.
 struct Contact {
@@ -17,4 +17,4 @@ struct Contact {
     bool operator==(const Contact&) const = default;
 };
 
-}  // namespace dot::orm::contacts
+}  // namespace records

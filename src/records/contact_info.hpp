@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace dot::orm::contact_inf {
+namespace records {
 
 // The user's own contact information: one row of contact_info per user, keyed by the user id.
 struct ContactInfo {
@@ -23,4 +23,4 @@ struct ContactInfo {
     bool operator==(const ContactInfo&) const = default;
 };
 
-}  // namespace dot::orm::contact_inf
+}  // namespace records

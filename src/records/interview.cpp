@@ -2,7 +2,7 @@
 
 #include "utils/diagnostic_form.hpp"
 
-namespace dot::orm::interviews {
+namespace records {
 
 std::string diagnostic_form(const Interview& interview) {
     using namespace utils::diagnostic;
@@ -19,4 +19,4 @@ std::string diagnostic_form(const Interview& interview) {
            ", interview_date: " + quoted(interview.interview_date) + ", interviewer: " + interviewers + " }";
 }
 
-}  // namespace dot::orm::interviews
+}  // namespace records

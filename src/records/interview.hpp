@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace dot::orm::interviews {
+namespace records {
 
 // One interview of a job application (table `interview`).
 struct Interview {
@@ -24,4 +24,4 @@ struct Interview {
 // Interview { interview_id: "…", …, rate: None, interview_date: "…", interviewer: Some(["…"]) }
 [[nodiscard]] std::string diagnostic_form(const Interview& interview);
 
-}  // namespace dot::orm::interviews
+}  // namespace records

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace dot::orm::interviews {
+namespace records {
 
 // One row of the interview list: an interview with its job application and that application's newest status.
 struct InterviewListRow {
@@ -22,4 +22,4 @@ struct InterviewListRow {
     bool operator==(const InterviewListRow&) const = default;
 };
 
-}  // namespace dot::orm::interviews
+}  // namespace records

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace dot::orm::job_application {
+namespace records {
 
 // One `job_application` row with the newest status of the job. A NULL column reads as the empty text (required
 // fields) or as absent (optional ones); an absent value is written as NULL.
@@ -23,4 +23,4 @@ struct JobApplication {
     bool operator==(const JobApplication&) const = default;
 };
 
-}  // namespace dot::orm::job_application
+}  // namespace records

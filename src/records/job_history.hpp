@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace dot::orm::job_history {
+namespace records {
 
 // One entry of the user's work experience (table `job_history`, keyed by job_id).
 struct JobHistory {
@@ -20,4 +20,4 @@ struct JobHistory {
     bool operator==(const JobHistory&) const = default;
 };
 
-}  // namespace dot::orm::job_history
+}  // namespace records

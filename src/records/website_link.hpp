@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace dot::orm::website_links {
+namespace records {
 
 // One of the user's web links (table `links`): one per kind and user.
 struct WebsiteLink {
@@ -13,4 +13,4 @@ struct WebsiteLink {
     bool operator==(const WebsiteLink&) const = default;
 };
 
-}  // namespace dot::orm::website_links
+}  // namespace records

@@ -15,6 +15,8 @@
 // The user's own contact information: one row of contact_info per user, keyed by the user id.
 namespace dot::orm::contact_inf {
 
+using records::ContactInfo;
+
 // A NULL column reads as an empty text.
 [[nodiscard]] base::Result<ContactInfo> from_row(const qm_dbutils::Row& row);
 

@@ -17,6 +17,8 @@
 // The contacts of the job search: table `contact` of the job-search database.
 namespace dot::orm::contacts {
 
+using records::Contact;
+
 // Reads the seven columns by name; the first missing one, or one holding neither TEXT nor NULL, is the error.
 [[nodiscard]] base::Result<Contact> from_row(const qm_dbutils::Row& row);
 

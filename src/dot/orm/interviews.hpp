@@ -17,6 +17,9 @@
 // The interviews of the job applications (table `interview`) and the rows of the interview list.
 namespace dot::orm::interviews {
 
+using records::Interview;
+using records::InterviewListRow;
+
 // The interviewer list is left absent.
 [[nodiscard]] base::Result<Interview> from_row(const qm_dbutils::Row& row);
 [[nodiscard]] base::Result<InterviewListRow> list_row_from_row(const qm_dbutils::Row& row);

@@ -21,6 +21,8 @@ class SQLiteAdapter;
 // The job applications of the job search: table `job_application` with the status history in `job_status`.
 namespace dot::orm::job_application {
 
+using records::JobApplication;
+
 // The join that gives the job of alias `job` its newest `job_status` row as `s` (NULL columns when it has none):
 // the greatest `status_timestamp`, compared as text, and of rows with the same timestamp the first stored. The
 // timestamps are RFC 3339 UTC texts, whose order is their time order whatever the length of the fraction. That row

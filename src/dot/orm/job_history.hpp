@@ -16,6 +16,8 @@
 // The user's work experience: rows of job_history keyed by job_id, deleted for good.
 namespace dot::orm::job_history {
 
+using records::JobHistory;
+
 // job_id to state as texts, the last three as optional texts (NULL is no value).
 [[nodiscard]] base::Result<JobHistory> from_row(const qm_dbutils::Row& row);
 

@@ -15,6 +15,8 @@
 // The user's web links: one row of links per kind and user, deleted softly by stamping delete_timestamp.
 namespace dot::orm::website_links {
 
+using records::WebsiteLink;
+
 [[nodiscard]] base::Result<WebsiteLink> from_row(const qm_dbutils::Row& row);
 
 // The statement of select_website_links, for the callers that log it.

@@ -4,7 +4,7 @@
 
 #include "app_databases.hpp"
 
-namespace operations::contacts_op {
+namespace operations {
 namespace {
 
 TEST(ContactsOp, saves_as_the_signed_in_user) {
@@ -28,4 +28,4 @@ TEST(ContactsOp, saves_as_the_signed_in_user) {
 }
 
 }  // namespace
-}  // namespace operations::contacts_op
+}  // namespace operations

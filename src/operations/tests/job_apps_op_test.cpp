@@ -4,7 +4,7 @@
 
 #include "app_databases.hpp"
 
-namespace operations::job_apps_op {
+namespace operations {
 namespace {
 
 TEST(JobAppsOp, saves_as_the_signed_in_user_and_loads_what_was_saved) {
@@ -32,4 +32,4 @@ TEST(JobAppsOp, saves_as_the_signed_in_user_and_loads_what_was_saved) {
 }
 
 }  // namespace
-}  // namespace operations::job_apps_op
+}  // namespace operations

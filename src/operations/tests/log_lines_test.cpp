@@ -25,7 +25,7 @@ using test_support::store_interview;
 constexpr const char* kJobApplication = "zelvora_desktop_free::dot::orm::job_application::";
 const std::string kChangeStatus = std::string(kJobApplication) + "change_status|>|";
 
-job_apps_op::JobApplication job(const std::string& user, std::string status) {
+JobApplication job(const std::string& user, std::string status) {
     return {.job_id = user + "-j", .company = "Acme", .title = "Engineer", .status = std::move(status)};
 }
 
@@ -33,45 +33,43 @@ TEST(DataOperationLogLines, each_call_writes_the_lines_of_its_data_access) {
     test_support::global_log_lines();
     const LogLineCase cases[] = {
         {"a new job saved: no status stored before",
-         [](const std::string& user) {
-             ASSERT_TRUE(job_apps_op::save_job_application(user, job(user, "applied"), ""));
-         },
+         [](const std::string& user) { ASSERT_TRUE(save_job_application(user, job(user, "applied"), "")); },
          {{"V ", kChangeStatus, "Parameter status applied. In DB status: None"}}},
         {"a job saved again with its stored status",
          [](const std::string& user) {
-             ASSERT_TRUE(job_apps_op::save_job_application(user, job(user, "applied"), ""));
-             ASSERT_TRUE(job_apps_op::save_job_application(user, job(user, "applied"), ""));
+             ASSERT_TRUE(save_job_application(user, job(user, "applied"), ""));
+             ASSERT_TRUE(save_job_application(user, job(user, "applied"), ""));
          },
          {{"V ", kChangeStatus, "Parameter status applied. In DB status: Some(\"applied\")"},
           {"V ", kChangeStatus, "Parameter status applied/7. In DB status: applied/7"}}},
         {"a job loaded by its id",
-         [](const std::string& user) { ASSERT_TRUE(job_apps_op::get_job_application(user + "-j")); },
+         [](const std::string& user) { ASSERT_TRUE(get_job_application(user + "-j")); },
          {{"V ", std::string(kJobApplication) + "select_job_application_by_id|>|",
            "Job id {user}-j. Query: SELECT a.job_id, a.user_id, a.company, a.title, a.application_date, a.contact_id, "
            "a.referrer_id, a.job_link, a.requested_salary, a.resume_link, s.status"}}},
         {"a contact loaded by its id",
-         [](const std::string& user) { ASSERT_TRUE(contacts_op::get_contact(user + "-c")); },
+         [](const std::string& user) { ASSERT_TRUE(get_contact(user + "-c")); },
          {{"V ", "zelvora_desktop_free::dot::orm::contacts::get_contact_by_id|>|",
            "Contact id {user}-c. Query: SELECT contact_id, user_id, contact_name, contact_company, contact_title, "
            "contact_email, contact_phone FROM contact WHERE contact_id = ?",
            ExpectedLine::kThenMore}}},
         {"contacts searched",
-         [](const std::string& user) { ASSERT_TRUE(contacts_op::get_contacts({}, "ann", user, std::nullopt)); },
+         [](const std::string& user) { ASSERT_TRUE(get_contacts({}, "ann", user, std::nullopt)); },
          {{"V ", "zelvora_desktop_free::dot::orm::contacts::select_contacts_by_pattern|>|",
            "SQL Statement: SELECT contact_id, user_id, contact_name, contact_company, contact_title, contact_email, "
            "contact_phone "}}},
         {"the interviews of a job loaded with their interviewers",
          [](const std::string& user) {
              store_interview(user);
-             ASSERT_TRUE(interview_op::select_interviews_by_job(user + "-j", user));
+             ASSERT_TRUE(select_interviews_by_job(user + "-j", user));
          },
          {{"V ", "zelvora_desktop_free::dot::orm::interviewers::select_interviewers_by_interview|>|",
            "Interview: '{user}-i'. Recs: 1 = ", ExpectedLine::kThenMore}}},
         {"a stored interview saved again",
          [](const std::string& user) {
              store_interview(user);
-             auto interview = interview_op::select_interview_by_id(user + "-i").value().value();
-             ASSERT_TRUE(interview_op::create_update_interview(user, interview));
+             auto interview = select_interview_by_id(user + "-i").value().value();
+             ASSERT_TRUE(create_update_interview(user, interview));
          },
          {{"V ", "zelvora_desktop_free::operations::interview_op::create_update_interview|>|", "Interview: Interview",
            ExpectedLine::kThenMore},

@@ -64,15 +64,13 @@ struct Case {
 const Case kCases[] = {
     {"jobs",
      [](std::stop_token stop, const char* text, std::optional<std::size_t> first) {
-         return row_count(job_apps_op::get_job_applications(stop, text, kUser, first));
+         return row_count(get_job_applications(stop, text, kUser, first));
      }},
-    {"contacts",
-     [](std::stop_token stop, const char* text, std::optional<std::size_t> first) {
-         return row_count(contacts_op::get_contacts(stop, text, kUser, first));
-     }},
+    {"contacts", [](std::stop_token stop, const char* text,
+                    std::optional<std::size_t> first) { return row_count(get_contacts(stop, text, kUser, first)); }},
     {"interviews",
      [](std::stop_token stop, const char* text, std::optional<std::size_t> first) {
-         return row_count(interview_op::select_interview_list(stop, text, kUser, first));
+         return row_count(select_interview_list(stop, text, kUser, first));
      }},
 };
 

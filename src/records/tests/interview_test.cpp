@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace dot::orm::interviews {
+namespace records {
 namespace {
 
 TEST(Interviews, diagnostic_form_names_every_field) {
@@ -21,4 +21,4 @@ TEST(Interviews, diagnostic_form_names_every_field) {
 }
 
 }  // namespace
-}  // namespace dot::orm::interviews
+}  // namespace records

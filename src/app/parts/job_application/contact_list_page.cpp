@@ -19,7 +19,7 @@ using Column = list_page::Column<Contact>;
 struct ContactList {
     using Row = Contact;
     static constexpr auto kId = &Contact::contact_id;
-    static constexpr auto kQuery = &operations::contacts_op::get_contacts;
+    static constexpr auto kQuery = &operations::get_contacts;
     static constexpr list_page::LogNames kLog = {"zelvora_desktop_free::app::parts::job_application::contact_list_page",
                                                  "ContactList", "Contacts"};
     static constexpr std::array<Column, 5> kColumns = {

@@ -59,13 +59,13 @@ ui::Node field_group(const Field& field, const app::common::WorkingCopy<Contact>
 }  // namespace
 
 base::Result<std::uint64_t> ContactStore::write(const std::optional<std::string>&, const Contact& contact) {
-    return operations::contacts_op::save_contact(contact, contact.user_id);
+    return operations::save_contact(contact, contact.user_id);
 }
 
 ui::Task<bool> load_contact(std::string contact_id, std::string user_id, app::common::WorkingCopy<Contact> form) {
     if (qm_string_utils::trim(contact_id).empty())
         co_return false;
-    auto found = co_await ui::background(&operations::contacts_op::get_contact, std::move(contact_id));
+    auto found = co_await ui::background(&operations::get_contact, std::move(contact_id));
     if (found.is_error()) {
         const std::string message = "Error retrieving contact. Error: " + found.error().text();
         qm_logger::log(qm_logger::kError, kModule, "AddEditContact", [&] { return message; });
@@ -98,7 +98,7 @@ ui::Task<> contact_form_action(std::string user_id, app::common::WorkingCopy<Con
     // sic: the message as shipped
     app::common::show_on_page(form, "Contacts successfuly saved " + std::to_string(written.rows),
                               qm_toast::ToastKind::Success);
-    (void)form.replace_if_unchanged(key, operations::contacts_op::new_contact(std::move(user_id)));
+    (void)form.replace_if_unchanged(key, operations::new_contact(std::move(user_id)));
 }
 
 ui::Node AddEditContactContent(const AddEditContactProps& props) {
@@ -106,14 +106,13 @@ ui::Node AddEditContactContent(const AddEditContactProps& props) {
     const auto user_id = ui::consume_context<app::common::shared::UIState>().user_id;
     qm_logger::log(qm_logger::kVerbose, kModule, "AddEditContact", [&] { return "Contact: " + props.contact_id; });
 
-    const auto record =
-        app::common::use_form_copy("contacts/" + user_id, operations::contacts_op::new_contact(user_id));
+    const auto record = app::common::use_form_copy("contacts/" + user_id, operations::new_contact(user_id));
     const auto toast = record.toast;
     auto& shown_contact_id = ui::use_hook([&] { return props.contact_id; });
     if (shown_contact_id != props.contact_id) {
         // Another contact in the same form: nothing of the previous one may stay on screen and be saved into it.
         shown_contact_id = props.contact_id;
-        record.start_over({operations::contacts_op::new_contact(user_id)});
+        record.start_over({operations::new_contact(user_id)});
     }
     // Runs again when the page is reached with another id.
     ui::use_resource<bool>(load_contact, props.contact_id, user_id, record);

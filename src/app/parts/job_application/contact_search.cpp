@@ -8,7 +8,7 @@
 namespace app::parts::job_application {
 
 ui::Task<base::Result<std::vector<Contact>>> find_contacts(std::string search, std::string user_id) {
-    auto found = co_await ui::background(&operations::contacts_op::get_contacts, std::move(search), std::move(user_id),
+    auto found = co_await ui::background(&operations::get_contacts, std::move(search), std::move(user_id),
                                          std::optional<std::size_t>());
     co_return found;
 }

@@ -12,7 +12,7 @@
 // What the pages that pick contacts share: the contact record, the search and the picker's options.
 namespace app::parts::job_application {
 
-using Contact = dot::orm::contacts::Contact;
+using Contact = records::Contact;
 
 // The user's contacts whose name, company, title or e-mail contains `search` (trimmed), ordered by name,
 // company, title and e-mail; a blank search lists all of them. The query runs on the worker pool.

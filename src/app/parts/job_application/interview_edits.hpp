@@ -10,7 +10,7 @@
 // the contact it had when they were made; the rows may have changed since, so every change checks both.
 namespace app::parts::job_application::interview_edits {
 
-using Interview = dot::orm::interviews::Interview;
+using Interview = records::Interview;
 
 // Appends a row with no contact chosen yet.
 void add_interviewer_row(Interview& interview);

@@ -93,7 +93,7 @@ ui::Node AddEditInterviewer(const InterviewerRowsProps& props) {
 }  // namespace
 
 base::Result<std::uint64_t> InterviewStore::write(const std::optional<std::string>&, const Interview& interview) {
-    return operations::interview_op::create_update_interview(interview.user_id, interview);
+    return operations::create_update_interview(interview.user_id, interview);
 }
 
 ui::Task<bool> load_interviewer_contacts(std::string user_id, ui::Signal<std::vector<Contact>> contacts) {
@@ -129,8 +129,7 @@ ui::Task<> remove_interviewer(InterviewCopy interviews, std::string key, std::st
         co_return;
     // A link stays stored while another row still names its contact: the page shows it, so the database keeps it.
     if (naming == 1) {
-        auto removed = co_await ui::background(&operations::interview_op::remove_interviewer, user_id, interview_id,
-                                               interviewer_id);
+        auto removed = co_await ui::background(&operations::remove_interviewer, user_id, interview_id, interviewer_id);
         if (removed.is_error()) {
             qm_logger::log(qm_logger::kError, kModule, "AddEditInterviewer",
                            [&] { return "Error deleting Interviewer. Error :" + removed.error().text(); });

@@ -19,7 +19,7 @@
 // interviewers take turns, keyed by the entry on the page and by the stored interview.
 namespace app::parts::job_application {
 
-using Interview = dot::orm::interviews::Interview;
+using Interview = records::Interview;
 using InterviewCopy = app::common::WorkingCopy<Interview>;
 
 // One interview, stored under its id as the signed-in user's with its interviewers.

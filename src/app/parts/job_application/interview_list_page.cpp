@@ -37,7 +37,7 @@ const std::vector<ui::SelectOption>& stage_options() {
 struct InterviewList {
     using Row = InterviewListRow;
     static constexpr auto kId = &InterviewListRow::interview_id;
-    static constexpr auto kQuery = &operations::interview_op::select_interview_list;
+    static constexpr auto kQuery = &operations::select_interview_list;
     static constexpr list_page::LogNames kLog = {
         "zelvora_desktop_free::app::parts::job_application::interview_list_page", "InterviewListContent", "Interviews"};
     // The status id and the application date are compared as stored.

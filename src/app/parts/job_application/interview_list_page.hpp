@@ -9,7 +9,7 @@
 // The list of all the user's interviews: a search box that queries, and a filter per column over what it found.
 namespace app::parts::job_application {
 
-using InterviewListRow = dot::orm::interviews::InterviewListRow;
+using InterviewListRow = records::InterviewListRow;
 
 ui::Node InterviewListContent();
 

@@ -89,7 +89,7 @@ ui::Handler set_action(ui::Signal<InterviewFormAction> action, InterviewFormActi
 ui::Task<bool> load_job_interviews(std::string job_id, std::string user_id, InterviewCopy interviews) {
     if (qm_string_utils::trim(job_id).empty())
         co_return false;
-    auto loaded = co_await ui::background(&operations::interview_op::select_interviews_by_job, job_id, user_id);
+    auto loaded = co_await ui::background(&operations::select_interviews_by_job, job_id, user_id);
     if (loaded.is_error()) {
         const std::string message = "Error retrieving interviews. Error: " + loaded.error().text();
         qm_logger::log(qm_logger::kError, kModule, kJobFunction, [&] { return message; });
@@ -105,13 +105,13 @@ ui::Task<bool> load_interview_by_id(std::string interview_id, std::string user_i
                    [&] { return "Inside Async. Interview: " + interview_id; });
     if (qm_string_utils::trim(interview_id).empty())
         co_return false;
-    auto loaded = co_await ui::background(&operations::interview_op::select_interview_by_id, interview_id);
+    auto loaded = co_await ui::background(&operations::select_interview_by_id, interview_id);
     qm_logger::log(qm_logger::kVerbose, kModule, kByIdFunction, [&] {
         if (loaded.is_error())
             return "Returned from db Err(" + utils::diagnostic::quoted(loaded.error().text()) + ")";
         if (!loaded.value())
             return std::string("Returned from db Ok(None)");
-        return "Returned from db Ok(Some(" + dot::orm::interviews::diagnostic_form(**loaded) + "))";
+        return "Returned from db Ok(Some(" + records::diagnostic_form(**loaded) + "))";
     });
     if (loaded.is_error()) {
         const std::string message =
@@ -135,7 +135,7 @@ void submit_interviews(InterviewPage page, std::string user_id, std::string job_
             if (page != InterviewPage::JobInterviews)
                 return;
             qm_logger::log(qm_logger::kVerbose, kModule, kJobFunction, [] { return "Action: ADD"; });
-            interviews.add(operations::interview_op::new_interview(std::move(user_id), std::move(job_id)));
+            interviews.add(operations::new_interview(std::move(user_id), std::move(job_id)));
             return;
         case InterviewFormAction::Save:
             ui::spawn_lasting(save_interviews(interviews));
@@ -192,7 +192,7 @@ ui::Node EditInterviewContentById(const EditInterviewByIdProps& props) {
     const auto user_id = ui::consume_context<app::common::shared::UIState>().user_id;
     qm_logger::log(qm_logger::kVerbose, kModule, kByIdFunction, [&] { return "Interview: " + props.interview_id; });
     const auto placeholder = [&] {
-        Interview interview = operations::interview_op::new_interview(user_id, std::string());
+        Interview interview = operations::new_interview(user_id, std::string());
         interview.interview_id = props.interview_id;
         return interview;
     };

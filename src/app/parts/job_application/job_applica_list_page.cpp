@@ -38,7 +38,7 @@ std::string requested_salary(const JobApplication& job) {
 struct JobList {
     using Row = JobApplication;
     static constexpr auto kId = &JobApplication::job_id;
-    static constexpr auto kQuery = &operations::job_apps_op::get_job_applications;
+    static constexpr auto kQuery = &operations::get_job_applications;
     static constexpr list_page::LogNames kLog = {
         "zelvora_desktop_free::app::parts::job_application::job_applica_list_page", "JobApplicationList",
         "Job Applications"};

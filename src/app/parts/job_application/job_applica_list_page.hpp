@@ -9,7 +9,7 @@
 // The job list: a search that loads the user's applications, then column filters that narrow what was loaded.
 namespace app::parts::job_application {
 
-using dot::orm::job_application::JobApplication;
+using records::JobApplication;
 
 // The six filtered columns: each filter, lower-cased, must be contained in the company, title or link
 // lower-cased, in the stored status and date, and in the salary's shortest decimal text ("0" when absent).

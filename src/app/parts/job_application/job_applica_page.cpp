@@ -207,13 +207,13 @@ std::string salary_text(const std::optional<double>& salary) {
 }
 
 base::Result<std::uint64_t> JobStore::write(const std::optional<std::string>&, const JobForm& form) {
-    return operations::job_apps_op::save_job_application(form.job.user_id, form.job, form.posting);
+    return operations::save_job_application(form.job.user_id, form.job, form.posting);
 }
 
 ui::Task<bool> load_job_application(std::string job_id, std::string user_id, Record form) {
     if (qm_string_utils::trim(job_id).empty())
         co_return false;
-    auto stored = co_await ui::background(&operations::job_apps_op::get_job_application, std::move(job_id));
+    auto stored = co_await ui::background(&operations::get_job_application, std::move(job_id));
     if (stored.is_error()) {
         report_load_failure(form.toast, "Error retrieving job applications. Error: " + stored.error().text());
         co_return false;

@@ -15,7 +15,7 @@
 // The job application form: add one (empty job id) or edit one.
 namespace app::parts::job_application {
 
-using dot::orm::job_application::JobApplication;
+using records::JobApplication;
 
 // What the pressed submit button asks for; None while no submit is pending.
 enum class JobFormAction : std::uint8_t { Interviews = 0, SaveJob = 1, None = 3 };

@@ -95,9 +95,9 @@ void ContactFormInterleaving::interleave(std::uint32_t seed) {
                                  " BEFORE " + what + " ON contact WHEN NEW.user_id = '" + user +
                                  "' AND NEW.contact_name LIKE 'refused%' BEGIN SELECT RAISE(ABORT, 'refused'); END;")
                         .has_value());
-    auto contact = operations::contacts_op::new_contact(user);
+    auto contact = operations::new_contact(user);
     contact.contact_name = new_text();
-    ASSERT_TRUE(operations::contacts_op::save_contact(contact, user).has_value());
+    ASSERT_TRUE(operations::save_contact(contact, user).has_value());
     const std::string path = seed % 3 == 0 ? "/usr/contact/" : "/usr/contact/" + contact.contact_id;
     page = std::make_unique<ui::testing::PageHarness>(testing::routed_root<render>,
                                                       ui::testing::HarnessOptions{.initial_path = path});

@@ -24,13 +24,13 @@ using ui::testing::PageHarness;
 
 std::string store(std::string user_id, std::string name, std::string company = {}, std::string title = {},
                   std::string email = {}, std::string phone = {}) {
-    auto contact = operations::contacts_op::new_contact(user_id);
+    auto contact = operations::new_contact(user_id);
     contact.contact_name = std::move(name);
     contact.contact_company = std::move(company);
     contact.contact_title = std::move(title);
     contact.contact_email = std::move(email);
     contact.contact_phone = std::move(phone);
-    EXPECT_TRUE(operations::contacts_op::save_contact(contact, user_id).has_value());
+    EXPECT_TRUE(operations::save_contact(contact, user_id).has_value());
     return contact.contact_id;
 }
 
