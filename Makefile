@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 SANITIZE_DIR := build/sanitize
 RELEASE_DIR := build/release
 
-.PHONY: setup build-test configure-release build-release build-program test test-cpp test-e2e run bench format
+.PHONY: setup build-test configure-release build-release build-program test test-cpp test-e2e check-format run bench format
 
 setup:
 	@scripts/setup.sh
@@ -31,7 +31,10 @@ test-cpp: build-test
 test-e2e: build-test
 	scripts/e2e.sh $(SANITIZE_DIR)
 
-test: test-cpp test-e2e
+check-format: setup
+	scripts/check_format.sh
+
+test: check-format test-cpp test-e2e
 
 run: build-program
 	scripts/run.sh $(RELEASE_DIR)
@@ -41,3 +44,4 @@ bench: build-release
 
 format:
 	git ls-files '*.cpp' '*.hpp' | xargs clang-format -i
+	git ls-files '*.js' '*.mjs' | xargs npx --no-install prettier --write --log-level warn

@@ -139,18 +139,22 @@ const pages = (engine) =>
               { folder: jobs, path: jobList, figures: [saveFigure('jobs.save_e2e_http_ms')] },
           ]
         : [
-    { folder: jobs, path: jobList, figures: listFigures('jobs', engine, { openForm: true, endKey: true }) },
-    { folder: contacts, path: '/usr/contact_list', figures: listFigures('contacts', engine) },
-    { folder: jobs, path: '/usr/job/interview_list', figures: listFigures('interviews', engine) },
-    { folder: scale, path: jobList, figures: listFigures('jobs', engine, { openForm: true, size: '_100000' }) },
-    ...(engine === 'webkit'
-        ? [
-              { folder: scale, path: jobList, figures: [listMemory] },
-              // Last: it adds jobs to the first folder.
-              { folder: jobs, path: jobList, figures: [saveFigure('jobs.save_e2e_ms')] },
-          ]
-        : []),
-];
+              { folder: jobs, path: jobList, figures: listFigures('jobs', engine, { openForm: true, endKey: true }) },
+              { folder: contacts, path: '/usr/contact_list', figures: listFigures('contacts', engine) },
+              { folder: jobs, path: '/usr/job/interview_list', figures: listFigures('interviews', engine) },
+              {
+                  folder: scale,
+                  path: jobList,
+                  figures: listFigures('jobs', engine, { openForm: true, size: '_100000' }),
+              },
+              ...(engine === 'webkit'
+                  ? [
+                        { folder: scale, path: jobList, figures: [listMemory] },
+                        // Last: it adds jobs to the first folder.
+                        { folder: jobs, path: jobList, figures: [saveFigure('jobs.save_e2e_ms')] },
+                    ]
+                  : []),
+          ];
 
 async function pageFigures(engine, { folder, path, figures }) {
     let page;

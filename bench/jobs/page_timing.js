@@ -106,7 +106,10 @@ window.pageTiming ??= (() => {
                 const view = scroller.getBoundingClientRect();
                 return box.bottom > view.top && box.top < view.top + scroller.clientHeight;
             };
-            return timed(() => list.dispatchEvent(new KeyboardEvent('keydown', { key: 'End', bubbles: true })), lastShown);
+            return timed(
+                () => list.dispatchEvent(new KeyboardEvent('keydown', { key: 'End', bubbles: true })),
+                lastShown,
+            );
         },
         // The Edit link of a row "qzr" finds (the `round`th on screen), until the form holds the job's company;
         // then back to the list, whose search box is there for the next figure.

@@ -123,7 +123,12 @@ test('the form: its markup, a required name, adding contacts and closing the toa
 test('the list: its markup, the search, each filter, and Edit opening the contact', async () => {
     await openFromMenu('Contact List', '📇 Contact List');
     const search = page.locator('input[placeholder="Start typing to search ..."]');
-    const place = (i) => [i.className, i.parentNode.className, i.parentNode.parentNode.className, i.hasAttribute('value')];
+    const place = (i) => [
+        i.className,
+        i.parentNode.className,
+        i.parentNode.parentNode.className,
+        i.hasAttribute('value'),
+    ];
     assert.deepEqual(await search.evaluate(place), ['form-control', 'col-md-6', 'row mb-5', false]);
     assert.equal(await page.locator('#contacts > div').getAttribute('class'), 'container mt-4');
     assert.equal(await page.locator('.table-responsive-sm > table').getAttribute('class'), 'table table-bordered');
@@ -161,7 +166,11 @@ test('the list: its markup, the search, each filter, and Edit opening the contac
     for (const [id, text, names] of filters) {
         await page.fill(id, text);
         await page.waitForFunction((n) => document.querySelectorAll('table tbody tr').length === n, names.length);
-        assert.deepEqual((await shownRows()).map((row) => row[0]), names, id);
+        assert.deepEqual(
+            (await shownRows()).map((row) => row[0]),
+            names,
+            id,
+        );
         await page.fill(id, '');
         await page.waitForFunction(() => document.querySelectorAll('table tbody tr').length === 3);
     }

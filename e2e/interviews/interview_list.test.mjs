@@ -42,10 +42,17 @@ test('markup, the search and each column filter', async () => {
         assert.equal(await search.getAttribute('placeholder'), 'Start typing to search ...');
         assert.equal(await page.locator('.table-responsive-sm > table.table.table-bordered').count(), 1);
         assert.deepEqual(await page.$$eval('thead th', (cells) => cells.map((c) => c.firstChild.textContent)), [
-            'Edit', 'Interview Date', 'Stage', 'Company', 'Title', 'Status', 'Application Date',
+            'Edit',
+            'Interview Date',
+            'Stage',
+            'Company',
+            'Title',
+            'Status',
+            'Application Date',
         ]);
         const controls = await page.$$eval('thead th > *', (elements) =>
-            elements.map((e) => [e.tagName, e.id, e.getAttribute('type'), e.getAttribute('placeholder'), e.className]));
+            elements.map((e) => [e.tagName, e.id, e.getAttribute('type'), e.getAttribute('placeholder'), e.className]),
+        );
         assert.deepEqual(controls, [
             ['INPUT', 'search_inter_date', 'date', 'Interview Date', 'form-control'],
             ['SELECT', 'search_stage', null, null, 'form-select'],
@@ -56,11 +63,25 @@ test('markup, the search and each column filter', async () => {
         ]);
         const stages = await page.$$eval('#search_stage option', (o) => o.map((x) => [x.value, x.textContent]));
         assert.equal(stages.length, 10);
-        assert.deepEqual([stages[0], stages[1], stages[9]], [['', ''], ['initialscreen', 'Initial Screen'], ['calledoff', 'Called Off']]);
+        assert.deepEqual(
+            [stages[0], stages[1], stages[9]],
+            [
+                ['', ''],
+                ['initialscreen', 'Initial Screen'],
+                ['calledoff', 'Called Off'],
+            ],
+        );
         const statuses = await page.$$eval('#search_status option', (o) => o.map((x) => [x.value, x.textContent]));
         assert.equal(statuses.length, 11);
-        assert.deepEqual([statuses[0], statuses[1], statuses[6], statuses[10]],
-            [['', ''], ['accepted', 'Accepted'], ['noanswer', 'No Answer'], ['waiting', 'Waiting']]);
+        assert.deepEqual(
+            [statuses[0], statuses[1], statuses[6], statuses[10]],
+            [
+                ['', ''],
+                ['accepted', 'Accepted'],
+                ['noanswer', 'No Answer'],
+                ['waiting', 'Waiting'],
+            ],
+        );
 
         // Nothing is listed until something is searched; a filter alone loads nothing.
         await page.selectOption('#search_stage', 'technical');
@@ -74,14 +95,23 @@ test('markup, the search and each column filter', async () => {
             ['Edit', '2024-03-01', 'Technical', 'Acme', 'Engineer', 'No Answer', '2024-01-10'],
         ]);
         const edit = page.locator('tbody tr >> nth=0 >> a');
-        assert.deepEqual([await edit.getAttribute('class'), await edit.getAttribute('data-bs-target'), await edit.getAttribute('href')],
-            ['btn btn-sm btn-primary', '#newjob', '/usr/job/interview/edit/i4']);
+        assert.deepEqual(
+            [
+                await edit.getAttribute('class'),
+                await edit.getAttribute('data-bs-target'),
+                await edit.getAttribute('href'),
+            ],
+            ['btn btn-sm btn-primary', '#newjob', '/usr/job/interview/edit/i4'],
+        );
 
         await page.selectOption('#search_stage', '');
         await waitForRows(page, 3);
         await page.selectOption('#search_status', 'noanswer');
         await waitForRows(page, 2);
-        assert.deepEqual((await shownRows(page)).map((r) => r[1]), ['2024-03-01', '2024-02-20']);
+        assert.deepEqual(
+            (await shownRows(page)).map((r) => r[1]),
+            ['2024-03-01', '2024-02-20'],
+        );
         await page.selectOption('#search_status', '');
         await page.fill('#search_inter_date', '2024-03-01');
         await waitForRows(page, 1);

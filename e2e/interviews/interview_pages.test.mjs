@@ -18,7 +18,10 @@ const freshFolder = () => app.folderWith(jobsDb, seed);
 const pickers = 'select.form-select.mb-3';
 const activeLinks = (folder) =>
     jobsDb
-        .sql(folder, "SELECT interviewer_id FROM interviewer WHERE interview_id = 'i1' AND delete_timestamp IS NULL ORDER BY 1;")
+        .sql(
+            folder,
+            "SELECT interviewer_id FROM interviewer WHERE interview_id = 'i1' AND delete_timestamp IS NULL ORDER BY 1;",
+        )
         .map((row) => row.interviewer_id);
 
 async function pickedContacts(page) {
@@ -40,7 +43,14 @@ test('the interviews of a job: markup, a new interview, and the date that blocks
         assert.equal(await stage.getAttribute('name'), 'statege');
         assert.equal(await stage.getAttribute('required'), 'true');
         assert.deepEqual(await stage.locator('option').allTextContents(), [
-            'Initial Screen', 'Hiring Manager', 'Technical', 'Behavioral', 'Workplace', 'Panel', 'Group', 'Case',
+            'Initial Screen',
+            'Hiring Manager',
+            'Technical',
+            'Behavioral',
+            'Workplace',
+            'Panel',
+            'Group',
+            'Case',
             'Called Off',
         ]);
         assert.equal(await page.inputValue('#location'), 'inpersonoffice');
@@ -48,14 +58,21 @@ test('the interviews of a job: markup, a new interview, and the date that blocks
         await page.waitForFunction((s) => document.querySelector(s)?.options.length === 4, pickers);
         assert.deepEqual(await pickedContacts(page), ['c1', 'c2']);
         assert.deepEqual(await page.locator(pickers).first().locator('option').allTextContents(), [
-            '', 'Ann - Acme', 'Bob - ', 'Cy - Beta',
+            '',
+            'Ann - Acme',
+            'Bob - ',
+            'Cy - Beta',
         ]);
         assert.equal(await page.locator(`${pickers} >> nth=0 >> option >> nth=0`).getAttribute('value'), 'None');
-        assert.equal(await page.locator('label:text-is("Interviewer:")').first().getAttribute('class'),
-            'form-label required-label  col-md-2');
+        assert.equal(
+            await page.locator('label:text-is("Interviewer:")').first().getAttribute('class'),
+            'form-label required-label  col-md-2',
+        );
         const remove = page.locator('button[name=delete]').first();
-        assert.deepEqual([await remove.getAttribute('type'), await remove.getAttribute('title'), await remove.textContent()],
-            ['button', 'Delete Interviews', '🗑']);
+        assert.deepEqual(
+            [await remove.getAttribute('type'), await remove.getAttribute('title'), await remove.textContent()],
+            ['button', 'Delete Interviews', '🗑'],
+        );
         assert.equal(await page.locator('button:text-is("➕ Add Interviewer")').getAttribute('type'), 'button');
         const add = page.locator('button:text-is("➕ Add Interview")');
         assert.equal(await add.getAttribute('type'), null, 'it submits the form');
@@ -80,8 +97,10 @@ test('the interviews of a job: markup, a new interview, and the date that blocks
         await second.locator('input[type=date]').fill('2024-04-02');
         await page.click('button:text-is("Save")');
         await waitForToast(page, 'Interview successfuly saved (Code: 1)');
-        assert.deepEqual(jobsDb.sql(folder, "SELECT stage, location, interview_date FROM interview WHERE interview_id <> 'i1';"),
-            [{ stage: 'initialscreen', location: 'remotevideo', interview_date: '2024-04-02' }]);
+        assert.deepEqual(
+            jobsDb.sql(folder, "SELECT stage, location, interview_date FROM interview WHERE interview_id <> 'i1';"),
+            [{ stage: 'initialscreen', location: 'remotevideo', interview_date: '2024-04-02' }],
+        );
     } finally {
         await close();
     }
@@ -109,8 +128,10 @@ test('interviewer rows: added, picked, removed at once, two quick removals, save
         const { page } = opened;
         assert.equal(await page.locator('.form-container.mt-4 > form#InterviewForm').count(), 1);
         const save = page.locator('button:text-is("Save Interview")');
-        assert.deepEqual([await save.getAttribute('class'), await save.getAttribute('name'), await save.getAttribute('type')],
-            ['btn btn-primary  w-100', 'submit save_interview', 'submit']);
+        assert.deepEqual(
+            [await save.getAttribute('class'), await save.getAttribute('name'), await save.getAttribute('type')],
+            ['btn btn-primary  w-100', 'submit save_interview', 'submit'],
+        );
         await page.waitForFunction((s) => document.querySelectorAll(s).length === 2, pickers);
 
         await page.click('button:text-is("➕ Add Interviewer")');

@@ -14,7 +14,9 @@ const seededFolder = () =>
     );
 
 const control = (page, caption, tag = 'input') =>
-    page.locator(`xpath=(//form[@id="JobApplicationForm"]//label[text()="${caption}"]/following-sibling::*/descendant-or-self::${tag})[1]`);
+    page.locator(
+        `xpath=(//form[@id="JobApplicationForm"]//label[text()="${caption}"]/following-sibling::*/descendant-or-self::${tag})[1]`,
+    );
 const toast = (page) => page.locator('.toast-container');
 
 // Types into a field and commits it (the change event), as leaving the field does.
@@ -25,12 +27,16 @@ async function enter(locator, text) {
 
 // The value a control shows once the page re-rendered it.
 async function shows(locator, expected, message) {
-    for (let i = 0; i < 100 && (await locator.inputValue()) !== expected; i++) await new Promise((r) => setTimeout(r, 20));
+    for (let i = 0; i < 100 && (await locator.inputValue()) !== expected; i++)
+        await new Promise((r) => setTimeout(r, 20));
     assert.equal(await locator.inputValue(), expected, message);
 }
 
 async function waitForToast(page, pattern) {
-    await page.waitForFunction((p) => new RegExp(p).test(document.querySelector('.toast-container')?.textContent ?? ''), pattern.source);
+    await page.waitForFunction(
+        (p) => new RegExp(p).test(document.querySelector('.toast-container')?.textContent ?? ''),
+        pattern.source,
+    );
     return toast(page).textContent();
 }
 
@@ -167,11 +173,17 @@ test('a refresh button reloads the picker options and neither saves nor shows a 
     onAddForm(async (page, folder) => {
         await enter(control(page, 'Company'), 'Acme');
         await enter(control(page, 'Title'), 'Engineer');
-        jobsDb.sql(folder, `INSERT INTO contact (contact_id, user_id, contact_name) VALUES ('c3', 'test-user', 'Cid');`);
+        jobsDb.sql(
+            folder,
+            `INSERT INTO contact (contact_id, user_id, contact_name) VALUES ('c3', 'test-user', 'Cid');`,
+        );
         for (const name of ['Refresh Contact List', 'Refresh Referrer List']) {
             jobsDb.sql(folder, `UPDATE contact SET contact_name = '${name}' WHERE contact_id = 'c3';`);
             await page.click(`button[name="${name}"]`);
-            await page.waitForFunction((n) => document.querySelector('option[value="c3"]')?.textContent === `${n} - `, name);
+            await page.waitForFunction(
+                (n) => document.querySelector('option[value="c3"]')?.textContent === `${n} - `,
+                name,
+            );
         }
         await page.waitForTimeout(300);
         assert.equal(await toast(page).count(), 0);
@@ -188,7 +200,10 @@ test('"🗣️ Interviews" keeps a failed save on the form with its error, and o
         await page.click('text=🗣️ Interviews');
         assert.match(await waitForToast(page, /Error/), /^Error saving Job Application\. Error: .*FOREIGN KEY/);
         assert.equal(await page.textContent('#header-title'), '📥 Add Job');
-        assert.deepEqual(jobsDb.sql(folder, 'SELECT job_id FROM job_application UNION ALL SELECT job_id FROM job_status;'), []);
+        assert.deepEqual(
+            jobsDb.sql(folder, 'SELECT job_id FROM job_application UNION ALL SELECT job_id FROM job_status;'),
+            [],
+        );
 
         // Any key in the form closes the error.
         await control(page, 'Title').press('Shift');
@@ -196,7 +211,9 @@ test('"🗣️ Interviews" keeps a failed save on the form with its error, and o
 
         await control(page, 'Contact', 'select').selectOption('None');
         await page.click('text=🗣️ Interviews');
-        await page.waitForFunction(() => document.querySelector('#header-title')?.textContent === '🗣\uFE0F Edit Interview');
+        await page.waitForFunction(
+            () => document.querySelector('#header-title')?.textContent === '🗣\uFE0F Edit Interview',
+        );
         const [saved] = jobsDb.sql(folder, 'SELECT job_id, contact_id FROM job_application;');
         assert.equal(saved.contact_id, null);
         assert.equal(await page.evaluate(() => document.querySelector('#main-content > div').id), 'interviews');

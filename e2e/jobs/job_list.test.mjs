@@ -25,17 +25,22 @@ before(async () => {
 // Each shown row as its cell texts, the Edit link's path first.
 async function rows(page) {
     return page.$$eval('tbody tr', (trs) =>
-        trs.map((tr) => [tr.querySelector('a').getAttribute('href'), ...[...tr.cells].slice(1).map((td) => td.textContent)]),
+        trs.map((tr) => [
+            tr.querySelector('a').getAttribute('href'),
+            ...[...tr.cells].slice(1).map((td) => td.textContent),
+        ]),
     );
 }
 
 async function rowsBecome(page, expectedIds, message) {
-    const ids = () => page.$$eval('tbody tr a.btn', (links) => links.map((a) => a.getAttribute('href').split('/').pop()));
-    for (let i = 0; i < 100 && JSON.stringify(await ids()) !== JSON.stringify(expectedIds); i++) await page.waitForTimeout(20);
+    const ids = () =>
+        page.$$eval('tbody tr a.btn', (links) => links.map((a) => a.getAttribute('href').split('/').pop()));
+    for (let i = 0; i < 100 && JSON.stringify(await ids()) !== JSON.stringify(expectedIds); i++)
+        await page.waitForTimeout(20);
     assert.deepEqual(await ids(), expectedIds, message);
 }
 
-test('the search lists the newest status of the user\'s applications, and each filter narrows them', async () => {
+test("the search lists the newest status of the user's applications, and each filter narrows them", async () => {
     const { page, close } = await app.openAt(folder, '/usr/job/application_list');
     try {
         const search = page.locator('input[placeholder="Start typing to search ..."]');
@@ -47,22 +52,46 @@ test('the search lists the newest status of the user\'s applications, and each f
         await search.fill(' acme ');
         await rowsBecome(page, ['a', 'd', 'b']);
         assert.deepEqual(await rows(page), [
-            ['/usr/job/job_application/a', 'Acme Corp', 'Engineer', 'Offer', '2025-01-02', 'https://acme.example/1', '85000.00'],
+            [
+                '/usr/job/job_application/a',
+                'Acme Corp',
+                'Engineer',
+                'Offer',
+                '2025-01-02',
+                'https://acme.example/1',
+                '85000.00',
+            ],
             ['/usr/job/job_application/d', 'Zen', 'Acme Tester', 'Pending', '', '', '1234.50'],
-            ['/usr/job/job_application/b', 'acme labs', 'Analyst', 'Interviewing', '', 'https://labs.example/2', '0.00'],
+            [
+                '/usr/job/job_application/b',
+                'acme labs',
+                'Analyst',
+                'Interviewing',
+                '',
+                'https://labs.example/2',
+                '0.00',
+            ],
         ]);
         const edit = page.locator('tbody tr a.btn').first();
         assert.equal(await edit.getAttribute('class'), 'btn btn-sm btn-primary');
         assert.equal(await edit.getAttribute('data-bs-target'), '#newjob');
-        assert.equal(await page.locator('tbody tr td:nth-child(6) a').first().getAttribute('href'), 'https://acme.example/1');
-        assert.equal(await page.locator('tbody tr td:nth-child(7)').first().getAttribute('style'), 'text-align: right;');
+        assert.equal(
+            await page.locator('tbody tr td:nth-child(6) a').first().getAttribute('href'),
+            'https://acme.example/1',
+        );
+        assert.equal(
+            await page.locator('tbody tr td:nth-child(7)').first().getAttribute('style'),
+            'text-align: right;',
+        );
 
         // Blanks only: no query, the rows stay.
         await search.fill('  ');
         await page.waitForTimeout(300);
         await rowsBecome(page, ['a', 'd', 'b']);
 
-        const statusOptions = await page.$$eval('#search_status option', (os) => os.map((o) => [o.value, o.textContent]));
+        const statusOptions = await page.$$eval('#search_status option', (os) =>
+            os.map((o) => [o.value, o.textContent]),
+        );
         assert.deepEqual(statusOptions[0], ['', '']);
         assert.equal(statusOptions.length, 11);
 
@@ -154,14 +183,22 @@ test('a long list holds the rows near the screen, keeps its scroll height and re
         const seen = await page.evaluate(async () => {
             // The page's content scrolls in a container of its own, between the header and the footer.
             let scroller = document.querySelector('tbody');
-            while (!['auto', 'scroll'].includes(getComputedStyle(scroller).overflowY) || scroller.scrollHeight <= scroller.clientHeight)
+            while (
+                !['auto', 'scroll'].includes(getComputedStyle(scroller).overflowY) ||
+                scroller.scrollHeight <= scroller.clientHeight
+            )
                 scroller = scroller.parentElement;
             const view = () => scroller.getBoundingClientRect();
             // The rows in the document cover the part of the list in view: no spacer shows there.
             const covered = () => {
                 const box = document.querySelector('tbody').getBoundingClientRect();
                 const ys = [Math.max(box.top, view().top) + 5, Math.min(box.bottom, view().bottom) - 5];
-                return ys.every((y) => y <= box.top || y >= box.bottom || document.elementFromPoint(box.left + 5, y)?.closest('tbody td'));
+                return ys.every(
+                    (y) =>
+                        y <= box.top ||
+                        y >= box.bottom ||
+                        document.elementFromPoint(box.left + 5, y)?.closest('tbody td'),
+                );
             };
             const settled = async () => {
                 for (let i = 0; i < 200 && !covered(); i++) await new Promise((r) => setTimeout(r, 10));
@@ -174,7 +211,8 @@ test('a long list holds the rows near the screen, keeps its scroll height and re
                 if (!(await settled())) return { failedAt: y };
                 for (const tr of document.querySelectorAll('tbody tr')) {
                     const box = tr.getBoundingClientRect();
-                    if (tr.cells.length && box.bottom > view().top && box.top < view().bottom) ids.add(tr.cells[1].textContent);
+                    if (tr.cells.length && box.bottom > view().top && box.top < view().bottom)
+                        ids.add(tr.cells[1].textContent);
                 }
                 most.rows = Math.max(most.rows, document.querySelectorAll('tbody tr').length);
                 if (scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1) break;

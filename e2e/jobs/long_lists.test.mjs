@@ -28,7 +28,7 @@ before(async () => {
          INSERT INTO job_application (job_id, user_id, company, title, job_link, application_date, requested_salary)
          SELECT printf('j%04d', i), 'test-user',
                 printf('Société %04d', i) || CASE WHEN i % 7 = 0 THEN ' 🚀' ELSE '' END || ${longWord},
-                ${growing("Ingénieur")}, 'https://jobs.example/' || i || CASE WHEN i % 25 = 0 THEN hex(zeroblob(40)) ELSE '' END,
+                ${growing('Ingénieur')}, 'https://jobs.example/' || i || CASE WHEN i % 25 = 0 THEN hex(zeroblob(40)) ELSE '' END,
                 '2025-01-02', 215000 FROM n;
          INSERT INTO job_status (job_id, status, status_timestamp) SELECT job_id, 'offer', '2025-01-03T00:00:00+00:00' FROM job_application;
          WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${count})
@@ -224,18 +224,21 @@ for (const engine of engines) {
                 assert.deepEqual(await call('narrowFilters()'), []);
             });
 
-            await t.test('End, Home and the thumb dragged to the bottom show the last, first and last row', async () => {
-                await page.click(...(await call('cell()')));
-                await page.key('End');
-                await settled();
-                assert.ok(await call(`visible('${lastId}')`), 'End shows the last row');
-                await page.key('Home');
-                await settled();
-                assert.ok(await call(`visible('${firstId}')`), 'Home shows the first row');
-                await page.drag(await call('thumb()'), await call('below()'));
-                await settled();
-                assert.ok(await call(`visible('${lastId}')`), 'the thumb dragged to the bottom shows the last row');
-            });
+            await t.test(
+                'End, Home and the thumb dragged to the bottom show the last, first and last row',
+                async () => {
+                    await page.click(...(await call('cell()')));
+                    await page.key('End');
+                    await settled();
+                    assert.ok(await call(`visible('${lastId}')`), 'End shows the last row');
+                    await page.key('Home');
+                    await settled();
+                    assert.ok(await call(`visible('${firstId}')`), 'Home shows the first row');
+                    await page.drag(await call('thumb()'), await call('below()'));
+                    await settled();
+                    assert.ok(await call(`visible('${lastId}')`), 'the thumb dragged to the bottom shows the last row');
+                },
+            );
 
             await t.test('Page Down from a click on a cell moves the list at each press until the end', async () => {
                 await call('scrollTo(0.85)');
@@ -280,7 +283,9 @@ for (const engine of engines) {
 
             await t.test('a resize with the focus in the search box keeps the first row in view', async () => {
                 // The box has the focus while the list is scrolled, as after a search and a turn of the wheel.
-                await page.evaluate(`document.querySelector('input[placeholder="Start typing to search ..."]').focus()`);
+                await page.evaluate(
+                    `document.querySelector('input[placeholder="Start typing to search ..."]').focus()`,
+                );
                 await call('scrollTo(0.5)');
                 await settled();
                 for (const [width, height] of [

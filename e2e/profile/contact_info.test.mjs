@@ -113,9 +113,15 @@ test('the first save stores the phone type the list shows; a later save rewrites
 
 test('a stored state that is no code of the list shows the placeholder; a failed save says so', async () => {
     await app.createDatabase(profileDb, folder);
-    profileDb.sql(folder, `INSERT INTO contact_info (user_id, first_name, last_names, postal_code, city, state, phone_type, phone_number, email)
-                 VALUES ('${user}', 'Ada', 'Lovelace', '10001', 'Paris', 'XX', 'home', '1', 'ada@example.com');`);
-    profileDb.sql(folder, "CREATE TRIGGER read_only BEFORE UPDATE ON contact_info BEGIN SELECT RAISE(ABORT, 'read only'); END;");
+    profileDb.sql(
+        folder,
+        `INSERT INTO contact_info (user_id, first_name, last_names, postal_code, city, state, phone_type, phone_number, email)
+                 VALUES ('${user}', 'Ada', 'Lovelace', '10001', 'Paris', 'XX', 'home', '1', 'ada@example.com');`,
+    );
+    profileDb.sql(
+        folder,
+        "CREATE TRIGGER read_only BEFORE UPDATE ON contact_info BEGIN SELECT RAISE(ABORT, 'read only'); END;",
+    );
     await app.withPage(folder, path, async (page) => {
         await page.waitForFunction(() => document.querySelector('#city').value === 'Paris');
         assert.equal(await selectedText(page, 'state'), 'Select State');

@@ -39,14 +39,20 @@ async function addCard(page) {
 }
 
 function storedJobs() {
-    return profileDb.sql(folder, 'SELECT job_id, job_title, company, ini_date, end_date, responsibilities FROM job_history ORDER BY company;');
+    return profileDb.sql(
+        folder,
+        'SELECT job_id, job_title, company, ini_date, end_date, responsibilities FROM job_history ORDER BY company;',
+    );
 }
 
 async function seed(jobs) {
     await app.createDatabase(profileDb, folder);
     for (const [id, company, ini, end] of jobs)
-        profileDb.sql(folder, `INSERT INTO job_history (job_id, user_id, job_title, company, city, state, ini_date, end_date) ` +
-            `VALUES ('${id}', '${user}', 'Engineer', '${company}', 'Austin', 'TX', ${ini ? `'${ini}'` : 'NULL'}, ${end ? `'${end}'` : 'NULL'});`);
+        profileDb.sql(
+            folder,
+            `INSERT INTO job_history (job_id, user_id, job_title, company, city, state, ini_date, end_date) ` +
+                `VALUES ('${id}', '${user}', 'Engineer', '${company}', 'Austin', 'TX', ${ini ? `'${ini}'` : 'NULL'}, ${end ? `'${end}'` : 'NULL'});`,
+        );
 }
 
 async function shownCompanies(page) {
@@ -104,14 +110,17 @@ test('a new card is saved with NULL for what was not touched; its lines and mont
         await expectToast(page, 'success', 'Job History successfully saved 1');
         const [stored] = storedJobs();
         assert.match(stored.job_id, /^[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12}$/);
-        assert.deepEqual({ ...stored, job_id: undefined }, {
-            job_id: undefined,
-            job_title: 'Engineer',
-            company: 'Acme',
-            ini_date: null,
-            end_date: null,
-            responsibilities: null,
-        });
+        assert.deepEqual(
+            { ...stored, job_id: undefined },
+            {
+                job_id: undefined,
+                job_title: 'Engineer',
+                company: 'Acme',
+                ini_date: null,
+                end_date: null,
+                responsibilities: null,
+            },
+        );
         await dismissToast(page, '#jobCardForm input[name=city]');
 
         await fillCard(page, 0, { ini_date: '2021-05', responsibilities: 'Built things\nFixed things' });
@@ -136,7 +145,10 @@ test('dates that break the check fail the save and stay marked; an emptied end m
         await fillCard(page, 1, { ...required, company: 'Beta', ini_date: '2022-06', end_date: '2021-01' });
         await page.click(save);
         await expectToast(page, 'danger', 'Error saving Job History Link');
-        assert.deepEqual(storedJobs().map((j) => [j.company, j.end_date]), [['Acme', null]]);
+        assert.deepEqual(
+            storedJobs().map((j) => [j.company, j.end_date]),
+            [['Acme', null]],
+        );
         await dismissToast(page, '#jobCardForm input[name=city]');
 
         // Only the card that failed is still marked.
@@ -145,10 +157,13 @@ test('dates that break the check fail the save and stay marked; an emptied end m
         await page.click(save);
         await expectToast(page, 'success', 'Job History successfully saved 1');
     });
-    assert.deepEqual(storedJobs().map((j) => [j.company, j.job_title, j.ini_date, j.end_date]), [
-        ['Acme', 'Changed', '2020-01', null],
-        ['Beta', 'Engineer', '2022-06', '2023-01'],
-    ]);
+    assert.deepEqual(
+        storedJobs().map((j) => [j.company, j.job_title, j.ini_date, j.end_date]),
+        [
+            ['Acme', 'Changed', '2020-01', null],
+            ['Beta', 'Engineer', '2022-06', '2023-01'],
+        ],
+    );
 });
 
 test('Enter in the second card deletes nothing: it submits as "➕ Add Work Experience", the first submit button', async () => {
@@ -192,8 +207,11 @@ test('deleting the first of three cards renumbers the rest, and a later save wri
         await card(page, 2).remove.click();
         await page.waitForFunction(() => document.querySelectorAll('.job-card').length === 2);
     });
-    assert.deepEqual(storedJobs().map((j) => [j.job_id, j.job_title]), [
-        ['b', 'Engineer'],
-        ['c', 'Lead'],
-    ]);
+    assert.deepEqual(
+        storedJobs().map((j) => [j.job_id, j.job_title]),
+        [
+            ['b', 'Engineer'],
+            ['c', 'Lead'],
+        ],
+    );
 });

@@ -38,14 +38,20 @@ async function addRow(page) {
 }
 
 function storedLinks() {
-    return profileDb.sql(folder, 'SELECT page_id, page_url, delete_timestamp IS NOT NULL AS deleted FROM links ORDER BY page_id;');
+    return profileDb.sql(
+        folder,
+        'SELECT page_id, page_url, delete_timestamp IS NOT NULL AS deleted FROM links ORDER BY page_id;',
+    );
 }
 
 // A first visit makes the database; then the given links are stored, as if saved on an earlier day.
 async function seed(links) {
     await app.createDatabase(profileDb, folder);
     for (const [kind, address] of links)
-        profileDb.sql(folder, `INSERT INTO links (user_id, page_id, page_url) VALUES ('${user}', '${kind}', '${address}');`);
+        profileDb.sql(
+            folder,
+            `INSERT INTO links (user_id, page_id, page_url) VALUES ('${user}', '${kind}', '${address}');`,
+        );
 }
 
 async function shownAddresses(page) {
@@ -120,8 +126,14 @@ test('stored links load by kind; an edit, a deleted kind brought back, and two r
         ['linkedin', 'https://linkedin.com/in/ada'],
         ['company', 'https://ada.example'],
     ]);
-    profileDb.sql(folder, `INSERT INTO links (user_id, page_id, page_url, delete_timestamp) VALUES ('${user}', 'github', 'https://old.example', 'x');`);
-    profileDb.sql(folder, "INSERT INTO links (user_id, page_id, page_url) VALUES ('someone-else', 'other', 'https://other.example');");
+    profileDb.sql(
+        folder,
+        `INSERT INTO links (user_id, page_id, page_url, delete_timestamp) VALUES ('${user}', 'github', 'https://old.example', 'x');`,
+    );
+    profileDb.sql(
+        folder,
+        "INSERT INTO links (user_id, page_id, page_url) VALUES ('someone-else', 'other', 'https://other.example');",
+    );
     await app.withPage(folder, path, async (page) => {
         await page.locator('.url-entry').nth(1).waitFor();
         assert.equal(await page.locator('.url-entry').count(), 2);
@@ -141,17 +153,23 @@ test('stored links load by kind; an edit, a deleted kind brought back, and two r
         await expectToast(page, 'success', 'Website Link successfuly saved 3');
     });
     const links = storedLinks();
-    assert.deepEqual(links.map((l) => [l.page_id, l.deleted]), [
-        ['company', 0],
-        ['github', 0],
-        ['linkedin', 0],
-        ['other', 0],
-        ['portfolio', 0],
-    ]);
+    assert.deepEqual(
+        links.map((l) => [l.page_id, l.deleted]),
+        [
+            ['company', 0],
+            ['github', 0],
+            ['linkedin', 0],
+            ['other', 0],
+            ['portfolio', 0],
+        ],
+    );
     assert.equal(links[2].page_url, 'https://linkedin.com/in/lovelace');
     assert.equal(links[1].page_url, 'https://github.com/one');
     assert.equal(links[4].page_url, 'https://github.com/two');
-    const revived = profileDb.sql(folder, "SELECT update_timestamp, sync_timestamp FROM links WHERE page_id = 'github';")[0];
+    const revived = profileDb.sql(
+        folder,
+        "SELECT update_timestamp, sync_timestamp FROM links WHERE page_id = 'github';",
+    )[0];
     assert.match(revived.update_timestamp, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?\+00:00$/);
     assert.equal(revived.sync_timestamp, null);
 });
@@ -191,7 +209,10 @@ test('Enter in the second row deletes nothing: it submits as "➕ Add Website Li
         assert.deepEqual(await shownAddresses(page), ['https://ada.example', 'https://github.com/ada', '']);
         assert.equal(await page.locator('[role=alert]').count(), 0);
     });
-    assert.deepEqual(storedLinks(), links.map(([page_id, page_url]) => ({ page_id, page_url, deleted: 0 })));
+    assert.deepEqual(
+        storedLinks(),
+        links.map(([page_id, page_url]) => ({ page_id, page_url, deleted: 0 })),
+    );
 });
 
 test('a double click deletes only the clicked row; a row never saved deletes no stored link of its kind', async () => {
@@ -222,7 +243,10 @@ test('a double click deletes only the clicked row; a row never saved deletes no 
 
 test('when some rows fail, the toast says so and only the failed rows are saved again', async () => {
     await seed([]);
-    profileDb.sql(folder, "CREATE TRIGGER refuse_other BEFORE INSERT ON links WHEN NEW.page_id = 'other' BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    profileDb.sql(
+        folder,
+        "CREATE TRIGGER refuse_other BEFORE INSERT ON links WHEN NEW.page_id = 'other' BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+    );
     const opened = await app.openAt(folder, path);
     const page = opened.page;
     try {
@@ -232,7 +256,10 @@ test('when some rows fail, the toast says so and only the failed rows are saved 
         await fillRow(page, 1, 'other', 'https://ada.example/blog');
         await page.click(save);
         await expectToast(page, 'danger', 'Error saving Website Link.');
-        assert.deepEqual(storedLinks().map((l) => l.page_id), ['github']);
+        assert.deepEqual(
+            storedLinks().map((l) => l.page_id),
+            ['github'],
+        );
         await dismissToast(page, '#websiteLinkForm input[name=suteurl]');
 
         profileDb.sql(folder, 'DROP TRIGGER refuse_other;');
@@ -243,10 +270,13 @@ test('when some rows fail, the toast says so and only the failed rows are saved 
         await opened.close();
     }
     // The github row was not written again: it left the marked rows with its first save.
-    assert.deepEqual(storedLinks().map((l) => [l.page_id, l.page_url]), [
-        ['github', 'https://changed.example'],
-        ['other', 'https://ada.example/blog'],
-    ]);
+    assert.deepEqual(
+        storedLinks().map((l) => [l.page_id, l.page_url]),
+        [
+            ['github', 'https://changed.example'],
+            ['other', 'https://ada.example/blog'],
+        ],
+    );
 });
 
 test('addresses other than http and https are stored as typed but never become links or requests', async () => {
@@ -261,10 +291,21 @@ test('addresses other than http and https are stored as typed but never become l
         await expectToast(page, 'success', 'Website Link successfuly saved 2');
         assert.equal(await page.locator('#main-content a').count(), 0);
     });
-    assert.deepEqual(storedLinks().map((l) => l.page_url), ['javascript:alert(1)', 'file:///etc/passwd']);
-    await app.withPage(folder, '/', async (page) => {
-        page.on('request', (request) => requests.push(request.url()));
-        assert.equal(await page.locator('a[href^="javascript:"], a[href^="file:"]').count(), 0);
-    }, { ready: '.center-grid a' });
-    assert.deepEqual(requests.filter((url) => !url.startsWith('http')), []);
+    assert.deepEqual(
+        storedLinks().map((l) => l.page_url),
+        ['javascript:alert(1)', 'file:///etc/passwd'],
+    );
+    await app.withPage(
+        folder,
+        '/',
+        async (page) => {
+            page.on('request', (request) => requests.push(request.url()));
+            assert.equal(await page.locator('a[href^="javascript:"], a[href^="file:"]').count(), 0);
+        },
+        { ready: '.center-grid a' },
+    );
+    assert.deepEqual(
+        requests.filter((url) => !url.startsWith('http')),
+        [],
+    );
 });

@@ -10,11 +10,11 @@ import { parseArgs } from 'node:util';
 import { PUBLIC_CLIENT_ID, startProvider } from './provider.mjs';
 
 const { values } = parseArgs({
-  options: {
-    port: { type: 'string', default: '8470' },
-    'redirect-ports': { type: 'string', default: '8471,8472' },
-    state: { type: 'string' },
-  },
+    options: {
+        port: { type: 'string', default: '8470' },
+        'redirect-ports': { type: 'string', default: '8471,8472' },
+        state: { type: 'string' },
+    },
 });
 if (!values.state) throw new Error('--state <folder> is required');
 
@@ -27,13 +27,13 @@ if (!existsSync(keyFile)) writeFileSync(keyFile, randomBytes(32).toString('base6
 const tokenKey = readFileSync(keyFile, 'utf8').trim();
 
 const settings = [
-  'prod:',
-  `  redirect_port: "${redirectPorts.join(',')}"`,
-  `  domain: "127.0.0.1:${provider.port}"`,
-  `  metadata_endpoint: "${provider.metadataEndpoint}"`,
-  `  client_id: "${PUBLIC_CLIENT_ID}"`,
-  '  scope: "openid email profile"',
-  '',
+    'prod:',
+    `  redirect_port: "${redirectPorts.join(',')}"`,
+    `  domain: "127.0.0.1:${provider.port}"`,
+    `  metadata_endpoint: "${provider.metadataEndpoint}"`,
+    `  client_id: "${PUBLIC_CLIENT_ID}"`,
+    '  scope: "openid email profile"',
+    '',
 ].join('\n');
 writeFileSync(path.join(values.state, 'oauth_settings'), settings, { mode: 0o600 });
 writeFileSync(path.join(values.state, 'token_keys'), `prod:\n  oauthtoken: "${tokenKey}"\n`, { mode: 0o600 });
@@ -42,8 +42,8 @@ console.log(JSON.stringify({ ready: provider.issuer }));
 // Each login or consent page served, for tests that play the user without seeing the page.
 provider.events.on('page', (name) => console.log(JSON.stringify({ page: name })));
 const stop = async () => {
-  await provider.close();
-  process.exit(0);
+    await provider.close();
+    process.exit(0);
 };
 process.on('SIGTERM', stop);
 process.on('SIGINT', stop);

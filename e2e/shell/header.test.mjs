@@ -20,8 +20,20 @@ after(async () => {
 
 test('name, e-mail and picture, with the default picture on failure', async () => {
     const cases = [
-        { name: 'Ada Lovelace', email: 'ada@example.test', picture: `${server.origin}/me.png`, shows: 'Ada Lovelace', src: dataUrl(picture) },
-        { name: '', email: 'ada@example.test', picture: `${server.origin}/missing.png`, shows: 'ada@example.test', src: dataUrl(defaultPicture) },
+        {
+            name: 'Ada Lovelace',
+            email: 'ada@example.test',
+            picture: `${server.origin}/me.png`,
+            shows: 'Ada Lovelace',
+            src: dataUrl(picture),
+        },
+        {
+            name: '',
+            email: 'ada@example.test',
+            picture: `${server.origin}/missing.png`,
+            shows: 'ada@example.test',
+            src: dataUrl(defaultPicture),
+        },
         { name: '', email: '', picture: '', shows: '', src: dataUrl(defaultPicture) },
     ];
     for (const c of cases) {

@@ -62,8 +62,14 @@ test('tiles show the first acceptable icon, and the service address when none is
         });
         await until(() => server.hits.get(uncached) === 2, 'the uncached domain asked again');
         for (const [domain, expected] of cases.slice(0, 3)) assert.equal(await src(domain), expected, domain);
-        for (const path of ['/indeed.com/favicon.ico', '/glassdoor.com/favicon.ico', '/glassdoor.com/favicon.png',
-            '/monster.com/favicon.ico', '/monster.com/favicon.png', '/favicon-service?sz=64&domain=monster.com'])
+        for (const path of [
+            '/indeed.com/favicon.ico',
+            '/glassdoor.com/favicon.ico',
+            '/glassdoor.com/favicon.png',
+            '/monster.com/favicon.ico',
+            '/monster.com/favicon.png',
+            '/favicon-service?sz=64&domain=monster.com',
+        ])
             assert.equal(server.hits.get(path), 1, path);
     } finally {
         await close();

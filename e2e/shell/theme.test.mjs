@@ -27,19 +27,20 @@ function colours(page) {
 }
 
 async function settle(page, expected) {
-    await page.waitForFunction(
-        (wanted) => document.body.classList.contains('dark-mode') === wanted,
-        expected.dark,
-    );
+    await page.waitForFunction((wanted) => document.body.classList.contains('dark-mode') === wanted, expected.dark);
     await page.waitForTimeout(400); // the stylesheet fades background colours in 0.3 s
     assert.deepEqual(await colours(page), expected);
 }
 
 const light = {
-    menu: 'rgb(52, 58, 64)', menuText: 'rgb(255, 255, 255)',
-    header: 'rgb(0, 123, 255)', headerText: 'rgb(255, 255, 255)',
-    page: 'rgb(248, 249, 250)', pageText: 'rgb(0, 0, 0)',
-    dark: false, bootstrapDark: null,
+    menu: 'rgb(52, 58, 64)',
+    menuText: 'rgb(255, 255, 255)',
+    header: 'rgb(0, 123, 255)',
+    headerText: 'rgb(255, 255, 255)',
+    page: 'rgb(248, 249, 250)',
+    pageText: 'rgb(0, 0, 0)',
+    dark: false,
+    bootstrapDark: null,
 };
 
 test('no theme file: the stylesheet fallback colours', async () => {
@@ -65,10 +66,14 @@ test('a dark theme file darkens the page and Bootstrap at start, and again after
     writeTheme(folder, { dark_mode: true, colors: { MenuColor: '#ffffff', HeaderColor: '#00ff00' } });
     const { page, close } = await app.openAt(folder, '/');
     const dark = {
-        menu: 'rgb(30, 30, 30)', menuText: 'rgb(255, 255, 255)',
-        header: 'rgb(33, 37, 41)', headerText: 'rgb(255, 255, 255)',
-        page: 'rgb(29, 28, 28)', pageText: 'rgb(255, 255, 255)',
-        dark: true, bootstrapDark: 'dark',
+        menu: 'rgb(30, 30, 30)',
+        menuText: 'rgb(255, 255, 255)',
+        header: 'rgb(33, 37, 41)',
+        headerText: 'rgb(255, 255, 255)',
+        page: 'rgb(29, 28, 28)',
+        pageText: 'rgb(255, 255, 255)',
+        dark: true,
+        bootstrapDark: 'dark',
     };
     try {
         await settle(page, dark);
@@ -110,16 +115,20 @@ test('look-and-feel changes apply at once, are saved, and reset restores the def
     const folder = app.folder();
     const { page, close } = await app.openAt(folder, '/theme_colors');
     try {
-        assert.deepEqual(
-            await page.$$eval('input[type=color]', (inputs) => inputs.map((i) => [i.id, i.value])),
-            [['bgColor', '#f8f9fa'], ['bgTxtColor', '#000000'], ['menuColor', '#343a40'], ['menuTxtColor', '#ffffff'],
-             ['headerColor', '#007bff'], ['headerTxtColor', '#ffffff']],
-        );
+        assert.deepEqual(await page.$$eval('input[type=color]', (inputs) => inputs.map((i) => [i.id, i.value])), [
+            ['bgColor', '#f8f9fa'],
+            ['bgTxtColor', '#000000'],
+            ['menuColor', '#343a40'],
+            ['menuTxtColor', '#ffffff'],
+            ['headerColor', '#007bff'],
+            ['headerTxtColor', '#ffffff'],
+        ]);
         await page.fill('#bgColor', '#000000');
         await page.waitForFunction(() => document.querySelector('#bgTxtColor').value === '#ffffff');
         await settle(page, { ...light, page: 'rgb(0, 0, 0)', pageText: 'rgb(255, 255, 255)' });
         assert.deepEqual(JSON.parse(readFileSync(themeFile(folder), 'utf8')), {
-            dark_mode: false, colors: { BgColor: '#000000', BgTxtColor: '#FFFFFF' },
+            dark_mode: false,
+            colors: { BgColor: '#000000', BgTxtColor: '#FFFFFF' },
         });
 
         await page.fill('#headerTxtColor', '#ff0000');
@@ -127,10 +136,14 @@ test('look-and-feel changes apply at once, are saved, and reset restores the def
 
         await page.check('#darkModeSwitch');
         await settle(page, {
-            menu: 'rgb(30, 30, 30)', menuText: 'rgb(255, 255, 255)',
-            header: 'rgb(33, 37, 41)', headerText: 'rgb(255, 255, 255)',
-            page: 'rgb(29, 28, 28)', pageText: 'rgb(255, 255, 255)',
-            dark: true, bootstrapDark: 'dark',
+            menu: 'rgb(30, 30, 30)',
+            menuText: 'rgb(255, 255, 255)',
+            header: 'rgb(33, 37, 41)',
+            headerText: 'rgb(255, 255, 255)',
+            page: 'rgb(29, 28, 28)',
+            pageText: 'rgb(255, 255, 255)',
+            dark: true,
+            bootstrapDark: 'dark',
         });
         assert.equal(JSON.parse(readFileSync(themeFile(folder), 'utf8')).dark_mode, true);
 
@@ -140,7 +153,14 @@ test('look-and-feel changes apply at once, are saved, and reset restores the def
         const text = readFileSync(themeFile(folder), 'utf8');
         assert.deepEqual(JSON.parse(text), {
             dark_mode: false,
-            colors: { BgColor: '#f8f9fa', MenuColor: '#343a40', HeaderColor: '#007bff', BgTxtColor: '#000000', MenuTxtColor: '#FFFFFF', HeaderTxtColor: '#FFFFFF' },
+            colors: {
+                BgColor: '#f8f9fa',
+                MenuColor: '#343a40',
+                HeaderColor: '#007bff',
+                BgTxtColor: '#000000',
+                MenuTxtColor: '#FFFFFF',
+                HeaderTxtColor: '#FFFFFF',
+            },
         });
         assert.ok(text.startsWith('{\n  "dark_mode": false,\n  "colors": {\n'), text);
     } finally {

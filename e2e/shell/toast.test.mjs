@@ -13,7 +13,11 @@ test('each kind shows its toast, and a key press closes it', async () => {
         ['E', 'toast align-items-center text-bg-danger border-0 show', 'Error saving. Error: x'],
         ['C', 'toast align-items-center text-bg-warning border-0 show', 'Careful'],
         ['I', 'toast align-items-center text-bg-info border-0 show', 'For your information'],
-        ['W', 'toast align-items-center text-bg-primary  border-0 show', 'Please wait while your request is processed...'],
+        [
+            'W',
+            'toast align-items-center text-bg-primary  border-0 show',
+            'Please wait while your request is processed...',
+        ],
     ];
     for (const [kind, toastClass, text] of cases) {
         await page.click(`#show-${kind}`);
@@ -34,7 +38,10 @@ test('each kind shows its toast, and a key press closes it', async () => {
     await page.click('button.btn-close');
     await page.locator('[role=alert]').waitFor({ state: 'detached' });
 
-    for (const [kind, letter] of [['N', 'N'], ['lower', 's']]) {
+    for (const [kind, letter] of [
+        ['N', 'N'],
+        ['lower', 's'],
+    ]) {
         await page.click(`#show-${kind}`);
         // The batch of this click has come: a toast it rendered would be in the page now.
         await page.waitForFunction((wanted) => document.querySelector('#toast-kind').textContent === wanted, letter);

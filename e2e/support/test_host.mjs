@@ -111,7 +111,8 @@ export async function openAt(browser, folder, path, { ready = '#main-content', e
 // A database of the program in a per-user folder; `openedBy` is a page that opens it.
 function database(name, openedBy) {
     // The file is named by the digest of the database name followed by ".db".
-    const file = (folder) => join(folder, appFolderName, 'db', createHash('sha3-512').update(`${name}.db`).digest('base64url'));
+    const file = (folder) =>
+        join(folder, appFolderName, 'db', createHash('sha3-512').update(`${name}.db`).digest('base64url'));
 
     // Runs SQL with the sqlite3 shell, with the foreign keys on as the program has them; the rows as objects.
     function sql(folder, statements) {

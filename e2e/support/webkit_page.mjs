@@ -100,7 +100,9 @@ export async function startWebKit(buildDir = process.env.QM_BUILD_DIR) {
                     return Boolean(window);
                 }, 'the page window');
                 await xdotool('windowactivate', '--sync', window);
-                await evaluate(`(() => { window.__felt = null; addEventListener('mousemove', (e) => (window.__felt = [e.clientX, e.clientY]), { once: true }); })()`);
+                await evaluate(
+                    `(() => { window.__felt = null; addEventListener('mousemove', (e) => (window.__felt = [e.clientX, e.clientY]), { once: true }); })()`,
+                );
                 await xdotool('mousemove', '--window', window, '300', '300');
                 await until(async () => (await evaluate('window.__felt')) !== null, 'the pointer in the page');
                 const [x, y] = await evaluate('window.__felt');
@@ -108,7 +110,13 @@ export async function startWebKit(buildDir = process.env.QM_BUILD_DIR) {
             };
             const moveTo = async (x, y) => {
                 await input();
-                await xdotool('mousemove', '--window', window, String(Math.round(x + offset[0])), String(Math.round(y + offset[1])));
+                await xdotool(
+                    'mousemove',
+                    '--window',
+                    window,
+                    String(Math.round(x + offset[0])),
+                    String(Math.round(y + offset[1])),
+                );
             };
             return {
                 evaluate,
@@ -133,7 +141,10 @@ export async function startWebKit(buildDir = process.env.QM_BUILD_DIR) {
                     await sleep(300);
                     await xdotool('mousedown', '1');
                     for (let i = 1; i <= steps; i++)
-                        await moveTo(from[0] + ((to[0] - from[0]) * i) / steps, from[1] + ((to[1] - from[1]) * i) / steps);
+                        await moveTo(
+                            from[0] + ((to[0] - from[0]) * i) / steps,
+                            from[1] + ((to[1] - from[1]) * i) / steps,
+                        );
                     await xdotool('mouseup', '1');
                 },
                 // The page's size: the window grows or shrinks by the difference.
@@ -142,7 +153,13 @@ export async function startWebKit(buildDir = process.env.QM_BUILD_DIR) {
                     const [innerWidth, innerHeight] = await evaluate('[innerWidth, innerHeight]');
                     const geometry = await xdotool('getwindowgeometry', '--shell', window);
                     const outer = Object.fromEntries(geometry.split('\n').map((line) => line.split('=')));
-                    await xdotool('windowsize', '--sync', window, String(Number(outer.WIDTH) + width - innerWidth), String(Number(outer.HEIGHT) + height - innerHeight));
+                    await xdotool(
+                        'windowsize',
+                        '--sync',
+                        window,
+                        String(Number(outer.WIDTH) + width - innerWidth),
+                        String(Number(outer.HEIGHT) + height - innerHeight),
+                    );
                 },
                 async close() {
                     // A page still busy with something given up is not waited for.

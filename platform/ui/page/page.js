@@ -3,428 +3,452 @@
 // scripts that carry `nonce`: this one, and the inline scripts it builds for the UI, which it signs. With a
 // `token` the page talks to the loopback HTTP channel, without one through the web view's message handlers.
 function uiPage(token, nonce) {
-  "use strict";
-  const SVG = "http://www.w3.org/2000/svg";
-  const nodes = new Map();
-  const lastEvent = new WeakMap(); // element -> sequence of the newest event it raised
-  const ours = []; // head nodes we added, cleared when the tree is sent again
-  const watched = new Set(); // elements listening for "viewport"
-  let viewportQueued = false;
-  let applied = 0; // the number of the newest edit batch applied
-  let sequence = 0;
-  let queue = [];
-  let posting = false;
-  const lostAfterFailures = 3; // failed posts in a row before the page says it lost the program
-  let lostNotice = null;
+    'use strict';
+    const SVG = 'http://www.w3.org/2000/svg';
+    const nodes = new Map();
+    const lastEvent = new WeakMap(); // element -> sequence of the newest event it raised
+    const ours = []; // head nodes we added, cleared when the tree is sent again
+    const watched = new Set(); // elements listening for "viewport"
+    let viewportQueued = false;
+    let applied = 0; // the number of the newest edit batch applied
+    let sequence = 0;
+    let queue = [];
+    let posting = false;
+    const lostAfterFailures = 3; // failed posts in a row before the page says it lost the program
+    let lostNotice = null;
 
-  // Over HTTP, what a click starts (a submit, a checkbox's change) is raised later in the same task, so a click's
-  // post waits for the task's end and they travel together instead of waiting for each other's answer. Anything
-  // else goes at once: a task queued behind the page's next frame would hold a keystroke for that frame's layout
-  // and paint. The window's channel takes every post at once, in order, without waiting for an answer.
-  const afterTask = new MessageChannel();
-  afterTask.port1.onmessage = () => send();
+    // Over HTTP, what a click starts (a submit, a checkbox's change) is raised later in the same task, so a click's
+    // post waits for the task's end and they travel together instead of waiting for each other's answer. Anything
+    // else goes at once: a task queued behind the page's next frame would hold a keystroke for that frame's layout
+    // and paint. The window's channel takes every post at once, in order, without waiting for an answer.
+    const afterTask = new MessageChannel();
+    afterTask.port1.onmessage = () => send();
 
-  function post(message) {
-    queue.push(message);
-    if (posting) return;
-    posting = true;
-    const click = message[0] === "e" && message[3] === "click";
-    if (channel.inOrder || !click) send();
-    else afterTask.port2.postMessage(null);
-  }
+    function post(message) {
+        queue.push(message);
+        if (posting) return;
+        posting = true;
+        const click = message[0] === 'e' && message[3] === 'click';
+        if (channel.inOrder || !click) send();
+        else afterTask.port2.postMessage(null);
+    }
 
-  // One post at a time keeps the order; what queued meanwhile goes in the next one. A post that fails goes again,
-  // ahead of what queued since (the program ignores events it already had); while none gets through the page
-  // says that it lost the program.
-  async function send() {
-    let failures = 0;
-    while (queue.length) {
-      const messages = queue;
-      queue = [];
-      try {
-        await channel.post(JSON.stringify(messages));
-        failures = 0;
-        showLost(false);
-      } catch (error) {
-        queue = messages.concat(queue);
-        failures += 1;
-        if (failures === lostAfterFailures) {
-          console.error("ui: the program does not answer", error);
-          showLost(true);
+    // One post at a time keeps the order; what queued meanwhile goes in the next one. A post that fails goes again,
+    // ahead of what queued since (the program ignores events it already had); while none gets through the page
+    // says that it lost the program.
+    async function send() {
+        let failures = 0;
+        while (queue.length) {
+            const messages = queue;
+            queue = [];
+            try {
+                await channel.post(JSON.stringify(messages));
+                failures = 0;
+                showLost(false);
+            } catch (error) {
+                queue = messages.concat(queue);
+                failures += 1;
+                if (failures === lostAfterFailures) {
+                    console.error('ui: the program does not answer', error);
+                    showLost(true);
+                }
+                await new Promise((resolve) => setTimeout(resolve, Math.min(25 * 2 ** failures, 2000)));
+            }
         }
-        await new Promise((resolve) => setTimeout(resolve, Math.min(25 * 2 ** failures, 2000)));
-      }
+        posting = false;
     }
-    posting = false;
-  }
 
-  // Outside the body, which belongs to the program's tree.
-  function showLost(lost) {
-    if (!lost) {
-      if (lostNotice) lostNotice.remove();
-      lostNotice = null;
-      return;
-    }
-    if (lostNotice) return;
-    lostNotice = document.createElement("div");
-    lostNotice.id = "ui-lost-program";
-    lostNotice.setAttribute("role", "alert");
-    // Over the page, but every click goes through to it: what the user does is kept and sent later.
-    lostNotice.style.cssText =
-      "position:fixed;top:0;left:0;right:0;z-index:2147483647;padding:8px;pointer-events:none;" +
-      "background:#b00020;color:#fff;font:14px sans-serif;text-align:center";
-    lostNotice.textContent =
-      "Lost the connection to the program. What you do here is kept and sent when it answers again.";
-    document.documentElement.appendChild(lostNotice);
-  }
-
-  function valueOf(element) {
-    if (!element || !("value" in element)) return "";
-    if (element.type === "checkbox" || element.type === "radio") return String(element.checked);
-    return String(element.value);
-  }
-
-  function onEvent(event) {
-    const element = event.currentTarget;
-    if (event.type === "click" && element.__uiPrevent) event.preventDefault();
-    const source = "value" in element ? element : event.target;
-    const files = source && source.type === "file" && source.files ? Array.from(source.files, (f) => f.name) : [];
-    sequence += 1;
-    lastEvent.set(element, sequence);
-    post(["e", sequence, element.__uiId, event.type, valueOf(source), event.key || "", files]);
-  }
-
-  // "TOP VIEWPORT HEIGHT BATCH WIDTH CHILD_HEIGHT...": how far the viewport's top is below the element's top, the
-  // viewport's height and the element's, the newest batch applied (the element as it measured), the element's
-  // width and its children's heights; sent only when one of them changed since the element's last report.
-  const size = (value) => Math.round(value * 100) / 100;
-  function reportViewports() {
-    viewportQueued = false;
-    for (const element of watched) {
-      if (!element.isConnected) continue;
-      const box = element.getBoundingClientRect();
-      const heights = Array.from(element.children, (child) => size(child.getBoundingClientRect().height));
-      const value = `${Math.round(-box.top)} ${window.innerHeight} ${Math.round(box.height)}`;
-      const measures = `${size(box.width)} ${heights.join(" ")}`.trim();
-      if (element.__uiViewport === value + measures) continue;
-      element.__uiViewport = value + measures;
-      sequence += 1;
-      post(["e", sequence, element.__uiId, "viewport", `${value} ${applied} ${measures}`, "", []]);
-    }
-  }
-
-  // At most once a frame, after layout.
-  function queueViewports() {
-    if (viewportQueued || !watched.size) return;
-    viewportQueued = true;
-    requestAnimationFrame(reportViewports);
-  }
-
-  function forget(node) {
-    nodes.delete(node.__uiId);
-    watched.delete(node);
-    for (let child = node.firstChild; child; child = child.nextSibling) forget(child);
-  }
-
-  function setProperty(element, name, value, ack) {
-    // A newer event of this element is on its way: its own answer brings the value.
-    if ((lastEvent.get(element) || 0) > ack) return;
-    element[name] = value;
-  }
-
-  // A signed script runs what it holds; it never loads a file, from this page's origin or any other.
-  function loadsScript(node, name) {
-    return node instanceof HTMLScriptElement && name.toLowerCase() === "src";
-  }
-
-  // A new node; with a parent (an element of a subtree being built) it goes at that parent's end.
-  function made(node, id, parent) {
-    node.__uiId = id;
-    nodes.set(id, node);
-    if (parent) nodes.get(parent).appendChild(node);
-  }
-
-  function apply(ops, ack) {
-    for (const op of ops) {
-      const node = nodes.get(op[1]);
-      switch (op[0]) {
-        case "e": {
-          const element = op[3] ? document.createElementNS(SVG, op[2]) : document.createElement(op[2]);
-          if (element instanceof HTMLScriptElement) element.setAttribute("nonce", nonce);
-          made(element, op[1], op[4]);
-          break;
+    // Outside the body, which belongs to the program's tree.
+    function showLost(lost) {
+        if (!lost) {
+            if (lostNotice) lostNotice.remove();
+            lostNotice = null;
+            return;
         }
-        case "t":
-          made(document.createTextNode(op[2]), op[1], op[3]);
-          break;
-        case "c":
-          made(document.createComment(""), op[1], op[2]);
-          break;
-        case "a":
-          if (node && !loadsScript(node, op[2])) node.setAttribute(op[2], op[3]);
-          break;
-        case "r":
-          if (node) node.removeAttribute(op[2]);
-          break;
-        case "p":
-          if (node && !loadsScript(node, op[2])) setProperty(node, op[2], op[3], ack);
-          break;
-        case "x":
-          if (node) node.data = op[2];
-          break;
-        case "i": {
-          const child = nodes.get(op[2]);
-          const before = op[3] ? nodes.get(op[3]) : null;
-          if (!node || !child) break;
-          if (op[1] === 2) ours.push(child);
-          node.insertBefore(child, before && before.parentNode === node ? before : null);
-          break;
+        if (lostNotice) return;
+        lostNotice = document.createElement('div');
+        lostNotice.id = 'ui-lost-program';
+        lostNotice.setAttribute('role', 'alert');
+        // Over the page, but every click goes through to it: what the user does is kept and sent later.
+        lostNotice.style.cssText =
+            'position:fixed;top:0;left:0;right:0;z-index:2147483647;padding:8px;pointer-events:none;' +
+            'background:#b00020;color:#fff;font:14px sans-serif;text-align:center';
+        lostNotice.textContent =
+            'Lost the connection to the program. What you do here is kept and sent when it answers again.';
+        document.documentElement.appendChild(lostNotice);
+    }
+
+    function valueOf(element) {
+        if (!element || !('value' in element)) return '';
+        if (element.type === 'checkbox' || element.type === 'radio') return String(element.checked);
+        return String(element.value);
+    }
+
+    function onEvent(event) {
+        const element = event.currentTarget;
+        if (event.type === 'click' && element.__uiPrevent) event.preventDefault();
+        const source = 'value' in element ? element : event.target;
+        const files = source && source.type === 'file' && source.files ? Array.from(source.files, (f) => f.name) : [];
+        sequence += 1;
+        lastEvent.set(element, sequence);
+        post(['e', sequence, element.__uiId, event.type, valueOf(source), event.key || '', files]);
+    }
+
+    // "TOP VIEWPORT HEIGHT BATCH WIDTH CHILD_HEIGHT...": how far the viewport's top is below the element's top, the
+    // viewport's height and the element's, the newest batch applied (the element as it measured), the element's
+    // width and its children's heights; sent only when one of them changed since the element's last report.
+    const size = (value) => Math.round(value * 100) / 100;
+    function reportViewports() {
+        viewportQueued = false;
+        for (const element of watched) {
+            if (!element.isConnected) continue;
+            const box = element.getBoundingClientRect();
+            const heights = Array.from(element.children, (child) => size(child.getBoundingClientRect().height));
+            const value = `${Math.round(-box.top)} ${window.innerHeight} ${Math.round(box.height)}`;
+            const measures = `${size(box.width)} ${heights.join(' ')}`.trim();
+            if (element.__uiViewport === value + measures) continue;
+            element.__uiViewport = value + measures;
+            sequence += 1;
+            post(['e', sequence, element.__uiId, 'viewport', `${value} ${applied} ${measures}`, '', []]);
         }
-        case "d":
-          if (node) {
-            node.remove();
-            forget(node);
-          }
-          break;
-        case "l":
-          if (!node) break;
-          if (op[2] === "viewport") {
-            watched.add(node);
-            queueViewports();
-            break;
-          }
-          if (op[2] === "click") node.__uiPrevent = op[3] === 1;
-          node.addEventListener(op[2], onEvent);
-          break;
-        case "u":
-          if (node && op[2] === "viewport") watched.delete(node);
-          else if (node) node.removeEventListener(op[2], onEvent);
-          break;
-      }
     }
-  }
 
-  async function evaluate(id, script) {
-    let ok = true;
-    let text;
-    try {
-      let result = (0, eval)(script);
-      if (result && typeof result.then === "function") result = await result;
-      text = JSON.stringify(result);
-      if (text === undefined) text = "null";
-    } catch (error) {
-      ok = false;
-      text = String(error && error.message !== undefined ? error.message : error);
+    // At most once a frame, after layout.
+    function queueViewports() {
+        if (viewportQueued || !watched.size) return;
+        viewportQueued = true;
+        requestAnimationFrame(reportViewports);
     }
-    post(["v", id, ok, text]);
-  }
 
-  function reset() {
-    for (const node of ours) node.remove();
-    ours.length = 0;
-    while (document.body.firstChild) document.body.firstChild.remove();
-    nodes.clear();
-    watched.clear();
-    nodes.set(1, document.body);
-    nodes.set(2, document.head);
-  }
-
-  function receive(message) {
-    switch (message[0]) {
-      case "b":
-        apply(message[2], message[1]);
-        applied = message[3];
-        queueViewports();
-        document.dispatchEvent(new CustomEvent("ui-batch", { detail: { ack: message[1] } }));
-        break;
-      case "v":
-        evaluate(message[1], message[2]);
-        break;
-      case "R":
-        reset();
-        break;
+    function forget(node) {
+        nodes.delete(node.__uiId);
+        watched.delete(node);
+        for (let child = node.firstChild; child; child = child.nextSibling) forget(child);
     }
-  }
 
-  // A form never submits the browser's way; its submit handler (if any) has the event.
-  document.addEventListener("submit", (event) => event.preventDefault(), true);
-  // Any scroll moves the watched elements against the viewport: the page's or a scrolling container's.
-  document.addEventListener("scroll", queueViewports, { capture: true, passive: true });
-  window.addEventListener("resize", queueViewports);
-
-  // ---- Windowed lists (the elements that watch their viewport) ----
-  // Such a list swaps rows and spacers as it scrolls. After each batch and each resize the row that was first in
-  // view is put back where it was, and a list scrolled to its end stays at its end, whatever heights the rows
-  // drawn meanwhile have. Home and End go to the list's ends at once, and a key that scrolls, pressed while
-  // nothing holds the focus (the focused row was dropped from the document), scrolls the list.
-  (() => {
-    const scrollKeys = new Set(["Home", "End", "PageUp", "PageDown", "ArrowUp", "ArrowDown"]);
-
-    function scrollerOf(element) {
-      for (let node = element.parentElement; node && node !== document.body; node = node.parentElement) {
-        const overflow = getComputedStyle(node).overflowY;
-        if ((overflow === "auto" || overflow === "scroll") && node.scrollHeight > node.clientHeight) return node;
-      }
-      return document.scrollingElement;
+    function setProperty(element, name, value, ack) {
+        // A newer event of this element is on its way: its own answer brings the value.
+        if ((lastEvent.get(element) || 0) > ack) return;
+        element[name] = value;
     }
-    const viewTop = (scroller) => (scroller === document.scrollingElement ? 0 : scroller.getBoundingClientRect().top);
-    const atEnd = (scroller) => scroller.scrollTop > 0 && scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1;
 
-    // The first row in view, its place in the list and in the view, and whether the list is scrolled to its end.
-    function record(element) {
-      const scroller = scrollerOf(element);
-      const top = viewTop(scroller);
-      const list = element.getBoundingClientRect().top;
-      let anchor = null;
-      for (const row of element.children) {
-        if (row.getAttribute("aria-hidden") === "true") continue;
-        const box = row.getBoundingClientRect();
-        if (box.bottom > top) {
-          anchor = { row, inList: box.top - list, inView: box.top - top };
-          break;
+    // A signed script runs what it holds; it never loads a file, from this page's origin or any other.
+    function loadsScript(node, name) {
+        return node instanceof HTMLScriptElement && name.toLowerCase() === 'src';
+    }
+
+    // A new node; with a parent (an element of a subtree being built) it goes at that parent's end.
+    function made(node, id, parent) {
+        node.__uiId = id;
+        nodes.set(id, node);
+        if (parent) nodes.get(parent).appendChild(node);
+    }
+
+    function apply(ops, ack) {
+        for (const op of ops) {
+            const node = nodes.get(op[1]);
+            switch (op[0]) {
+                case 'e': {
+                    const element = op[3] ? document.createElementNS(SVG, op[2]) : document.createElement(op[2]);
+                    if (element instanceof HTMLScriptElement) element.setAttribute('nonce', nonce);
+                    made(element, op[1], op[4]);
+                    break;
+                }
+                case 't':
+                    made(document.createTextNode(op[2]), op[1], op[3]);
+                    break;
+                case 'c':
+                    made(document.createComment(''), op[1], op[2]);
+                    break;
+                case 'a':
+                    if (node && !loadsScript(node, op[2])) node.setAttribute(op[2], op[3]);
+                    break;
+                case 'r':
+                    if (node) node.removeAttribute(op[2]);
+                    break;
+                case 'p':
+                    if (node && !loadsScript(node, op[2])) setProperty(node, op[2], op[3], ack);
+                    break;
+                case 'x':
+                    if (node) node.data = op[2];
+                    break;
+                case 'i': {
+                    const child = nodes.get(op[2]);
+                    const before = op[3] ? nodes.get(op[3]) : null;
+                    if (!node || !child) break;
+                    if (op[1] === 2) ours.push(child);
+                    node.insertBefore(child, before && before.parentNode === node ? before : null);
+                    break;
+                }
+                case 'd':
+                    if (node) {
+                        node.remove();
+                        forget(node);
+                    }
+                    break;
+                case 'l':
+                    if (!node) break;
+                    if (op[2] === 'viewport') {
+                        watched.add(node);
+                        queueViewports();
+                        break;
+                    }
+                    if (op[2] === 'click') node.__uiPrevent = op[3] === 1;
+                    node.addEventListener(op[2], onEvent);
+                    break;
+                case 'u':
+                    if (node && op[2] === 'viewport') watched.delete(node);
+                    else if (node) node.removeEventListener(op[2], onEvent);
+                    break;
+            }
         }
-      }
-      element.__uiKept = { scroller, anchor, end: atEnd(scroller), top: scroller.scrollTop };
     }
 
-    function scrollBy(scroller, px) {
-      if (Math.abs(px) >= 1) scroller.scrollTop += px;
+    async function evaluate(id, script) {
+        let ok = true;
+        let text;
+        try {
+            let result = (0, eval)(script);
+            if (result && typeof result.then === 'function') result = await result;
+            text = JSON.stringify(result);
+            if (text === undefined) text = 'null';
+        } catch (error) {
+            ok = false;
+            text = String(error && error.message !== undefined ? error.message : error);
+        }
+        post(['v', id, ok, text]);
     }
 
-    // While a scroll bar's thumb is dragged the browser places the content, and a scroll set meanwhile would end
-    // the drag: the first row is put back once it is dropped, and a thumb dropped past the end of its track (where
-    // rows drawn meanwhile may have made the list longer) takes the list to its end.
-    // An engine may keep the release of a scroll bar to itself: a drag also ends when the pointer moves with no
-    // button down, or when nothing scrolled for a second.
-    let dragging = null;
-    let dragQuiet = 0;
-    function onPress(event) {
-      const target = event.target;
-      const onBar = target instanceof Element && target.scrollHeight > target.clientHeight && (event.offsetX >= target.clientWidth || event.offsetY >= target.clientHeight);
-      dragging = onBar ? target : null;
-      if (dragging) dragMoved();
-    }
-    function dragMoved() {
-      clearTimeout(dragQuiet);
-      dragQuiet = setTimeout(() => onRelease(null), 1000);
-    }
-    function onRelease(event) {
-      if (!dragging || (event && event.type === "pointermove" && event.buttons !== 0)) return;
-      clearTimeout(dragQuiet);
-      const past = event && event.type !== "pointermove" && event.clientY >= dragging.getBoundingClientRect().bottom;
-      for (const element of watched) if (past && element.__uiKept && element.__uiKept.scroller === dragging) element.__uiKept.end = true;
-      dragging = null;
-      afterBatch();
+    function reset() {
+        for (const node of ours) node.remove();
+        ours.length = 0;
+        while (document.body.firstChild) document.body.firstChild.remove();
+        nodes.clear();
+        watched.clear();
+        nodes.set(1, document.body);
+        nodes.set(2, document.head);
     }
 
-    // `moved(kept)`: how far the first row in view moved.
-    function restore(moved) {
-      if (dragging) return;
-      for (const element of watched) {
-        if (!element.isConnected) continue;
-        const kept = element.__uiKept;
-        // Scrolled since (by a script, whose scroll event comes later), it is no longer at its end.
-        if (kept && kept.end && Math.abs(kept.scroller.scrollTop - kept.top) <= 1) scrollBy(kept.scroller, kept.scroller.scrollHeight - kept.scroller.clientHeight - kept.scroller.scrollTop);
-        else if (kept && kept.anchor && kept.anchor.row.parentNode === element) scrollBy(kept.scroller, moved(element, kept));
-        record(element);
-      }
-    }
-    const afterBatch = () =>
-      restore((element, kept) => kept.anchor.row.getBoundingClientRect().top - element.getBoundingClientRect().top - kept.anchor.inList);
-    const backInView = () =>
-      restore((element, kept) => kept.anchor.row.getBoundingClientRect().top - viewTop(kept.scroller) - kept.anchor.inView);
-    // After a resize the engine may reveal the focused element (the search box at the top) a moment later: for
-    // that moment a scroll puts the first row back rather than taking a new one.
-    let heldUntil = 0;
-    function afterResize() {
-      heldUntil = performance.now() + 300;
-      backInView();
-    }
-    function onScroll() {
-      if (dragging) dragMoved();
-      if (performance.now() < heldUntil) backInView();
-      else watched.forEach((element) => element.isConnected && record(element));
+    function receive(message) {
+        switch (message[0]) {
+            case 'b':
+                apply(message[2], message[1]);
+                applied = message[3];
+                queueViewports();
+                document.dispatchEvent(new CustomEvent('ui-batch', { detail: { ack: message[1] } }));
+                break;
+            case 'v':
+                evaluate(message[1], message[2]);
+                break;
+            case 'R':
+                reset();
+                break;
+        }
     }
 
-    function listFor(target) {
-      if (!target || target === document.body) {
-        for (const element of watched) if (element.isConnected && element.getClientRects().length) return element;
-        return null;
-      }
-      for (const element of watched) if (element.contains(target)) return element;
-      return null;
+    // A form never submits the browser's way; its submit handler (if any) has the event.
+    document.addEventListener('submit', (event) => event.preventDefault(), true);
+    // Any scroll moves the watched elements against the viewport: the page's or a scrolling container's.
+    document.addEventListener('scroll', queueViewports, { capture: true, passive: true });
+    window.addEventListener('resize', queueViewports);
+
+    // ---- Windowed lists (the elements that watch their viewport) ----
+    // Such a list swaps rows and spacers as it scrolls. After each batch and each resize the row that was first in
+    // view is put back where it was, and a list scrolled to its end stays at its end, whatever heights the rows
+    // drawn meanwhile have. Home and End go to the list's ends at once, and a key that scrolls, pressed while
+    // nothing holds the focus (the focused row was dropped from the document), scrolls the list.
+    (() => {
+        const scrollKeys = new Set(['Home', 'End', 'PageUp', 'PageDown', 'ArrowUp', 'ArrowDown']);
+
+        function scrollerOf(element) {
+            for (let node = element.parentElement; node && node !== document.body; node = node.parentElement) {
+                const overflow = getComputedStyle(node).overflowY;
+                if ((overflow === 'auto' || overflow === 'scroll') && node.scrollHeight > node.clientHeight)
+                    return node;
+            }
+            return document.scrollingElement;
+        }
+        const viewTop = (scroller) =>
+            scroller === document.scrollingElement ? 0 : scroller.getBoundingClientRect().top;
+        const atEnd = (scroller) =>
+            scroller.scrollTop > 0 && scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1;
+
+        // The first row in view, its place in the list and in the view, and whether the list is scrolled to its end.
+        function record(element) {
+            const scroller = scrollerOf(element);
+            const top = viewTop(scroller);
+            const list = element.getBoundingClientRect().top;
+            let anchor = null;
+            for (const row of element.children) {
+                if (row.getAttribute('aria-hidden') === 'true') continue;
+                const box = row.getBoundingClientRect();
+                if (box.bottom > top) {
+                    anchor = { row, inList: box.top - list, inView: box.top - top };
+                    break;
+                }
+            }
+            element.__uiKept = { scroller, anchor, end: atEnd(scroller), top: scroller.scrollTop };
+        }
+
+        function scrollBy(scroller, px) {
+            if (Math.abs(px) >= 1) scroller.scrollTop += px;
+        }
+
+        // While a scroll bar's thumb is dragged the browser places the content, and a scroll set meanwhile would end
+        // the drag: the first row is put back once it is dropped, and a thumb dropped past the end of its track (where
+        // rows drawn meanwhile may have made the list longer) takes the list to its end.
+        // An engine may keep the release of a scroll bar to itself: a drag also ends when the pointer moves with no
+        // button down, or when nothing scrolled for a second.
+        let dragging = null;
+        let dragQuiet = 0;
+        function onPress(event) {
+            const target = event.target;
+            const onBar =
+                target instanceof Element &&
+                target.scrollHeight > target.clientHeight &&
+                (event.offsetX >= target.clientWidth || event.offsetY >= target.clientHeight);
+            dragging = onBar ? target : null;
+            if (dragging) dragMoved();
+        }
+        function dragMoved() {
+            clearTimeout(dragQuiet);
+            dragQuiet = setTimeout(() => onRelease(null), 1000);
+        }
+        function onRelease(event) {
+            if (!dragging || (event && event.type === 'pointermove' && event.buttons !== 0)) return;
+            clearTimeout(dragQuiet);
+            const past =
+                event && event.type !== 'pointermove' && event.clientY >= dragging.getBoundingClientRect().bottom;
+            for (const element of watched)
+                if (past && element.__uiKept && element.__uiKept.scroller === dragging) element.__uiKept.end = true;
+            dragging = null;
+            afterBatch();
+        }
+
+        // `moved(kept)`: how far the first row in view moved.
+        function restore(moved) {
+            if (dragging) return;
+            for (const element of watched) {
+                if (!element.isConnected) continue;
+                const kept = element.__uiKept;
+                // Scrolled since (by a script, whose scroll event comes later), it is no longer at its end.
+                if (kept && kept.end && Math.abs(kept.scroller.scrollTop - kept.top) <= 1)
+                    scrollBy(
+                        kept.scroller,
+                        kept.scroller.scrollHeight - kept.scroller.clientHeight - kept.scroller.scrollTop,
+                    );
+                else if (kept && kept.anchor && kept.anchor.row.parentNode === element)
+                    scrollBy(kept.scroller, moved(element, kept));
+                record(element);
+            }
+        }
+        const afterBatch = () =>
+            restore(
+                (element, kept) =>
+                    kept.anchor.row.getBoundingClientRect().top -
+                    element.getBoundingClientRect().top -
+                    kept.anchor.inList,
+            );
+        const backInView = () =>
+            restore(
+                (element, kept) =>
+                    kept.anchor.row.getBoundingClientRect().top - viewTop(kept.scroller) - kept.anchor.inView,
+            );
+        // After a resize the engine may reveal the focused element (the search box at the top) a moment later: for
+        // that moment a scroll puts the first row back rather than taking a new one.
+        let heldUntil = 0;
+        function afterResize() {
+            heldUntil = performance.now() + 300;
+            backInView();
+        }
+        function onScroll() {
+            if (dragging) dragMoved();
+            if (performance.now() < heldUntil) backInView();
+            else watched.forEach((element) => element.isConnected && record(element));
+        }
+
+        function listFor(target) {
+            if (!target || target === document.body) {
+                for (const element of watched)
+                    if (element.isConnected && element.getClientRects().length) return element;
+                return null;
+            }
+            for (const element of watched) if (element.contains(target)) return element;
+            return null;
+        }
+
+        function onKey(event) {
+            if (event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey || !scrollKeys.has(event.key))
+                return;
+            const element = listFor(document.activeElement);
+            if (!element) return;
+            if (!element.contains(document.activeElement)) element.focus({ preventScroll: true });
+            if (event.key !== 'Home' && event.key !== 'End') return;
+            event.preventDefault();
+            const scroller = scrollerOf(element);
+            scroller.scrollTop = event.key === 'Home' ? 0 : scroller.scrollHeight;
+            record(element);
+        }
+
+        document.addEventListener('ui-batch', afterBatch);
+        document.addEventListener('pointerdown', onPress, true);
+        for (const type of ['pointerup', 'pointercancel', 'mouseup', 'pointermove'])
+            window.addEventListener(type, onRelease, true);
+        document.addEventListener('keydown', onKey);
+        document.addEventListener('scroll', onScroll, { capture: true, passive: true });
+        window.addEventListener('resize', afterResize);
+    })();
+
+    // The loopback HTTP channel: posts, and one Server-Sent Events stream for what the program sends.
+    function httpChannel() {
+        return {
+            async post(body) {
+                const headers = { 'Content-Type': 'text/plain' };
+                const response = await fetch('/post?t=' + token, { method: 'POST', body, headers });
+                if (!response.ok) throw new Error(`the post was answered ${response.status}`);
+            },
+            open(deliver) {
+                const stream = new EventSource('/events?t=' + token);
+                stream.onmessage = (event) => deliver(JSON.parse(event.data));
+            },
+        };
     }
 
-    function onKey(event) {
-      if (event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey || !scrollKeys.has(event.key)) return;
-      const element = listFor(document.activeElement);
-      if (!element) return;
-      if (!element.contains(document.activeElement)) element.focus({ preventScroll: true });
-      if (event.key !== "Home" && event.key !== "End") return;
-      event.preventDefault();
-      const scroller = scrollerOf(element);
-      scroller.scrollTop = event.key === "Home" ? 0 : scroller.scrollHeight;
-      record(element);
+    // The web view's own channels: message handlers up, and the program runs uiReceive(message) in the page to
+    // send down.
+    function viewChannel() {
+        const handlers = window.webkit.messageHandlers;
+        return {
+            // The view's messages arrive in the order sent, so each goes at once, and the page need not wait for an
+            // answer (a round trip that can take a frame); a handler that is gone throws.
+            inOrder: true,
+            post(body) {
+                handlers.uiPost.postMessage(body).catch(() => {});
+            },
+            open(deliver) {
+                Object.defineProperty(window, 'uiReceive', { value: deliver });
+                handlers.uiConnect.postMessage('');
+            },
+        };
     }
 
-    document.addEventListener("ui-batch", afterBatch);
-    document.addEventListener("pointerdown", onPress, true);
-    for (const type of ["pointerup", "pointercancel", "mouseup", "pointermove"]) window.addEventListener(type, onRelease, true);
-    document.addEventListener("keydown", onKey);
-    document.addEventListener("scroll", onScroll, { capture: true, passive: true });
-    window.addEventListener("resize", afterResize);
-  })();
+    const channel = token ? httpChannel() : viewChannel();
 
-  // The loopback HTTP channel: posts, and one Server-Sent Events stream for what the program sends.
-  function httpChannel() {
-    return {
-      async post(body) {
-        const headers = { "Content-Type": "text/plain" };
-        const response = await fetch("/post?t=" + token, { method: "POST", body, headers });
-        if (!response.ok) throw new Error(`the post was answered ${response.status}`);
-      },
-      open(deliver) {
-        const stream = new EventSource("/events?t=" + token);
-        stream.onmessage = (event) => deliver(JSON.parse(event.data));
-      },
-    };
-  }
-
-  // The web view's own channels: message handlers up, and the program runs uiReceive(message) in the page to
-  // send down.
-  function viewChannel() {
-    const handlers = window.webkit.messageHandlers;
-    return {
-      // The view's messages arrive in the order sent, so each goes at once, and the page need not wait for an
-      // answer (a round trip that can take a frame); a handler that is gone throws.
-      inOrder: true,
-      post(body) {
-        handlers.uiPost.postMessage(body).catch(() => {});
-      },
-      open(deliver) {
-        Object.defineProperty(window, "uiReceive", { value: deliver });
-        handlers.uiConnect.postMessage("");
-      },
-    };
-  }
-
-  const channel = token ? httpChannel() : viewChannel();
-
-  // The channel opens at once, while the document is still being read; what arrives before the body exists waits.
-  function start() {
-    const early = [];
-    let ready = false;
-    channel.open((message) => {
-      if (ready) receive(message);
-      else early.push(message);
-    });
-    const begin = () => {
-      reset();
-      ready = true;
-      for (const message of early.splice(0)) receive(message);
-    };
-    if (document.body) begin();
-    else document.addEventListener("DOMContentLoaded", begin);
-  }
-  start();
+    // The channel opens at once, while the document is still being read; what arrives before the body exists waits.
+    function start() {
+        const early = [];
+        let ready = false;
+        channel.open((message) => {
+            if (ready) receive(message);
+            else early.push(message);
+        });
+        const begin = () => {
+            reset();
+            ready = true;
+            for (const message of early.splice(0)) receive(message);
+        };
+        if (document.body) begin();
+        else document.addEventListener('DOMContentLoaded', begin);
+    }
+    start();
 }
