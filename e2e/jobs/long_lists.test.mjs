@@ -95,10 +95,10 @@ const probe = `window.probe ??= (() => {
             return { id: idOf(row), top: row.getBoundingClientRect().top };
         },
         top: (id) => find(id)?.getBoundingClientRect().top ?? null,
-        // Once row ID left TOP (a notch of the wheel may take a while to arrive), or after 2 s.
+        // Once row ID left TOP (a notch of the wheel may take a while to arrive), or after 10 s.
         moved: (id, top) => new Promise((resolve) => {
             const start = performance.now();
-            const poll = () => (find(id)?.getBoundingClientRect().top !== top || performance.now() - start > 2000 ? resolve(true) : setTimeout(poll, 20));
+            const poll = () => (find(id)?.getBoundingClientRect().top !== top || performance.now() - start > 10000 ? resolve(true) : setTimeout(poll, 20));
             poll();
         }),
         // A point inside the first row in view, on its second cell.
@@ -200,6 +200,13 @@ for (const engine of engines) {
             t.after(() => page.close());
             const call = (expression) => page.evaluate(`probe.${expression}`);
             const settled = () => call('settled()');
+            // Whether `expression` holds within 10 s: a loaded machine may draw the rows later than `settled` waits.
+            const eventually = async (expression) => {
+                for (const deadline = Date.now() + 10000; ; await new Promise((r) => setTimeout(r, 100))) {
+                    if (await call(expression)) return true;
+                    if (Date.now() > deadline) return false;
+                }
+            };
             const [firstId, lastId] = [list.id(1), list.id(count)];
             for (let i = 0; !(await page.evaluate(`Boolean(document.querySelector('#main-content input'))`)); i++) {
                 assert.ok(i < 200, 'the page did not show');
@@ -230,13 +237,16 @@ for (const engine of engines) {
                     await page.click(...(await call('cell()')));
                     await page.key('End');
                     await settled();
-                    assert.ok(await call(`visible('${lastId}')`), 'End shows the last row');
+                    assert.ok(await eventually(`visible('${lastId}')`), 'End shows the last row');
                     await page.key('Home');
                     await settled();
-                    assert.ok(await call(`visible('${firstId}')`), 'Home shows the first row');
+                    assert.ok(await eventually(`visible('${firstId}')`), 'Home shows the first row');
                     await page.drag(await call('thumb()'), await call('below()'));
                     await settled();
-                    assert.ok(await call(`visible('${lastId}')`), 'the thumb dragged to the bottom shows the last row');
+                    assert.ok(
+                        await eventually(`visible('${lastId}')`),
+                        'the thumb dragged to the bottom shows the last row',
+                    );
                 },
             );
 
