@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 debian_packages=(
-    build-essential cmake ninja-build pkg-config git ccache
+    build-essential cmake ninja-build pkg-config git ccache clang-format
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libsqlite3-dev libsqlitecpp-dev sqlite3
     libicu-dev
