@@ -1,5 +1,5 @@
-// The form of a stored job, with its status history, under seeded random edits, key presses and saves, while the
-// database answers in a random order.
+// The form of a stored job, with its status history, and the add form, under seeded random edits, key presses and
+// saves, while the database answers in a random order.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
