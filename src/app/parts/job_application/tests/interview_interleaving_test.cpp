@@ -70,6 +70,15 @@ protected:
     void interleave(std::uint32_t seed);
 };
 
+// The interviews of job j1 under buttons that leave the page ("away") and open it anew ("back").
+ui::Node leaving_root() {
+    const auto open = ui::use_signal(true);
+    using namespace ui::html;
+    return div()(button().id("away").on_click([open](const ui::Event&) { open.set(false); })("away"),
+                 button().id("back").on_click([open](const ui::Event&) { open.set(true); })("back"),
+                 open.get() ? ui::component(EditInterviewsContent, EditInterviewsProps{"j1"}) : ui::Node{});
+}
+
 Contacts contacts_of(const Texts& picked) {
     return Contacts(picked.begin(), picked.end());
 }
@@ -100,7 +109,7 @@ void InterviewInterleaving::interleave(std::uint32_t seed) {
     stored_interview("s2-" + std::to_string(seed), "j1", "2001-01-01", {"b", "c"});
     std::vector<std::string> ids{"s1-" + std::to_string(seed), "s2-" + std::to_string(seed)};
     // Even seeds start while the first load runs: until it has answered, only saves and the page's work run.
-    InterviewPage page(job_interviews_root);
+    InterviewPage page(leaving_root);
     if (seed % 2 == 1) {
         page.settle();
         ASSERT_TRUE(page.loaded(2));
@@ -110,14 +119,27 @@ void InterviewInterleaving::interleave(std::uint32_t seed) {
             if (ids[form].empty())
                 ids[form] = stored_id(page.date_value(form));
     };
+    // Each form as its stored row, in every field: what a page opened anew shows once settled.
+    const auto expect_every_field_stored = [&] {
+        EXPECT_EQ(stored_count(), ids.size());
+        for (std::size_t form = 0; form < ids.size(); ++form) {
+            SCOPED_TRACE("form " + std::to_string(form));
+            const auto row = stored(ids[form]);
+            ASSERT_TRUE(row.has_value());
+            EXPECT_EQ(row->date, page.date_value(form));
+            EXPECT_EQ(row->stage, page.chosen_stage(form));
+            EXPECT_EQ(row->location, page.chosen_location(form));
+            EXPECT_EQ(row->contacts, contacts_of(page.picked(form)));
+        }
+    };
 
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         bool refused = false;  // a refused date was typed this round: a save may tell its failure
         for (std::size_t step = draw(random, 6) + 1; step > 0; --step) {
             const std::size_t form = draw(random, ids.size());
-            const std::size_t choice = draw(random, 10);
-            if (page.forms().size() < ids.size() && choice != 4 && choice < 7) {
+            const std::size_t choice = draw(random, 11);
+            if (page.forms().size() < ids.size() && choice != 4 && choice != 10 && choice < 7) {
                 page.harness().run_one_at_random(random);
                 continue;
             }
@@ -167,6 +189,22 @@ void InterviewInterleaving::interleave(std::uint32_t seed) {
                 case 4:
                     page.press_submit("Save");
                     break;
+                case 10: {
+                    // Leaving and returning once the saves pressed have run to their end, as a reload does: what
+                    // was not saved is gone, and the page opened anew shows every interview as stored.
+                    SCOPED_TRACE("opened anew");
+                    page.harness().click("away");
+                    page.harness().settle_at_random(random);
+                    page.harness().click("back");
+                    page.harness().settle_at_random(random);
+                    ids.clear();
+                    for (std::size_t at = 0; at < page.forms().size(); ++at)
+                        ids.push_back(stored_id(page.date_value(at)));
+                    expect_every_field_stored();
+                    if (HasFailure())
+                        return;
+                    break;
+                }
                 default:
                     for (std::size_t run = draw(random, 4) + 1; run > 0; --run)
                         page.harness().run_one_at_random(random);
@@ -221,16 +259,7 @@ void InterviewInterleaving::interleave(std::uint32_t seed) {
                       shown("text-bg-success", "Interview successfuly saved (Code: " + std::to_string(rows) + ")"));
         } else
             EXPECT_EQ(page.toast(), kNoToast);
-        EXPECT_EQ(stored_count(), ids.size());
-        for (std::size_t form = 0; form < ids.size(); ++form) {
-            SCOPED_TRACE("form " + std::to_string(form));
-            const auto row = stored(ids[form]);
-            ASSERT_TRUE(row.has_value());
-            EXPECT_EQ(row->date, page.date_value(form));
-            EXPECT_EQ(row->stage, page.chosen_stage(form));
-            EXPECT_EQ(row->location, page.chosen_location(form));
-            EXPECT_EQ(row->contacts, contacts_of(page.picked(form)));
-        }
+        expect_every_field_stored();
         if (HasFailure())
             return;
     }

@@ -1,5 +1,6 @@
-// The form of a stored job, with its status history, under seeded random edits, key presses and saves, while the
-// database answers in a random order.
+// The form of a stored job, with its status history, and the add form, under seeded random edits, key presses and
+// saves, while the database answers in a random order.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -52,6 +53,15 @@ Fields stored(const std::string& job_id) {
             row.get<std::string>("status").value(), row.get<std::string>("raw_job").value()};
 }
 
+// Every job of `user`, as `stored` reads it.
+std::vector<Fields> stored_jobs(const std::string& user) {
+    std::vector<Fields> jobs;
+    for (const auto& row :
+         db().fetch_all("SELECT job_id FROM job_application WHERE user_id = ? ORDER BY job_id;", {user}).value())
+        jobs.push_back(stored(row.get<std::string>("job_id").value()));
+    return jobs;
+}
+
 Texts status_history(const std::string& job_id) {
     Texts statuses;
     for (const auto& row :
@@ -60,7 +70,7 @@ Texts status_history(const std::string& job_id) {
     return statuses;
 }
 
-std::string g_job_id;  // the job the layout's link "back" opens
+testing::Route g_back;  // the form the layout's link "back" opens
 
 // The job pages under a layout with a link away (the job list) and one back to the job, and the toast of writes
 // whose page was left.
@@ -69,8 +79,7 @@ ui::Node render(const testing::Route& at, int depth) {
     namespace route = app::common::shared::route;
     if (depth == 0)
         return div()(ui::link(testing::Route{route::JobAppsListHomeContainer{}}).id("away")("jobs"),
-                     ui::link(testing::Route{route::JobAppsEditHomeContainer{g_job_id}}).id("back")("job"),
-                     ui::outlet(), ui::component(app::common::LeftPageFailures));
+                     ui::link(g_back).id("back")("job"), ui::outlet(), ui::component(app::common::LeftPageFailures));
     if (depth > 1)
         return {};
     return testing::page_at(at);
@@ -78,24 +87,34 @@ ui::Node render(const testing::Route& at, int depth) {
 
 class JobFormInterleaving : public testing::JobForm {
 protected:
-    void interleave(std::uint32_t seed);
+    void interleave(std::uint32_t seed, bool add_form);
 };
 
-// One seeded run. Saves of one job are written in the order pressed, each with what the form held at its press:
-// the test keeps the status history that order gives, and the toast of the last save pressed.
-void JobFormInterleaving::interleave(std::uint32_t seed) {
+// One seeded run on the form of a stored job or on the add form. Saves of one job are written in the order pressed,
+// each with what the form held at its press: the test keeps the status history that order gives, and the toast of
+// the last save pressed. The add form is blank again after a save only while it still shows what was saved.
+void JobFormInterleaving::interleave(std::uint32_t seed, bool add_form) {
     std::mt19937 random(seed);
     int written = 0;
     const auto new_text = [&] { return "text " + std::to_string(++written); };
-    const std::string job_id = "jf-" + std::to_string(seed);
-    testing::store_job("jf-user", job_id, "Acme", "Posting");
+    const std::string job_id = (add_form ? "jfa-" : "jf-") + std::to_string(seed);
+    const std::string user = add_form ? job_id : "jf-user";
+    if (!add_form)
+        testing::store_job(user, job_id, "Acme", "Posting");
     // A company the database refuses (a trigger, as a full disk would).
-    test_support::run_sql("CREATE TRIGGER refuse_" + std::to_string(seed) +
-                          " BEFORE UPDATE ON job_application WHEN NEW.job_id = '" + job_id +
-                          "' AND NEW.company LIKE 'refused%' BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-    g_job_id = job_id;
-    auto page = testing::open_routed<render>("/usr/job/job_application/" + job_id, "jf-user");
+    for (const std::string event : {"INSERT", "UPDATE"})
+        test_support::run_sql("CREATE TRIGGER \"refuse_" + event + "_" + job_id + "\" BEFORE " + event +
+                              " ON job_application WHEN NEW.user_id = '" + user +
+                              "' AND NEW.company LIKE 'refused%' BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    namespace route = app::common::shared::route;
+    g_back = add_form ? testing::Route{route::JobAppsAddHomeContainer{}}
+                      : testing::Route{route::JobAppsEditHomeContainer{job_id}};
+    auto page = testing::open_routed<render>(
+        add_form ? std::string("/usr/job/job_application") : "/usr/job/job_application/" + job_id, user);
     const FormPage form{*page};
+    const Fields blank = shown(form);
+    // What the add form shows once settled: what was typed since the last save pressed, else a blank form.
+    Fields typed = blank;
     Texts history{"applied"};
     // The save pressed last, and whether a key press came after it (the toast may then be gone).
     std::optional<Fields> last_saved;
@@ -106,6 +125,11 @@ void JobFormInterleaving::interleave(std::uint32_t seed) {
     std::optional<Fields> newest;
     bool differs = false;
     bool left = false;
+    const auto change = [&](const std::string& field, const std::string& value) {
+        form.change(field, value);
+        differs = true;
+        typed = shown(form);
+    };
     const auto press_save = [&] {
         // The browser's check: no submit while a required field is empty.
         if (shown(form).company.empty() || shown(form).title.empty())
@@ -121,10 +145,13 @@ void JobFormInterleaving::interleave(std::uint32_t seed) {
             return;
         }
         newest = last_saved;
+        typed = blank;
         const bool new_status = last_saved->status != history.back();
         if (new_status)
             history.push_back(last_saved->status);
-        last_toast = "Job Application successfuly saved (Code:" + std::to_string(new_status ? 3 : 2) + ")";
+        // A save of the add form inserts a job or updates the one it stored, as the answers' order decides.
+        last_toast = "Job Application successfuly saved (Code:" +
+                     (add_form ? std::string() : std::to_string(new_status ? 3 : 2) + ")");
     };
 
     for (int round = 0; round < 6; ++round) {
@@ -133,10 +160,8 @@ void JobFormInterleaving::interleave(std::uint32_t seed) {
         for (std::size_t step = draw(random, 8) + 1; step > 0; --step) {
             switch (draw(random, 9)) {
                 case 7:
-                    if (draw(random, 3) == 0) {
-                        form.change("Company", "refused " + new_text());
-                        differs = true;
-                    }
+                    if (draw(random, 3) == 0)
+                        change("Company", "refused " + new_text());
                     break;
                 case 8:
                     // Another page and back: the saves pressed run to their end, the form shows the job anew.
@@ -148,25 +173,24 @@ void JobFormInterleaving::interleave(std::uint32_t seed) {
                     page->settle_at_random(random);
                     left = true;
                     differs = false;
+                    typed = blank;
                     break;
                 case 0:
-                    form.change("Company", new_text());
-                    differs = true;
+                    change("Company", new_text());
                     break;
                 case 1:
-                    form.change("Title", new_text());
-                    differs = true;
+                    change("Title", new_text());
                     break;
                 case 2:
-                    form.change("Job Description", new_text());
-                    differs = true;
+                    change("Job Description", new_text());
                     break;
-                case 3:
-                    form.change(
-                        "Status",
-                        std::string(status_id(kApplicationStatuses[draw(random, kApplicationStatuses.size())])));
-                    differs = true;
+                case 3: {
+                    const std::string status(
+                        status_id(kApplicationStatuses[draw(random, kApplicationStatuses.size())]));
+                    if (status != shown(form).status)
+                        change("Status", status);
                     break;
+                }
                 case 4:
                     press_save();
                     break;
@@ -184,35 +208,59 @@ void JobFormInterleaving::interleave(std::uint32_t seed) {
         // 1. Settled: the tables hold what the last save pressed held, the history has the statuses of the saves
         // in the order pressed, and the toast tells that last save (unless a key press put it away).
         EXPECT_NE(form.toast(), kWorkingToast);
-        if (newest) {
+        if (newest && add_form) {
+            EXPECT_THAT(stored_jobs(user), ::testing::Contains(*newest));
+        } else if (newest) {
             EXPECT_EQ(stored(job_id), *newest);
         }
         if (last_saved && !left && (!key_after_save || !form.toast().empty())) {
             EXPECT_EQ(form.toast().substr(0, last_toast.size()), last_toast);
         }
-        if (!differs) {
+        if (add_form) {
+            EXPECT_EQ(shown(form), typed) << "what was typed since the last save, else a blank form";
+        } else if (!differs) {
             EXPECT_EQ(shown(form), stored(job_id)) << "every field as stored";
         }
-        EXPECT_EQ(status_history(job_id), history);
+        if (!add_form) {
+            EXPECT_EQ(status_history(job_id), history);
+        }
 
         // 2. A save then stores what the form shows.
-        if (shown(form).company.starts_with("refused"))
+        if (shown(form).company.empty() || shown(form).company.starts_with("refused"))
             form.change("Company", new_text());
+        if (shown(form).title.empty())
+            form.change("Title", new_text());
         for (int shown_toasts = 0; shown_toasts < 2 && !page->all(ui::testing::by_class("btn-close")).empty();
              ++shown_toasts)
             page->click(*page->all(ui::testing::by_class("btn-close")).front());
         press_save();
+        // On the add form, a correction typed soon after: before the save's answer or after its reset.
+        if (add_form && draw(random, 2) == 0) {
+            for (std::size_t run = draw(random, 4); run > 0; --run)
+                page->run_one_at_random(random);
+            change("Title", new_text());
+        }
         page->settle_at_random(random);
-        EXPECT_EQ(form.toast(), last_toast);
-        EXPECT_EQ(stored(job_id), shown(form));
-        EXPECT_EQ(status_history(job_id), history);
+        EXPECT_EQ(form.toast().substr(0, last_toast.size()), last_toast);
+        if (add_form) {
+            EXPECT_THAT(stored_jobs(user), ::testing::Contains(*last_saved));
+            EXPECT_EQ(shown(form), typed) << "the correction, else blank for the next job";
+        } else {
+            EXPECT_EQ(form.toast(), last_toast);
+            EXPECT_EQ(stored(job_id), shown(form));
+            EXPECT_EQ(status_history(job_id), history);
+        }
         if (HasFailure())
             return;
     }
 }
 
 TEST_F(JobFormInterleaving, random_edits_and_saves_with_answers_in_any_order_end_as_the_form_shows) {
-    ui::testing::run_seeds(1, 100, [&](std::uint32_t seed) { interleave(seed); });
+    ui::testing::run_seeds(1, 100, [&](std::uint32_t seed) { interleave(seed, false); });
+}
+
+TEST_F(JobFormInterleaving, random_edits_and_saves_on_the_add_form_keep_what_was_typed_and_store_what_was_saved) {
+    ui::testing::run_seeds(1, 50, [&](std::uint32_t seed) { interleave(seed, true); });
 }
 
 }  // namespace
