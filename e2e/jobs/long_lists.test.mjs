@@ -109,9 +109,16 @@ const probe = `window.probe ??= (() => {
         },
         // The middle of the view, and the scroll bar's thumb at the top of its track.
         centre: () => [(view().left + view().right) / 2, (view().top + view().bottom) / 2],
-        thumb: () => [scroller().getBoundingClientRect().right - 4, view().top + 22],
+        // The thumb's middle, but no lower than 22 px into it: a long list's thumb is short.
+        thumb: () => {
+            const s = scroller();
+            const length = (s.clientHeight * s.clientHeight) / s.scrollHeight;
+            const top = view().top + (s.scrollTop / s.scrollHeight) * s.clientHeight;
+            return [s.getBoundingClientRect().right - 4, top + Math.min(22, Math.max(3, length / 2))];
+        },
         below: () => [scroller().getBoundingClientRect().right - 4, innerHeight - 2],
         scrollTop: () => scroller().scrollTop,
+        where: () => ({ top: scroller().scrollTop, height: scroller().scrollHeight, view: scroller().clientHeight }),
         scrollTo: (share) => { scroller().scrollTop = share * (scroller().scrollHeight - scroller().clientHeight); },
         // How far the table's right edge is past the page's (the view's); 0 or less within it.
         pastEdge: () => document.querySelector('table').getBoundingClientRect().right - view().right,
@@ -245,7 +252,7 @@ for (const engine of engines) {
                     await settled();
                     assert.ok(
                         await eventually(`visible('${lastId}')`),
-                        'the thumb dragged to the bottom shows the last row',
+                        `the thumb dragged to the bottom shows the last row (${JSON.stringify(await call('where()'))})`,
                     );
                 },
             );

@@ -137,8 +137,8 @@ export async function startWebKit(buildDir = process.env.QM_BUILD_DIR) {
                 // Presses at `from`, moves through `steps` points to `to`, releases there.
                 async drag(from, to, steps = 10) {
                     await moveTo(...from);
-                    // An overlay scroll bar shows once the pointer rests on it.
-                    await sleep(300);
+                    // An overlay scroll bar shows once the pointer rests on it, later on a loaded machine.
+                    await sleep(1000);
                     await xdotool('mousedown', '1');
                     for (let i = 1; i <= steps; i++)
                         await moveTo(
