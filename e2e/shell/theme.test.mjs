@@ -43,6 +43,18 @@ const light = {
     bootstrapDark: null,
 };
 
+// A dark theme overrides the menu and header colours a theme file gives.
+const dark = {
+    menu: 'rgb(30, 30, 30)',
+    menuText: 'rgb(255, 255, 255)',
+    header: 'rgb(33, 37, 41)',
+    headerText: 'rgb(255, 255, 255)',
+    page: 'rgb(29, 28, 28)',
+    pageText: 'rgb(255, 255, 255)',
+    dark: true,
+    bootstrapDark: 'dark',
+};
+
 test('no theme file: the stylesheet fallback colours', async () => {
     const folder = app.folder();
     const { page, close } = await app.openAt(folder, '/');
@@ -65,16 +77,6 @@ test('a dark theme file darkens the page and Bootstrap at start, and again after
     const folder = app.folder();
     writeTheme(folder, { dark_mode: true, colors: { MenuColor: '#ffffff', HeaderColor: '#00ff00' } });
     const { page, close } = await app.openAt(folder, '/');
-    const dark = {
-        menu: 'rgb(30, 30, 30)',
-        menuText: 'rgb(255, 255, 255)',
-        header: 'rgb(33, 37, 41)',
-        headerText: 'rgb(255, 255, 255)',
-        page: 'rgb(29, 28, 28)',
-        pageText: 'rgb(255, 255, 255)',
-        dark: true,
-        bootstrapDark: 'dark',
-    };
     try {
         await settle(page, dark);
         assert.equal(await rootProperty(page, '--menu-bg'), '#ffffff');
@@ -135,16 +137,7 @@ test('look-and-feel changes apply at once, are saved, and reset restores the def
         await page.waitForFunction(() => getComputedStyle(document.querySelector('header')).color === 'rgb(255, 0, 0)');
 
         await page.check('#darkModeSwitch');
-        await settle(page, {
-            menu: 'rgb(30, 30, 30)',
-            menuText: 'rgb(255, 255, 255)',
-            header: 'rgb(33, 37, 41)',
-            headerText: 'rgb(255, 255, 255)',
-            page: 'rgb(29, 28, 28)',
-            pageText: 'rgb(255, 255, 255)',
-            dark: true,
-            bootstrapDark: 'dark',
-        });
+        await settle(page, dark);
         assert.equal(JSON.parse(readFileSync(themeFile(folder), 'utf8')).dark_mode, true);
 
         await page.click('button:text-is("Reset Theme")');
