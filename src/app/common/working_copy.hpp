@@ -34,8 +34,8 @@ struct Entry {
     bool operator==(const Entry&) const = default;
 };
 
-// The program's guard of the writes of every page: two pages of one table (one left, one open) take turns at a
-// stored record too.
+// The program's guard of the writes and loads of every page: two pages of one table (one left, one open) take turns
+// at it too (area_turn in entry_writes.hpp).
 inline const ui::GlobalSignal<WriteGuard> kProgramWrites{[] { return WriteGuard(); }};
 
 // Failures of writes whose page was left: the page the user is on shows them (LeftPageFailures).
@@ -207,9 +207,8 @@ public:
         });
     }
 
-    // The turn key of the entry on this page, and of a stored record of the area.
-    [[nodiscard]] std::string entry_turn(const std::string& key) const { return shared_->name + "#" + key; }
-    [[nodiscard]] std::string stored_turn(const std::string& stored) const { return shared_->area + "|" + stored; }
+    // The entry's name in the program, for the claim of a delete.
+    [[nodiscard]] std::string entry_name(const std::string& key) const { return shared_->name + "#" + key; }
 
     bool operator==(const WorkingCopy& other) const { return shared_ == other.shared_; }
 

@@ -65,6 +65,7 @@ base::Result<std::uint64_t> ContactStore::write(const std::optional<std::string>
 ui::Task<bool> load_contact(std::string contact_id, std::string user_id, app::common::WorkingCopy<Contact> form) {
     if (qm_string_utils::trim(contact_id).empty())
         co_return false;
+    const auto turn = co_await app::common::area_turn(form);
     auto found = co_await ui::background(&operations::get_contact, std::move(contact_id));
     if (found.is_error()) {
         const std::string message = "Error retrieving contact. Error: " + found.error().text();
@@ -76,7 +77,7 @@ ui::Task<bool> load_contact(std::string contact_id, std::string user_id, app::co
         co_return false;
     // Saved as the signed-in user's: another user's contact is no row to update.
     found.value()->user_id = std::move(user_id);
-    app::common::merge_loaded<ContactStore>(form, {**found});
+    app::common::merge_loaded<ContactStore>(form, {**found}, turn);
     co_return true;
 }
 

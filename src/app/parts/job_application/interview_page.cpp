@@ -89,6 +89,7 @@ ui::Handler set_action(ui::Signal<InterviewFormAction> action, InterviewFormActi
 ui::Task<bool> load_job_interviews(std::string job_id, std::string user_id, InterviewCopy interviews) {
     if (qm_string_utils::trim(job_id).empty())
         co_return false;
+    const auto turn = co_await app::common::area_turn(interviews);
     auto loaded = co_await ui::background(&operations::select_interviews_by_job, job_id, user_id);
     if (loaded.is_error()) {
         const std::string message = "Error retrieving interviews. Error: " + loaded.error().text();
@@ -96,7 +97,7 @@ ui::Task<bool> load_job_interviews(std::string job_id, std::string user_id, Inte
         qm_toast::show_load_failure(interviews.toast, message);
         co_return false;
     }
-    app::common::merge_loaded<InterviewStore>(interviews, std::move(loaded).value());
+    app::common::merge_loaded<InterviewStore>(interviews, std::move(loaded).value(), turn);
     co_return true;
 }
 
@@ -105,6 +106,7 @@ ui::Task<bool> load_interview_by_id(std::string interview_id, std::string user_i
                    [&] { return "Inside Async. Interview: " + interview_id; });
     if (qm_string_utils::trim(interview_id).empty())
         co_return false;
+    const auto turn = co_await app::common::area_turn(interviews);
     auto loaded = co_await ui::background(&operations::select_interview_by_id, interview_id);
     qm_logger::log(qm_logger::kVerbose, kModule, kByIdFunction, [&] {
         if (loaded.is_error())
@@ -124,7 +126,7 @@ ui::Task<bool> load_interview_by_id(std::string interview_id, std::string user_i
         co_return false;
     // Saved as the signed-in user's: another user's interview is no row to update.
     loaded.value()->user_id = std::move(user_id);
-    app::common::merge_loaded<InterviewStore>(interviews, {**loaded});
+    app::common::merge_loaded<InterviewStore>(interviews, {**loaded}, turn);
     co_return true;
 }
 

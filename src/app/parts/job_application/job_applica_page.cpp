@@ -213,6 +213,7 @@ base::Result<std::uint64_t> JobStore::write(const std::optional<std::string>&, c
 ui::Task<bool> load_job_application(std::string job_id, std::string user_id, Record form) {
     if (qm_string_utils::trim(job_id).empty())
         co_return false;
+    const auto turn = co_await app::common::area_turn(form);
     auto stored = co_await ui::background(&operations::get_job_application, std::move(job_id));
     if (stored.is_error()) {
         report_load_failure(form.toast, "Error retrieving job applications. Error: " + stored.error().text());
@@ -231,7 +232,7 @@ ui::Task<bool> load_job_application(std::string job_id, std::string user_id, Rec
     }
     if (stored->raw_job)
         loaded.posting = trimmed(*stored->raw_job);
-    app::common::merge_loaded<JobStore>(form, {std::move(loaded)});
+    app::common::merge_loaded<JobStore>(form, {std::move(loaded)}, turn);
     co_return true;
 }
 

@@ -242,16 +242,21 @@ TEST_F(InterviewPages, an_interview_added_before_the_first_load_ends_stays_and_i
     EXPECT_EQ(query("SELECT interview_date AS v FROM interview ORDER BY 1;"), "2024-03-01;2024-06-01");
 }
 
-// The first load may read a new interview's save and answer after the user corrected it: the correction stays,
-// marked for the next save.
+// The page opened anew while the left page saves a new interview shows it once the save has answered, before its
+// own first load has read: a correction made then outlives that load's answer, marked for the next save.
 TEST_F(InterviewPages, a_correction_made_after_saving_a_new_interview_outlives_a_slow_first_load) {
-    InterviewPage page(job_interviews_root);
+    InterviewPage page(job_interviews_root, 0);
     page.press_submit("➕ Add Interview");
     page.set_date(0, "2024-06-01");
+    page.settle();
     page.press_submit("Save");
-    page.harness().workers().run_newest();  // the save, before the first load reads
-    page.harness().dispatcher().run_all();
-    EXPECT_EQ(page.toast(), shown("text-bg-success", "Interview successfuly saved (Code: 1)"));
+    page.harness().click("away");
+    page.harness().click("back");
+    auto& harness = page.harness();
+    ASSERT_EQ(harness.workers().pending(), 1U) << "the first load waits for the save";
+    harness.workers().run_oldest();
+    harness.dispatcher().run_all();
+    ASSERT_EQ(page.forms().size(), 1U) << "the save's answer reaches the page opened anew";
     page.set_date(0, "2024-07-01");
     page.settle();
     ASSERT_EQ(page.forms().size(), 1U);
@@ -284,13 +289,8 @@ TEST_F(InterviewPages, a_reload_forgets_the_changes_and_removals_of_the_other_jo
     page.set_date(0, "2030-01-01");
     page.click(page.remove_button(0, 0));
     page.harness().click("switch-job");
-    // The reload runs to its end first; the removal's answer comes after it, to a list of the other job.
-    auto& harness = page.harness();
-    ASSERT_EQ(harness.workers().pending(), 2U);
-    while (harness.workers().pending() > 1) {
-        harness.workers().run_newest();
-        harness.dispatcher().run_all();
-    }
+    // The removal's answer comes to a list of the other job, whose load waits for it.
+    ASSERT_EQ(page.harness().workers().pending(), 1U);
     page.settle();
     ASSERT_EQ(page.date_value(0), "2024-03-02");
     ASSERT_EQ(page.forms().size(), 1U);
@@ -300,6 +300,20 @@ TEST_F(InterviewPages, a_reload_forgets_the_changes_and_removals_of_the_other_jo
     EXPECT_EQ(page.toast(), kNoToast) << "no change of this job to save";
     EXPECT_EQ(query("SELECT interview_date AS v FROM interview ORDER BY interview_id;"), "2024-03-01;2024-03-02");
     EXPECT_EQ(active_links("i2"), "a;b");
+}
+
+// The page opened anew reads the interviews once the removal pressed before leaving has run, whichever the database
+// would answer first.
+TEST_F(InterviewPages, an_interviewer_removed_before_leaving_is_gone_from_the_page_opened_anew) {
+    stored_interview("i1", "j1", "2024-03-01", {"a", "b"});
+    InterviewPage page(job_interviews_root, 1);
+    page.click(page.remove_button(0, 0));
+    page.harness().click("away");
+    page.harness().click("back");
+    page.harness().settle_in_order(WorkOrder::NewestFirst);
+    ASSERT_EQ(page.forms().size(), 1U);
+    EXPECT_EQ(page.picked(0), Texts{"b"});
+    EXPECT_EQ(active_links("i1"), "b");
 }
 
 TEST_F(InterviewPages, one_interview_by_id_loads_saves_and_shows_the_caution_for_an_unknown_id) {
