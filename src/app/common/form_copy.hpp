@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,11 +14,16 @@
 // inputs are edits of it.
 namespace app::common {
 
-// The working copy of the rendering form page, starting with `initial` (not stored).
+// The working copy of the rendering form page, for the id `shown` (see use_working_copy), starting with `initial`
+// (not stored).
 template <typename Record>
-WorkingCopy<Record> use_form_copy(std::string area, Record initial) {
-    const auto copy = use_working_copy<Record>(std::move(area));
-    ui::use_hook([&] { return copy.add(std::move(initial)); });
+WorkingCopy<Record> use_form_copy(std::string area, Record initial, const std::string& shown = {}) {
+    const auto copy = use_working_copy<Record>(std::move(area), nullptr, shown);
+    auto& filled = ui::use_hook([] { return std::optional<WorkingCopy<Record>>(); });
+    if (filled != copy) {
+        copy.add(std::move(initial));
+        filled = copy;
+    }
     return copy;
 }
 

@@ -84,7 +84,7 @@ ui::Task<bool> load_contact(std::string contact_id, std::string user_id, app::co
 ui::Task<> contact_form_action(std::string user_id, app::common::WorkingCopy<Contact> form) {
     const std::string key = form.entries.peek().front().key;
     const auto written = co_await app::common::write_entry<ContactStore>(form, key, app::common::snapshot(form, key));
-    // A save whose form moved on before its turn (a reset, another contact) has nothing to write.
+    // A save whose form an earlier save reset before its turn has nothing to write.
     if (written.end == app::common::WriteAnswer::End::Gone) {
         if (form.shown())
             qm_toast::hide_working(form.toast);
@@ -107,14 +107,11 @@ ui::Node AddEditContactContent(const AddEditContactProps& props) {
     const auto user_id = ui::consume_context<app::common::shared::UIState>().user_id;
     qm_logger::log(qm_logger::kVerbose, kModule, "AddEditContact", [&] { return "Contact: " + props.contact_id; });
 
-    const auto record = app::common::use_form_copy("contacts/" + user_id, operations::new_contact(user_id));
+    // Another contact in the same form is another working copy: nothing of the previous one stays on screen and is
+    // saved into it.
+    const auto record =
+        app::common::use_form_copy("contacts/" + user_id, operations::new_contact(user_id), props.contact_id);
     const auto toast = record.toast;
-    auto& shown_contact_id = ui::use_hook([&] { return props.contact_id; });
-    if (shown_contact_id != props.contact_id) {
-        // Another contact in the same form: nothing of the previous one may stay on screen and be saved into it.
-        shown_contact_id = props.contact_id;
-        record.start_over({operations::new_contact(user_id)});
-    }
     // Runs again when the page is reached with another id.
     ui::use_resource<bool>(load_contact, props.contact_id, user_id, record);
 

@@ -243,7 +243,7 @@ ui::Task<> job_form_action(std::string user_id, Record form, bool adding_job, Jo
     // the last one pressed has the last word, in the record and in the status history.
     const std::string key = form.entries.peek().front().key;
     const auto written = co_await app::common::write_entry<JobStore>(form, key, app::common::snapshot(form, key));
-    // A save whose form moved on to another job before its turn has nothing to write.
+    // A save whose form an earlier save reset to a blank job before its turn has nothing to write.
     if (written.end == app::common::WriteAnswer::End::Gone) {
         if (form.shown())
             qm_toast::hide_working(form.toast);
@@ -277,17 +277,13 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
     const bool adding_job = qm_string_utils::trim(props.job_id).empty();
 
     const auto submit_action = ui::use_signal(JobFormAction::None);
-    const auto record =
-        app::common::use_form_copy("job_application/" + user_id, JobForm{new_job_application(user_id), {}});
+    // Another job in the same form is another working copy: nothing of the previous one stays on screen and is saved
+    // into it.
+    const auto record = app::common::use_form_copy("job_application/" + user_id,
+                                                   JobForm{new_job_application(user_id), {}}, props.job_id);
     const auto toast = record.toast;
     const auto contacts = ui::use_signal(std::vector<Contact>());
     const auto file_label = ui::use_signal(std::string("No file selected"));
-    auto& shown_job_id = ui::use_hook([&] { return props.job_id; });
-    if (shown_job_id != props.job_id) {
-        // Another job in the same form: nothing of the previous one may stay on screen and be saved into it.
-        shown_job_id = props.job_id;
-        record.start_over({JobForm{new_job_application(user_id), {}}});
-    }
     const auto contacts_load = ui::use_resource<bool>(load_picker_contacts, user_id, contacts, toast);
     // Runs again when the form is reached with another id.
     ui::use_resource<bool>(load_job_application, props.job_id, user_id, record);

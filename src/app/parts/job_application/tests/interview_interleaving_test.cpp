@@ -88,14 +88,11 @@ void InterviewInterleaving::interleave(std::uint32_t seed) {
                       1 + written % 28);
         return std::string(text);
     };
-    // A date the database refuses (a trigger, as a full disk would): before 2000, where no other date is.
+    // A date the database refuses: before 2000, where no other date is.
     const auto refused_date = [&] { return "1999-01-" + std::string(written % 2 == 0 ? "01" : "02"); };
     run_sql("DELETE FROM interviewer;");
     run_sql("DELETE FROM interview;");
-    run_sql("DROP TRIGGER IF EXISTS refuse_old_dates;");
-    run_sql(
-        "CREATE TRIGGER refuse_old_dates BEFORE UPDATE ON interview WHEN NEW.interview_date < '2000' "
-        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    refuse_dates_before_2000();
     stored_interview("s1-" + std::to_string(seed), "j1", "2002-02-02", {"a"});
     stored_interview("s2-" + std::to_string(seed), "j1", "2001-01-01", {"b", "c"});
     std::vector<std::string> ids{"s1-" + std::to_string(seed), "s2-" + std::to_string(seed)};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/left_page_failures.hpp"
 #include "interview_pages.hpp"
 #include "save_and_delete.hpp"
 #include "shown_toast.hpp"
@@ -266,23 +267,45 @@ TEST_F(InterviewPages, a_correction_made_after_saving_a_new_interview_outlives_a
     EXPECT_EQ(query("SELECT interview_date AS v FROM interview;"), "2024-07-01");
 }
 
-TEST_F(InterviewPages, a_save_that_found_none_of_its_interviews_takes_its_working_toast_away) {
-    stored_interview("i1", "j1", "2024-03-01", {"a"});
-    stored_interview("i2", "j2", "2024-03-02", {});
-    InterviewPage page(job_interviews_root, 1);
-    page.set_date(0, "2030-01-01");
-    // The save waits for the removal's turn; meanwhile the page is reached for the other job.
-    page.click(page.remove_button(0, 0));
-    page.press_submit("Save");
-    page.harness().click("switch-job");
-    EXPECT_EQ(page.toast(), shown("text-bg-primary", kWorkingToast));
-    page.harness().settle_in_order(WorkOrder::NewestFirst);  // the reload first
-    ASSERT_EQ(page.date_value(0), "2024-03-02");
-    EXPECT_EQ(page.toast(), kNoToast) << "nothing was written, so nothing is told";
-    EXPECT_EQ(query("SELECT interview_date AS v FROM interview ORDER BY interview_id;"), "2024-03-01;2024-03-02");
+// The interviews page of job j1 (see job_interviews_root) and the layout's toast of the writes of left pages.
+ui::Node interviews_and_left_failures_root() {
+    return ui::html::div()(ui::component(job_interviews_root), ui::component(app::common::LeftPageFailures));
 }
 
-TEST_F(InterviewPages, a_reload_forgets_the_changes_and_removals_of_the_other_job) {
+// A save waiting for its turn when the page is reached for another job runs to its end, as the writes of a left page
+// do: the other job's page shows none of its toasts, and a failure is told by the layout's toast.
+TEST_F(InterviewPages, a_save_waiting_when_the_page_moved_to_another_job_runs_to_its_end) {
+    struct Case {
+        const char* date;
+        const char* stored_dates;
+        testing::Toast toast;
+    };
+    const Case cases[] = {
+        {"2030-01-01", "2030-01-01;2024-03-02", kNoToast},
+        {"1999-01-01", "2024-03-01;2024-03-02", shown("text-bg-danger", "Error saving Interview")},
+    };
+    refuse_dates_before_2000();
+    for (const auto& [date, stored_dates, toast] : cases) {
+        SCOPED_TRACE(date);
+        SetUp();
+        stored_interview("i1", "j1", "2024-03-01", {"a"});
+        stored_interview("i2", "j2", "2024-03-02", {});
+        InterviewPage page(interviews_and_left_failures_root, 1);
+        page.set_date(0, date);
+        // The save waits for the removal's turn; meanwhile the page is reached for the other job.
+        page.click(page.remove_button(0, 0));
+        page.press_submit("Save");
+        page.harness().click("switch-job");
+        page.harness().settle_in_order(WorkOrder::NewestFirst);
+        ASSERT_EQ(page.date_value(0), "2024-03-02");
+        EXPECT_EQ(page.toast(), toast);
+        EXPECT_EQ(query("SELECT interview_date AS v FROM interview ORDER BY interview_id;"), stored_dates);
+        EXPECT_EQ(active_links("i1"), "");
+    }
+    run_sql("DROP TRIGGER refuse_old_dates;");
+}
+
+TEST_F(InterviewPages, a_reload_forgets_the_unsaved_changes_of_the_other_job_and_runs_its_removals) {
     stored_interview("i1", "j1", "2024-03-01", {"a", "b"});
     stored_interview("i2", "j2", "2024-03-02", {"a", "b"});
     InterviewPage page(job_interviews_root, 1);
@@ -300,6 +323,7 @@ TEST_F(InterviewPages, a_reload_forgets_the_changes_and_removals_of_the_other_jo
     EXPECT_EQ(page.toast(), kNoToast) << "no change of this job to save";
     EXPECT_EQ(query("SELECT interview_date AS v FROM interview ORDER BY interview_id;"), "2024-03-01;2024-03-02");
     EXPECT_EQ(active_links("i2"), "a;b");
+    EXPECT_EQ(active_links("i1"), "b") << "the removal pressed ran to its end";
 }
 
 // The page opened anew reads the interviews once the removal pressed before leaving has run, whichever the database

@@ -172,6 +172,13 @@ protected:
             test_support::run_sql("INSERT INTO interviewer (interview_id, interviewer_id) VALUES ('" + std::string(id) +
                                   "', '" + link + "');");
     }
+    // The database refuses an interview's update to a date before 2000 (a trigger, as a full disk would).
+    static void refuse_dates_before_2000() {
+        test_support::run_sql("DROP TRIGGER IF EXISTS refuse_old_dates;");
+        test_support::run_sql(
+            "CREATE TRIGGER refuse_old_dates BEFORE UPDATE ON interview WHEN NEW.interview_date < '2000' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    }
     static Toast shown(const char* kind, std::string message) { return {kind, std::move(message)}; }
     static inline const Toast kNoToast{};
 };

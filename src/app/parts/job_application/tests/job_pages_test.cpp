@@ -205,6 +205,23 @@ TEST_F(JobForm, another_job_in_the_mounted_form_shows_nothing_of_the_previous_on
     EXPECT_EQ(form.value("Job Description"), "Posting of j1");
 }
 
+// A save still waiting for its turn when the form is reached for another job runs to its end, as the saves of a
+// left page do; the other job's form shows nothing of it.
+TEST_F(JobForm, a_save_waiting_when_the_form_moved_to_another_job_runs_to_its_end) {
+    store_job("wait-user", "wait-j1", "Acme", "Posting");
+    auto page = open("/usr/job/job_application/wait-j1", "wait-user");
+    const FormPage form{*page};
+    form.change("Company", "Acme One");
+    form.start("Save Job");
+    form.change("Company", "Acme Two");
+    form.start("Save Job");  // waits for the first one's turn
+    page->click("to-j2");
+    page->settle();
+    EXPECT_EQ(form.value("Company"), "");
+    EXPECT_EQ(form.toast(), "");
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE job_id = 'wait-j1' AND company = 'Acme Two';"), 1U);
+}
+
 TEST_F(JobForm, saves_of_one_job_are_written_in_the_order_they_were_pressed) {
     store_job("order-user", "order-j1", "Acme", "Posting");
     auto page = open("/usr/job/job_application/order-j1", "order-user");
