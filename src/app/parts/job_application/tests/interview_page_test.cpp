@@ -340,6 +340,31 @@ TEST_F(InterviewPages, an_interviewer_removed_before_leaving_is_gone_from_the_pa
     EXPECT_EQ(active_links("i1"), "b");
 }
 
+// A load handed its turn by a left page's removal whose page is left before it resumes passes the turn on: the
+// page opened next loads, and its save is written.
+TEST_F(InterviewPages, a_page_left_while_its_load_was_handed_the_turn_leaves_the_turn_to_the_next) {
+    stored_interview("i1", "j1", "2024-03-01", {"a", "b"});
+    InterviewPage page(job_interviews_root, 1);
+    auto& harness = page.harness();
+    page.click(page.remove_button(0, 0));
+    harness.click("away");
+    harness.click("back");  // its load waits for the removal
+    ASSERT_EQ(harness.workers().pending(), 1U);
+    harness.workers().run_oldest();
+    ASSERT_EQ(harness.dispatcher().pending(), 1U);
+    harness.dispatcher().run_oldest();  // the removal ends, and hands the turn to the load
+    ASSERT_EQ(harness.workers().pending(), 0U) << "the load has not resumed to read";
+    harness.click("away");
+    harness.click("back");
+    page.settle();
+    ASSERT_EQ(page.forms().size(), 1U);
+    EXPECT_EQ(page.picked(0), Texts{"b"});
+    page.set_date(0, "2024-04-01");
+    page.save("Save");
+    EXPECT_EQ(page.toast(), shown("text-bg-success", "Interview successfuly saved (Code: 2)"));
+    EXPECT_EQ(query("SELECT interview_date AS v FROM interview;"), "2024-04-01");
+}
+
 TEST_F(InterviewPages, one_interview_by_id_loads_saves_and_shows_the_caution_for_an_unknown_id) {
     stored_interview("i1", "j1", "2024-03-01", {"a", "b"});
     g_interview_id = "i1";
