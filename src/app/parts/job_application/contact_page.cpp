@@ -82,24 +82,16 @@ ui::Task<bool> load_contact(std::string contact_id, std::string user_id, app::co
 }
 
 ui::Task<> contact_form_action(std::string user_id, app::common::WorkingCopy<Contact> form) {
-    const std::string key = form.entries.peek().front().key;
-    const auto written = co_await app::common::write_entry<ContactStore>(form, key, app::common::snapshot(form, key));
-    // A save whose form an earlier save reset before its turn has nothing to write.
-    if (written.end == app::common::WriteAnswer::End::Gone) {
-        if (form.shown())
-            qm_toast::hide_working(form.toast);
-        co_return;
-    }
-    if (written.end == app::common::WriteAnswer::End::Failed) {
-        qm_logger::log(qm_logger::kError, kModule, "AddEditContact",
-                       [&] { return "Error saving Contact. Error: " + written.error; });
-        app::common::show_failure(form, "Error saving Contact. Error: " + written.error);
-        co_return;
-    }
-    // sic: the message as shipped
-    app::common::show_on_page(form, "Contacts successfuly saved " + std::to_string(written.rows),
-                              qm_toast::ToastKind::Success);
-    (void)form.replace_if_unchanged(key, operations::new_contact(std::move(user_id)));
+    const app::common::FormSaveTexts texts{
+        .log_error =
+            [](const std::string& line) {
+                qm_logger::log(qm_logger::kError, kModule, "AddEditContact", [&] { return line; });
+            },
+        .failed = "Error saving Contact",
+        // sic: the message as shipped
+        .saved = [](std::uint64_t rows) { return "Contacts successfuly saved " + std::to_string(rows); },
+    };
+    co_await app::common::save_form<ContactStore>(form, texts, operations::new_contact(std::move(user_id)));
 }
 
 ui::Node AddEditContactContent(const AddEditContactProps& props) {
