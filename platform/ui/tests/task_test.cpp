@@ -207,12 +207,14 @@ int worker_runs = 0;
 
 ui::Task<> write_later(ui::Signal<std::string> target) {
     co_await ui::background([] { return ++worker_runs; });
-    target.set("written");  // must never run: the scope has ended
+    target.set("written");  // only for a task whose scope has not ended
 }
+
+void (*worker_spawn)(ui::Task<>) = nullptr;  // how the worker starts its task
 
 ui::Node worker() {
     ui::use_hook([] {
-        ui::spawn(write_later(*outside));
+        worker_spawn(write_later(*outside));
         return true;
     });
     return p()("working");
@@ -224,40 +226,26 @@ ui::Node worker_host() {
     return div()(shown.get() ? ui::component(worker) : ui::Node());
 }
 
-TEST(Task, a_task_of_a_page_that_was_left_ends_and_writes_nothing) {
+// A page whose task, started with `spawn`, waits for its work, left before that work runs; then all is run.
+void leave_the_worker_while_its_task_waits(void (*spawn)(ui::Task<>)) {
     worker_runs = 0;
+    worker_spawn = spawn;
     outside.emplace(std::string("untouched"));
     PageHarness harness(worker_host);
     harness.connect();
     show_worker->set(false);
     harness.dispatcher().run_all();
     harness.settle();
+}
+
+TEST(Task, a_task_of_a_page_that_was_left_ends_and_writes_nothing) {
+    leave_the_worker_while_its_task_waits(ui::spawn);
     EXPECT_EQ(worker_runs, 0) << "work queued for a task that is gone does not run";
     EXPECT_EQ(outside->peek(), "untouched");
 }
 
-ui::Node lasting_worker() {
-    ui::use_hook([] {
-        ui::spawn_lasting(write_later(*outside));
-        return true;
-    });
-    return p()("working");
-}
-
-ui::Node lasting_worker_host() {
-    auto shown = ui::use_signal(true);
-    show_worker = shown;
-    return div()(shown.get() ? ui::component(lasting_worker) : ui::Node());
-}
-
 TEST(Task, a_lasting_task_runs_to_its_end_after_its_page_was_left) {
-    worker_runs = 0;
-    outside.emplace(std::string("untouched"));
-    PageHarness harness(lasting_worker_host);
-    harness.connect();
-    show_worker->set(false);
-    harness.dispatcher().run_all();
-    harness.settle();
+    leave_the_worker_while_its_task_waits(ui::spawn_lasting);
     EXPECT_EQ(worker_runs, 1);
     EXPECT_EQ(outside->peek(), "written");
 }

@@ -19,7 +19,11 @@
 //     // Blocking. Stores the record; a `previous` key other than its own is deleted in the same transaction.
 //     static base::Result<std::uint64_t> write(const std::optional<std::string>& previous, const Record&);
 //     static base::Result<std::uint64_t> remove(const std::string& stored, const Record&);  // blocking
-// and starts its save or delete with ui::spawn_lasting, so that it runs to its end after the page was left.
+// and starts its save or delete with ui::spawn_lasting, so that it runs to its end after the page was left. Its load
+// reads at the area's turn and merges before giving it back:
+//     const auto turn = co_await area_turn(copy);
+//     auto loaded = co_await ui::background(read_records, user_id);
+//     merge_loaded<Store>(copy, std::move(loaded).value(), turn);
 namespace app::common {
 
 // What one write came to: the entry had gone, its record was stored (the rows written), the write ran and stored
@@ -30,19 +34,14 @@ struct WriteAnswer {
     std::string error;
 };
 
-namespace detail {
-
-// The turns of the stored records a write touches, taken in one order so that two writes never wait on each other.
-inline ui::Task<std::vector<ui::Turns::Turn>> take_stored_turns(WriteGuard guard, std::vector<std::string> keys) {
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    std::vector<ui::Turns::Turn> turns;
-    for (auto& key : keys)
-        turns.push_back(co_await guard.turn(std::move(key)));
-    co_return turns;
+// The turn at the copy's area (its table and user) at the program's write guard. The writes and the loads of the
+// area take it one after another, in the order they asked for it: a load reads what the writes asked for before it
+// stored, and a write asked for while a load runs waits until the load has merged what it read, whichever page asked.
+// (A left page's write answered between the read and the merge of the page opened anew would go unseen there.)
+template <typename Record>
+[[nodiscard]] ui::Turns::Awaiter area_turn(const WorkingCopy<Record>& copy) {
+    return kProgramWrites.peek().turn(copy.area());
 }
-
-}  // namespace detail
 
 // What a form's save writes: the record as the user pressed Save, and the edits it held then.
 template <typename Record>
@@ -57,15 +56,13 @@ Snapshot<Record> snapshot(const WorkingCopy<Record>& copy, const std::string& ke
     return entry == nullptr ? Snapshot<Record>{} : Snapshot<Record>{entry->record, entry->edits};
 }
 
-// Writes the entry as it is when its turn comes (a form's: as `pressed`): after the writes of it asked for earlier on
-// this page, and those of its stored record (old key and new) from any page. Its mark goes only if no edit came after
-// what it wrote; the other live pages of the table take the stored record where they hold it unchanged.
+// Writes the entry as it is when its turn at the area comes (a form's: as `pressed`). Its mark goes only if no edit
+// came after what it wrote; the other live pages of the table take the stored record where they hold it unchanged.
 template <typename Store>
 ui::Task<WriteAnswer> write_entry(WorkingCopy<typename Store::Record> copy, std::string key,
                                   std::optional<Snapshot<typename Store::Record>> pressed = std::nullopt) {
     using Record = typename Store::Record;
-    const WriteGuard guard = kProgramWrites.peek();
-    const auto entry_turn = co_await guard.turn(copy.entry_turn(key));
+    const auto turn = co_await area_turn(copy);
     const auto* entry = copy.find(key);
     if (entry == nullptr)
         co_return WriteAnswer{};
@@ -73,11 +70,7 @@ ui::Task<WriteAnswer> write_entry(WorkingCopy<typename Store::Record> copy, std:
     const auto previous = entry->stored;
     const auto edits = pressed ? pressed->edits : entry->edits;
     const std::string target = Store::key_of(record);
-    std::vector<std::string> touched{copy.stored_turn(target)};
-    if (previous)
-        touched.push_back(copy.stored_turn(*previous));
     copy.start_write(key, target);
-    const auto stored_turns = co_await detail::take_stored_turns(guard, std::move(touched));
     // The old key goes with the write, unless another entry has taken it since.
     const auto replaced = previous && *previous != target && copy.held_by_other(key, *previous)
                               ? std::optional<std::string>(target)
@@ -101,13 +94,12 @@ ui::Task<WriteAnswer> write_entry(WorkingCopy<typename Store::Record> copy, std:
     co_return WriteAnswer{WriteAnswer::End::Stored, written.value(), {}};
 }
 
-// Deletes the entry's stored record (after the writes of it asked for earlier), then takes the entry out; one
-// never stored goes at once. The other live pages of the table drop the record where they hold it unchanged.
+// Deletes the entry's stored record at its turn at the area, then takes the entry out; one never stored goes at once.
+// The other live pages of the table drop the record where they hold it unchanged.
 template <typename Store>
 ui::Task<WriteAnswer> delete_entry(WorkingCopy<typename Store::Record> copy, std::string key) {
     using Record = typename Store::Record;
-    const WriteGuard guard = kProgramWrites.peek();
-    const auto entry_turn = co_await guard.turn(copy.entry_turn(key));
+    const auto turn = co_await area_turn(copy);
     const auto* entry = copy.find(key);
     if (entry == nullptr)
         co_return WriteAnswer{};
@@ -117,7 +109,6 @@ ui::Task<WriteAnswer> delete_entry(WorkingCopy<typename Store::Record> copy, std
     }
     const Record record = entry->record;
     const std::string stored = *entry->stored;
-    const auto stored_turn = co_await guard.turn(copy.stored_turn(stored));
     // Another entry has taken its stored record since (a kind moved there): that record stays.
     if (copy.held_by_other(key, stored)) {
         copy.forget(key);
@@ -147,11 +138,12 @@ void show_on_page(const WorkingCopy<Record>& copy, std::string message, qm_toast
         qm_toast::show_toast(copy.toast, std::move(message), kind);
 }
 
-// The records a load read merge by their stored key (a form takes its one record): an entry that holds one unchanged
-// takes it, one with edits not yet saved keeps them, and one the page does not hold comes before the entries the page
-// added. Entries the load did not read stay (added, or stored after it read).
+// The records a load read at its turn at the area (`held`, taken before the read) merge by their stored key (a form
+// takes its one record): an entry that holds one unchanged takes it, one with edits not yet saved keeps them, and one
+// the page does not hold comes before the entries the page added. Entries the load did not read stay.
 template <typename Store>
-void merge_loaded(const WorkingCopy<typename Store::Record>& copy, std::vector<typename Store::Record> loaded) {
+void merge_loaded(const WorkingCopy<typename Store::Record>& copy, std::vector<typename Store::Record> loaded,
+                  [[maybe_unused]] const ui::Turns::Turn& held) {
     using Record = typename Store::Record;
     if (!copy.belongs_anywhere()) {
         if (!loaded.empty())

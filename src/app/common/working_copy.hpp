@@ -34,8 +34,8 @@ struct Entry {
     bool operator==(const Entry&) const = default;
 };
 
-// The program's guard of the writes of every page: two pages of one table (one left, one open) take turns at a
-// stored record too.
+// The program's guard of the writes and loads of every page: two pages of one table (one left, one open) take turns
+// at it too (area_turn in entry_writes.hpp).
 inline const ui::GlobalSignal<WriteGuard> kProgramWrites{[] { return WriteGuard(); }};
 
 // Failures of writes whose page was left: the page the user is on shows them (LeftPageFailures).
@@ -155,13 +155,6 @@ public:
         });
     }
 
-    // The page moved on to other records (another id in its route): it starts anew with `fresh`, unchanged.
-    void start_over(std::vector<Record> fresh) const {
-        entries.set(Entries());
-        for (auto& record : fresh)
-            add(std::move(record));
-    }
-
     // A new entry in place of the entry `key` if it has no edits that its newest write did not hold: the reset of a
     // form after its save, which never takes what the user typed since. The new entry's key, if it was replaced.
     std::optional<std::string> replace_if_unchanged(const std::string& key, Record fresh) const {
@@ -207,9 +200,8 @@ public:
         });
     }
 
-    // The turn key of the entry on this page, and of a stored record of the area.
-    [[nodiscard]] std::string entry_turn(const std::string& key) const { return shared_->name + "#" + key; }
-    [[nodiscard]] std::string stored_turn(const std::string& stored) const { return shared_->area + "|" + stored; }
+    // The entry's name in the program, for the claim of a delete.
+    [[nodiscard]] std::string entry_name(const std::string& key) const { return shared_->name + "#" + key; }
 
     bool operator==(const WorkingCopy& other) const { return shared_ == other.shared_; }
 
@@ -242,18 +234,26 @@ private:
     std::shared_ptr<Shared> shared_;
 };
 
-// The working copy of the rendering page, of the records of `area` ("table/user"); it is left with the page.
+// The working copy of the rendering page, of the records of `area` ("table/user") that it shows for `shown` (the id
+// in its route, if any). It is left with the page, or when the page is reached with another id and takes a new copy:
+// the writes asked for on the old one run to their end as those of a left page do.
 template <typename Record>
-WorkingCopy<Record> use_working_copy(std::string area, typename WorkingCopy<Record>::Belongs belongs = nullptr) {
+WorkingCopy<Record> use_working_copy(std::string area, typename WorkingCopy<Record>::Belongs belongs = nullptr,
+                                     const std::string& shown = {}) {
     struct Held {
+        std::string area;
+        std::string shown;
         WorkingCopy<Record> copy;
         std::shared_ptr<void> leave_with_page;
     };
-    const auto& held = ui::use_hook([&] {
-        WorkingCopy<Record> copy(std::move(area), std::move(belongs));
+    const auto held_anew = [&] {
+        WorkingCopy<Record> copy(area, std::move(belongs));
         copy.go_live();
-        return Held{copy, std::shared_ptr<void>(nullptr, [copy](void*) { copy.leave(); })};
-    });
+        return Held{area, shown, copy, std::shared_ptr<void>(nullptr, [copy](void*) { copy.leave(); })};
+    };
+    auto& held = ui::use_hook(held_anew);
+    if (held.area != area || held.shown != shown)
+        held = held_anew();  // the old copy is left
     return held.copy;
 }
 

@@ -65,6 +65,7 @@ base::Result<std::uint64_t> ContactStore::write(const std::optional<std::string>
 ui::Task<bool> load_contact(std::string contact_id, std::string user_id, app::common::WorkingCopy<Contact> form) {
     if (qm_string_utils::trim(contact_id).empty())
         co_return false;
+    const auto turn = co_await app::common::area_turn(form);
     auto found = co_await ui::background(&operations::get_contact, std::move(contact_id));
     if (found.is_error()) {
         const std::string message = "Error retrieving contact. Error: " + found.error().text();
@@ -76,29 +77,21 @@ ui::Task<bool> load_contact(std::string contact_id, std::string user_id, app::co
         co_return false;
     // Saved as the signed-in user's: another user's contact is no row to update.
     found.value()->user_id = std::move(user_id);
-    app::common::merge_loaded<ContactStore>(form, {**found});
+    app::common::merge_loaded<ContactStore>(form, {**found}, turn);
     co_return true;
 }
 
 ui::Task<> contact_form_action(std::string user_id, app::common::WorkingCopy<Contact> form) {
-    const std::string key = form.entries.peek().front().key;
-    const auto written = co_await app::common::write_entry<ContactStore>(form, key, app::common::snapshot(form, key));
-    // A save whose form moved on before its turn (a reset, another contact) has nothing to write.
-    if (written.end == app::common::WriteAnswer::End::Gone) {
-        if (form.shown())
-            qm_toast::hide_working(form.toast);
-        co_return;
-    }
-    if (written.end == app::common::WriteAnswer::End::Failed) {
-        qm_logger::log(qm_logger::kError, kModule, "AddEditContact",
-                       [&] { return "Error saving Contact. Error: " + written.error; });
-        app::common::show_failure(form, "Error saving Contact. Error: " + written.error);
-        co_return;
-    }
-    // sic: the message as shipped
-    app::common::show_on_page(form, "Contacts successfuly saved " + std::to_string(written.rows),
-                              qm_toast::ToastKind::Success);
-    (void)form.replace_if_unchanged(key, operations::new_contact(std::move(user_id)));
+    const app::common::FormSaveTexts texts{
+        .log_error =
+            [](const std::string& line) {
+                qm_logger::log(qm_logger::kError, kModule, "AddEditContact", [&] { return line; });
+            },
+        .failed = "Error saving Contact",
+        // sic: the message as shipped
+        .saved = [](std::uint64_t rows) { return "Contacts successfuly saved " + std::to_string(rows); },
+    };
+    co_await app::common::save_form<ContactStore>(form, texts, operations::new_contact(std::move(user_id)));
 }
 
 ui::Node AddEditContactContent(const AddEditContactProps& props) {
@@ -106,14 +99,11 @@ ui::Node AddEditContactContent(const AddEditContactProps& props) {
     const auto user_id = ui::consume_context<app::common::shared::UIState>().user_id;
     qm_logger::log(qm_logger::kVerbose, kModule, "AddEditContact", [&] { return "Contact: " + props.contact_id; });
 
-    const auto record = app::common::use_form_copy("contacts/" + user_id, operations::new_contact(user_id));
+    // Another contact in the same form is another working copy: nothing of the previous one stays on screen and is
+    // saved into it.
+    const auto record =
+        app::common::use_form_copy("contacts/" + user_id, operations::new_contact(user_id), props.contact_id);
     const auto toast = record.toast;
-    auto& shown_contact_id = ui::use_hook([&] { return props.contact_id; });
-    if (shown_contact_id != props.contact_id) {
-        // Another contact in the same form: nothing of the previous one may stay on screen and be saved into it.
-        shown_contact_id = props.contact_id;
-        record.start_over({operations::new_contact(user_id)});
-    }
     // Runs again when the page is reached with another id.
     ui::use_resource<bool>(load_contact, props.contact_id, user_id, record);
 

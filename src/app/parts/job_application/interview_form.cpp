@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/common/entry_writes.hpp"
 #include "app/common/shared/ui_state.hpp"
 #include "operations/interview_op.hpp"
 #include "operations/interview_stages.hpp"
@@ -114,13 +115,12 @@ ui::Task<> remove_interviewer(InterviewCopy interviews, std::string key, std::st
     const std::string interview_id = clicked->record.interview_id;
     const auto guard = app::common::kProgramWrites.peek();
     const auto claim =
-        guard.claim_delete(interviews.entry_turn(key) + '\n' + std::to_string(row) + '\n' + interviewer_id);
+        guard.claim_delete(interviews.entry_name(key) + '\n' + std::to_string(row) + '\n' + interviewer_id);
     if (!claim)
         co_return;
     // Only a link of the signed-in user's interview is removed.
     const std::string user_id = clicked->record.user_id;
-    const auto entry_turn = co_await guard.turn(interviews.entry_turn(key));
-    const auto stored_turn = co_await guard.turn(interviews.stored_turn(interview_id));
+    const auto turn = co_await app::common::area_turn(interviews);
     const auto* entry = interviews.find(key);
     if (entry == nullptr)
         co_return;

@@ -36,15 +36,11 @@ ui::Task<> save_interviews(InterviewCopy interviews) {
 
     // One interview after another, each as it stands when its turn comes: a removal of one of its interviewers
     // runs wholly before or after it.
-    std::size_t attempted = 0;
     std::size_t errors = 0;
     std::uint64_t rows = 0;
     for (const auto& key : keys) {
         const auto written = co_await app::common::write_entry<InterviewStore>(interviews, key);
         using End = app::common::WriteAnswer::End;
-        if (written.end == End::Gone)
-            continue;
-        ++attempted;
         if (written.end == End::Failed) {
             ++errors;
             qm_logger::log(qm_logger::kError, kModule, kJobFunction,
@@ -56,17 +52,16 @@ ui::Task<> save_interviews(InterviewCopy interviews) {
         }
     }
 
-    // The outcome; a save that found none of its interviews wrote nothing and has nothing to tell.
+    // The outcome. The page's interviews stay while it shows them (none is deleted, and another job's are another
+    // working copy), so the save found each one.
     if (errors > 0)
         app::common::show_failure(interviews, "Error saving Interview");
     else if (rows > 0)
         app::common::show_on_page(interviews, "Interview successfuly saved (Code: " + std::to_string(rows) + ")",
                                   ToastKind::Success);  // sic
-    else if (attempted > 0)
+    else
         app::common::show_on_page(interviews, "Nothing was updated. You may need to save the Job first.",
                                   ToastKind::Caution);
-    else if (interviews.shown())
-        qm_toast::hide_working(interviews.toast);
 }
 
 // The submit handler of both pages: the action of the pressed button, a visible toast hidden, one task.
@@ -89,6 +84,7 @@ ui::Handler set_action(ui::Signal<InterviewFormAction> action, InterviewFormActi
 ui::Task<bool> load_job_interviews(std::string job_id, std::string user_id, InterviewCopy interviews) {
     if (qm_string_utils::trim(job_id).empty())
         co_return false;
+    const auto turn = co_await app::common::area_turn(interviews);
     auto loaded = co_await ui::background(&operations::select_interviews_by_job, job_id, user_id);
     if (loaded.is_error()) {
         const std::string message = "Error retrieving interviews. Error: " + loaded.error().text();
@@ -96,7 +92,7 @@ ui::Task<bool> load_job_interviews(std::string job_id, std::string user_id, Inte
         qm_toast::show_load_failure(interviews.toast, message);
         co_return false;
     }
-    app::common::merge_loaded<InterviewStore>(interviews, std::move(loaded).value());
+    app::common::merge_loaded<InterviewStore>(interviews, std::move(loaded).value(), turn);
     co_return true;
 }
 
@@ -105,6 +101,7 @@ ui::Task<bool> load_interview_by_id(std::string interview_id, std::string user_i
                    [&] { return "Inside Async. Interview: " + interview_id; });
     if (qm_string_utils::trim(interview_id).empty())
         co_return false;
+    const auto turn = co_await app::common::area_turn(interviews);
     auto loaded = co_await ui::background(&operations::select_interview_by_id, interview_id);
     qm_logger::log(qm_logger::kVerbose, kModule, kByIdFunction, [&] {
         if (loaded.is_error())
@@ -124,7 +121,7 @@ ui::Task<bool> load_interview_by_id(std::string interview_id, std::string user_i
         co_return false;
     // Saved as the signed-in user's: another user's interview is no row to update.
     loaded.value()->user_id = std::move(user_id);
-    app::common::merge_loaded<InterviewStore>(interviews, {**loaded});
+    app::common::merge_loaded<InterviewStore>(interviews, {**loaded}, turn);
     co_return true;
 }
 
@@ -148,17 +145,12 @@ void submit_interviews(InterviewPage page, std::string user_id, std::string job_
 ui::Node EditInterviewsContent(const EditInterviewsProps& props) {
     using namespace ui::html;
     const auto user_id = ui::consume_context<app::common::shared::UIState>().user_id;
-    const auto& shown_job_id = ui::use_hook([&] { return std::make_shared<std::string>(props.job_id); });
-    // The interviews of the job the page shows, wherever they were saved.
+    // The interviews of the job the page shows, wherever they were saved; another job's in the same page are another
+    // working copy.
     const auto interviews = app::common::use_working_copy<Interview>(
         "interviews/" + user_id,
-        [shown_job_id](const Interview& interview) { return interview.job_id == *shown_job_id; });
+        [job_id = props.job_id](const Interview& interview) { return interview.job_id == job_id; }, props.job_id);
     const auto action = ui::use_signal(InterviewFormAction::Handled);
-    if (*shown_job_id != props.job_id) {
-        // Another job's interviews in the same page.
-        *shown_job_id = props.job_id;
-        interviews.start_over({});
-    }
     // A new job id at a later render (the page reached for another job) loads that job.
     ui::use_resource<bool>(load_job_interviews, props.job_id, user_id, interviews);
 
@@ -196,14 +188,9 @@ ui::Node EditInterviewContentById(const EditInterviewByIdProps& props) {
         interview.interview_id = props.interview_id;
         return interview;
     };
-    const auto interviews = app::common::use_form_copy("interviews/" + user_id, placeholder());
+    // Another interview in the same page is another working copy.
+    const auto interviews = app::common::use_form_copy("interviews/" + user_id, placeholder(), props.interview_id);
     const auto action = ui::use_signal(InterviewFormAction::Handled);
-    auto& shown_interview_id = ui::use_hook([&] { return props.interview_id; });
-    if (shown_interview_id != props.interview_id) {
-        // Another interview in the same page.
-        shown_interview_id = props.interview_id;
-        interviews.start_over({placeholder()});
-    }
     // A new id at a later render (the page reached for another interview) loads that one.
     ui::use_resource<bool>(
         [](std::string id, std::string user, InterviewCopy copy) {

@@ -213,6 +213,7 @@ base::Result<std::uint64_t> JobStore::write(const std::optional<std::string>&, c
 ui::Task<bool> load_job_application(std::string job_id, std::string user_id, Record form) {
     if (qm_string_utils::trim(job_id).empty())
         co_return false;
+    const auto turn = co_await app::common::area_turn(form);
     auto stored = co_await ui::background(&operations::get_job_application, std::move(job_id));
     if (stored.is_error()) {
         report_load_failure(form.toast, "Error retrieving job applications. Error: " + stored.error().text());
@@ -231,7 +232,7 @@ ui::Task<bool> load_job_application(std::string job_id, std::string user_id, Rec
     }
     if (stored->raw_job)
         loaded.posting = trimmed(*stored->raw_job);
-    app::common::merge_loaded<JobStore>(form, {std::move(loaded)});
+    app::common::merge_loaded<JobStore>(form, {std::move(loaded)}, turn);
     co_return true;
 }
 
@@ -239,35 +240,26 @@ ui::Task<> job_form_action(std::string user_id, Record form, bool adding_job, Jo
     if (action != JobFormAction::Interviews && action != JobFormAction::SaveJob)
         co_return;
     // Saves of one job are written in the order they were pressed, each with what the form held at its press, so
-    // the last one pressed has the last word, in the record and in the status history.
+    // the last one pressed has the last word, in the record and in the status history. The error stays on the form,
+    // whichever button was pressed; a new job's Save Job leaves a blank form for the next job.
     const std::string key = form.entries.peek().front().key;
-    const auto written = co_await app::common::write_entry<JobStore>(form, key, app::common::snapshot(form, key));
-    // A save whose form moved on to another job before its turn has nothing to write.
-    if (written.end == app::common::WriteAnswer::End::Gone) {
-        if (form.shown())
-            qm_toast::hide_working(form.toast);
+    const app::common::FormSaveTexts texts{
+        .log_error = log_error,
+        .failed = "Error saving Job Application",
+        // sic: the message as shipped
+        .saved =
+            [](std::uint64_t rows) { return "Job Application successfuly saved (Code:" + std::to_string(rows) + ")"; },
+    };
+    std::optional<JobForm> fresh;
+    if (adding_job && action == JobFormAction::SaveJob)
+        fresh = JobForm{new_job_application(std::move(user_id)), {}};
+    const bool saved = co_await app::common::save_form<JobStore>(form, texts, std::move(fresh));
+    const auto* entry = form.find(key);
+    if (!saved || action != JobFormAction::Interviews || !form.shown() || entry == nullptr)
         co_return;
-    }
-    // The error stays on the form, whichever button was pressed.
-    if (written.end == app::common::WriteAnswer::End::Failed) {
-        log_error("Error saving Job Application. Error: " + written.error);
-        app::common::show_failure(form, "Error saving Job Application. Error: " + written.error);
-        co_return;
-    }
-    // sic: the message as shipped
-    app::common::show_on_page(form, "Job Application successfuly saved (Code:" + std::to_string(written.rows) + ")",
-                              qm_toast::ToastKind::Success);
-    const auto* saved = form.find(key);
-    if (!form.shown() || saved == nullptr)
-        co_return;
-    if (action == JobFormAction::Interviews) {
-        namespace shared = app::common::shared;
-        ui::navigator<shared::Route>().push(
-            shared::Route{shared::route::JobInterviewsHomeContainer{saved->record.job.job_id}});
-    } else if (adding_job) {
-        // A blank form for the next job, unless the user has typed into this one since.
-        (void)form.replace_if_unchanged(key, JobForm{new_job_application(std::move(user_id)), {}});
-    }
+    namespace shared = app::common::shared;
+    ui::navigator<shared::Route>().push(
+        shared::Route{shared::route::JobInterviewsHomeContainer{entry->record.job.job_id}});
 }
 
 ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
@@ -276,17 +268,13 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
     const bool adding_job = qm_string_utils::trim(props.job_id).empty();
 
     const auto submit_action = ui::use_signal(JobFormAction::None);
-    const auto record =
-        app::common::use_form_copy("job_application/" + user_id, JobForm{new_job_application(user_id), {}});
+    // Another job in the same form is another working copy: nothing of the previous one stays on screen and is saved
+    // into it.
+    const auto record = app::common::use_form_copy("job_application/" + user_id,
+                                                   JobForm{new_job_application(user_id), {}}, props.job_id);
     const auto toast = record.toast;
     const auto contacts = ui::use_signal(std::vector<Contact>());
     const auto file_label = ui::use_signal(std::string("No file selected"));
-    auto& shown_job_id = ui::use_hook([&] { return props.job_id; });
-    if (shown_job_id != props.job_id) {
-        // Another job in the same form: nothing of the previous one may stay on screen and be saved into it.
-        shown_job_id = props.job_id;
-        record.start_over({JobForm{new_job_application(user_id), {}}});
-    }
     const auto contacts_load = ui::use_resource<bool>(load_picker_contacts, user_id, contacts, toast);
     // Runs again when the form is reached with another id.
     ui::use_resource<bool>(load_job_application, props.job_id, user_id, record);

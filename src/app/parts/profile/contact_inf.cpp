@@ -40,6 +40,7 @@ struct ContactInfoStore {
 
 // The form takes the stored record, if the user has one, unless the user has typed into it meanwhile.
 ui::Task<bool> load_contact_info(std::string user_id, Record record) {
+    const auto turn = co_await app::common::area_turn(record);
     const auto stored = co_await ui::background(operations::load_contact_info, user_id);
     if (!stored) {
         // "retieving" is the product's wording.
@@ -51,7 +52,7 @@ ui::Task<bool> load_contact_info(std::string user_id, Record record) {
         qm_logger::log(qm_logger::kVerbose, kModule, kFunction, [] { return std::string("No contact information"); });
         co_return true;
     }
-    app::common::merge_loaded<ContactInfoStore>(record, {*stored.value()});
+    app::common::merge_loaded<ContactInfoStore>(record, {*stored.value()}, turn);
     co_return true;
 }
 

@@ -30,6 +30,7 @@ struct ExperiencePage {
 };
 
 ui::Task<bool> select_job_history(ExperiencePage page) {
+    const auto turn = co_await app::common::area_turn(page.entries);
     auto entries = co_await ui::background(operations::select_job_history, page.user_id);
     if (!entries) {
         qm_logger::log(qm_logger::kError, kModule, kFunction, [&] {
@@ -43,7 +44,7 @@ ui::Task<bool> select_job_history(ExperiencePage page) {
                        [] { return std::string("job_experience, No Records in job list"); });
         co_return true;
     }
-    app::common::merge_loaded<JobRows>(page.entries, std::move(entries).value());
+    app::common::merge_loaded<JobRows>(page.entries, std::move(entries).value(), turn);
     co_return true;
 }
 

@@ -54,13 +54,14 @@ struct LinksPage {
 };
 
 ui::Task<bool> select_website_links(LinksPage page) {
+    const auto turn = co_await app::common::area_turn(page.links);
     const auto links = co_await ui::background(operations::select_website_links, page.user_id);
     if (!links) {
         qm_logger::log(qm_logger::kError, kModule, kFunction,
                        [&] { return "No Website Links retrieved. Error: " + links.error().text(); });
         co_return false;
     }
-    app::common::merge_loaded<LinkRows>(page.links, links.value());
+    app::common::merge_loaded<LinkRows>(page.links, links.value(), turn);
     co_return true;
 }
 

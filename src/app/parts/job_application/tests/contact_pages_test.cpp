@@ -41,8 +41,9 @@ constexpr auto open = testing::open_routed<testing::page_outlets>;
 struct ListPage {
     PageHarness& page;
 
+    const DomNode& search_box() const { return page.first(by_attribute("placeholder", "Start typing to search ...")); }
     void type(std::string text) const {
-        page.input(page.first(by_attribute("placeholder", "Start typing to search ...")), std::move(text));
+        page.input(search_box(), std::move(text));
         page.settle();
     }
     void filter(const std::string& id, std::string text) const { page.input(id, std::move(text)); }
@@ -57,7 +58,24 @@ struct ListPage {
             shown.push_back(row.at(1));
         return shown;
     }
+    // The last name shown with the screen scrolled to the end of a list of `count` rows.
+    std::string last_name(std::size_t count) const {
+        scroll(static_cast<long>(count) * 41, count);
+        page.dispatcher().run_all();
+        return names().back();
+    }
 };
+
+// The contacts "Person 001" to "Person <count>" of `user`, with the ids `id_prefix` 1 on and the company the SQL
+// expression `company` of their number i gives.
+void store_people(const std::string& id_prefix, const std::string& user, int count, const std::string& company) {
+    ASSERT_TRUE(test_support::job_search_database()
+                    .execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                             std::to_string(count) +
+                             ") INSERT INTO contact (contact_id, user_id, contact_name, contact_company) SELECT '" +
+                             id_prefix + "' || i, '" + user + "', printf('Person %03d', i), " + company + " FROM n;")
+                    .has_value());
+}
 
 // The form page: its five inputs in order (name, company, title, phone, e-mail) and its toast.
 struct FormPage {
@@ -174,12 +192,7 @@ TEST(ContactList, column_filters_narrow_the_loaded_rows) {
 }
 
 TEST(ContactList, a_long_list_holds_the_rows_near_the_screen_and_scrolling_reaches_every_one) {
-    ASSERT_TRUE(test_support::job_search_database()
-                    .execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
-                             "INSERT INTO contact (contact_id, user_id, contact_name, contact_company) "
-                             "SELECT 'w' || i, 'window-u1', printf('Person %03d', i), IIF(i % 100 = 0, 'Rare', '') "
-                             "FROM n;")
-                    .has_value());
+    ASSERT_NO_FATAL_FAILURE(store_people("w", "window-u1", 500, "IIF(i % 100 = 0, 'Rare', '')"));
     auto page = open("/usr/contact_list", "window-u1");
     const ListPage list{*page};
     list.type("person");
@@ -202,33 +215,23 @@ TEST(ContactList, a_long_list_holds_the_rows_near_the_screen_and_scrolling_reach
 }
 
 TEST(ContactList, a_search_shows_its_first_rows_while_the_rest_are_read) {
-    ASSERT_TRUE(test_support::job_search_database()
-                    .execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-                             "INSERT INTO contact (contact_id, user_id, contact_name, contact_company) "
-                             "SELECT 'f' || i, 'first-u1', printf('Person %03d', i), IIF(i <= 5, 'Few', '') FROM n;")
-                    .has_value());
+    ASSERT_NO_FATAL_FAILURE(store_people("f", "first-u1", 300, "IIF(i <= 5, 'Few', '')"));
     auto page = open("/usr/contact_list", "first-u1");
     const ListPage list{*page};
-    // The last name shown with the screen scrolled to the end of a list of `count` rows.
-    const auto last_name = [&](std::size_t count) {
-        list.scroll(static_cast<long>(count) * 41, count);
-        page->dispatcher().run_all();
-        return list.names().back();
-    };
 
     // The first read: the list's first hundred rows, shown while the whole list is read.
-    page->input(page->first(by_attribute("placeholder", "Start typing to search ...")), "person");
+    page->input(list.search_box(), "person");
     ASSERT_EQ(page->workers().pending(), 1U);
     page->workers().run_oldest();
     page->dispatcher().run_all();
     EXPECT_EQ(list.names().front(), "Person 001");
-    EXPECT_EQ(last_name(100), "Person 100");
+    EXPECT_EQ(list.last_name(100), "Person 100");
     ASSERT_EQ(page->workers().pending(), 1U) << "the whole list is read next";
     page->settle();
-    EXPECT_EQ(last_name(300), "Person 300");
+    EXPECT_EQ(list.last_name(300), "Person 300");
 
     // A search that the first read finds whole reads nothing more.
-    page->input(page->first(by_attribute("placeholder", "Start typing to search ...")), "few");
+    page->input(list.search_box(), "few");
     page->workers().run_oldest();
     page->dispatcher().run_all();
     EXPECT_EQ(page->workers().pending(), 0U);
@@ -239,16 +242,12 @@ TEST(ContactList, a_search_shows_its_first_rows_while_the_rest_are_read) {
 // A newer search typed while an older one's whole list is read: the older list never shows, whichever read the
 // database answers first.
 TEST(ContactList, a_search_typed_while_the_whole_list_is_read_shows_only_its_own_rows) {
-    ASSERT_TRUE(test_support::job_search_database()
-                    .execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-                             "INSERT INTO contact (contact_id, user_id, contact_name, contact_company) "
-                             "SELECT 'n' || i, 'newer-u1', printf('Person %03d', i), IIF(i <= 2, 'Few', '') FROM n;")
-                    .has_value());
+    ASSERT_NO_FATAL_FAILURE(store_people("n", "newer-u1", 300, "IIF(i <= 2, 'Few', '')"));
     for (const bool stale_answers_first : {true, false}) {
         SCOPED_TRACE(stale_answers_first ? "the stale read answers first" : "the newer read answers first");
         auto page = open("/usr/contact_list", "newer-u1");
         const ListPage list{*page};
-        const DomNode& search = page->first(by_attribute("placeholder", "Start typing to search ..."));
+        const DomNode& search = list.search_box();
         page->input(search, "person");
         page->workers().run_oldest();  // its first screen
         page->dispatcher().run_all();
@@ -268,27 +267,17 @@ TEST(ContactList, a_search_typed_while_the_whole_list_is_read_shows_only_its_own
 // The first hundred rows stand for the whole list only while the rest are read, and the list says so: clearing
 // the box then reads the rest, and a read of the rest that fails leaves the list saying that it is cut short.
 TEST(ContactList, the_first_rows_are_never_shown_as_the_whole_list) {
-    ASSERT_TRUE(test_support::job_search_database()
-                    .execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-                             "INSERT INTO contact (contact_id, user_id, contact_name) "
-                             "SELECT 'cut' || i, 'cut-u1', printf('Person %03d', i) FROM n;")
-                    .has_value());
+    ASSERT_NO_FATAL_FAILURE(store_people("cut", "cut-u1", 300, "NULL"));
     auto page = open("/usr/contact_list", "cut-u1");
     const ListPage list{*page};
-    const DomNode& search = page->first(by_attribute("placeholder", "Start typing to search ..."));
+    const DomNode& search = list.search_box();
     const auto note = [&] { return page->has("list-note") ? page->text("list-note") : std::string(); };
-    // The last name shown with the screen scrolled to the end of a list of `count` rows.
-    const auto last_name = [&](std::size_t count) {
-        list.scroll(static_cast<long>(count) * 41, count);
-        page->dispatcher().run_all();
-        return list.names().back();
-    };
     const auto show_first_rows = [&](std::string text) {
         page->input(search, std::move(text));
         page->workers().run_oldest();
         page->dispatcher().run_all();
         ASSERT_EQ(page->workers().pending(), 1U) << "the whole list is being read";
-        EXPECT_EQ(last_name(100), "Person 100");
+        EXPECT_EQ(list.last_name(100), "Person 100");
         EXPECT_EQ(note(), "The first 100 rows are shown while the rest are read.");
     };
 
@@ -296,7 +285,7 @@ TEST(ContactList, the_first_rows_are_never_shown_as_the_whole_list) {
     ASSERT_NO_FATAL_FAILURE(show_first_rows("person"));
     page->input(search, "");
     page->settle();
-    EXPECT_EQ(last_name(300), "Person 300");
+    EXPECT_EQ(list.last_name(300), "Person 300");
     EXPECT_EQ(note(), "");
 
     // 2. The read of the rest fails: the list says that it is cut short, and the toast says why.
@@ -304,7 +293,7 @@ TEST(ContactList, the_first_rows_are_never_shown_as_the_whole_list) {
     test_support::run_sql("ALTER TABLE contact RENAME TO contact_away;");
     page->settle();
     test_support::run_sql("ALTER TABLE contact_away RENAME TO contact;");
-    EXPECT_EQ(last_name(100), "Person 100");
+    EXPECT_EQ(list.last_name(100), "Person 100");
     EXPECT_EQ(note(), "Only the first 100 rows are shown: the rest could not be read.");
     EXPECT_EQ(test_support::shown_toast(*page).kind, "text-bg-warning");
     EXPECT_THAT(test_support::shown_toast(*page).message, ::testing::HasSubstr("no such table: contact"));
@@ -312,7 +301,7 @@ TEST(ContactList, the_first_rows_are_never_shown_as_the_whole_list) {
     // Clearing the box then reads the rest again, and the failure is over.
     page->input(search, "");
     page->settle();
-    EXPECT_EQ(last_name(300), "Person 300");
+    EXPECT_EQ(list.last_name(300), "Person 300");
     EXPECT_EQ(note(), "");
     EXPECT_EQ(test_support::shown_toast(*page), test_support::ShownToast{});
 }

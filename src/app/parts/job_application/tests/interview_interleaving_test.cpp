@@ -70,15 +70,6 @@ protected:
     void interleave(std::uint32_t seed);
 };
 
-// The interviews of job j1 under buttons that leave the page ("away") and open it anew ("back").
-ui::Node leaving_root() {
-    const auto open = ui::use_signal(true);
-    using namespace ui::html;
-    return div()(button().id("away").on_click([open](const ui::Event&) { open.set(false); })("away"),
-                 button().id("back").on_click([open](const ui::Event&) { open.set(true); })("back"),
-                 open.get() ? ui::component(EditInterviewsContent, EditInterviewsProps{"j1"}) : ui::Node{});
-}
-
 Contacts contacts_of(const Texts& picked) {
     return Contacts(picked.begin(), picked.end());
 }
@@ -97,19 +88,16 @@ void InterviewInterleaving::interleave(std::uint32_t seed) {
                       1 + written % 28);
         return std::string(text);
     };
-    // A date the database refuses (a trigger, as a full disk would): before 2000, where no other date is.
+    // A date the database refuses: before 2000, where no other date is.
     const auto refused_date = [&] { return "1999-01-" + std::string(written % 2 == 0 ? "01" : "02"); };
     run_sql("DELETE FROM interviewer;");
     run_sql("DELETE FROM interview;");
-    run_sql("DROP TRIGGER IF EXISTS refuse_old_dates;");
-    run_sql(
-        "CREATE TRIGGER refuse_old_dates BEFORE UPDATE ON interview WHEN NEW.interview_date < '2000' "
-        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    refuse_dates_before_2000();
     stored_interview("s1-" + std::to_string(seed), "j1", "2002-02-02", {"a"});
     stored_interview("s2-" + std::to_string(seed), "j1", "2001-01-01", {"b", "c"});
     std::vector<std::string> ids{"s1-" + std::to_string(seed), "s2-" + std::to_string(seed)};
     // Even seeds start while the first load runs: until it has answered, only saves and the page's work run.
-    InterviewPage page(leaving_root);
+    InterviewPage page(job_interviews_root);
     if (seed % 2 == 1) {
         page.settle();
         ASSERT_TRUE(page.loaded(2));
@@ -190,11 +178,12 @@ void InterviewInterleaving::interleave(std::uint32_t seed) {
                     page.press_submit("Save");
                     break;
                 case 10: {
-                    // Leaving and returning once the saves pressed have run to their end, as a reload does: what
-                    // was not saved is gone, and the page opened anew shows every interview as stored.
+                    // Leaving and returning while the left page's saves and removals may still run: what was
+                    // not saved is gone, and the page opened anew shows every interview as stored once settled.
                     SCOPED_TRACE("opened anew");
                     page.harness().click("away");
-                    page.harness().settle_at_random(random);
+                    for (std::size_t run = draw(random, 4) + 1; run > 0; --run)
+                        page.harness().run_one_at_random(random);
                     page.harness().click("back");
                     page.harness().settle_at_random(random);
                     ids.clear();

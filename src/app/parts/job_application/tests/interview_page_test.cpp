@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/left_page_failures.hpp"
 #include "interview_pages.hpp"
 #include "save_and_delete.hpp"
 #include "shown_toast.hpp"
@@ -242,16 +243,21 @@ TEST_F(InterviewPages, an_interview_added_before_the_first_load_ends_stays_and_i
     EXPECT_EQ(query("SELECT interview_date AS v FROM interview ORDER BY 1;"), "2024-03-01;2024-06-01");
 }
 
-// The first load may read a new interview's save and answer after the user corrected it: the correction stays,
-// marked for the next save.
+// The page opened anew while the left page saves a new interview shows it once the save has answered, before its
+// own first load has read: a correction made then outlives that load's answer, marked for the next save.
 TEST_F(InterviewPages, a_correction_made_after_saving_a_new_interview_outlives_a_slow_first_load) {
-    InterviewPage page(job_interviews_root);
+    InterviewPage page(job_interviews_root, 0);
     page.press_submit("➕ Add Interview");
     page.set_date(0, "2024-06-01");
+    page.settle();
     page.press_submit("Save");
-    page.harness().workers().run_newest();  // the save, before the first load reads
-    page.harness().dispatcher().run_all();
-    EXPECT_EQ(page.toast(), shown("text-bg-success", "Interview successfuly saved (Code: 1)"));
+    page.harness().click("away");
+    page.harness().click("back");
+    auto& harness = page.harness();
+    ASSERT_EQ(harness.workers().pending(), 1U) << "the first load waits for the save";
+    harness.workers().run_oldest();
+    harness.dispatcher().run_all();
+    ASSERT_EQ(page.forms().size(), 1U) << "the save's answer reaches the page opened anew";
     page.set_date(0, "2024-07-01");
     page.settle();
     ASSERT_EQ(page.forms().size(), 1U);
@@ -261,36 +267,53 @@ TEST_F(InterviewPages, a_correction_made_after_saving_a_new_interview_outlives_a
     EXPECT_EQ(query("SELECT interview_date AS v FROM interview;"), "2024-07-01");
 }
 
-TEST_F(InterviewPages, a_save_that_found_none_of_its_interviews_takes_its_working_toast_away) {
-    stored_interview("i1", "j1", "2024-03-01", {"a"});
-    stored_interview("i2", "j2", "2024-03-02", {});
-    InterviewPage page(job_interviews_root, 1);
-    page.set_date(0, "2030-01-01");
-    // The save waits for the removal's turn; meanwhile the page is reached for the other job.
-    page.click(page.remove_button(0, 0));
-    page.press_submit("Save");
-    page.harness().click("switch-job");
-    EXPECT_EQ(page.toast(), shown("text-bg-primary", kWorkingToast));
-    page.harness().settle_in_order(WorkOrder::NewestFirst);  // the reload first
-    ASSERT_EQ(page.date_value(0), "2024-03-02");
-    EXPECT_EQ(page.toast(), kNoToast) << "nothing was written, so nothing is told";
-    EXPECT_EQ(query("SELECT interview_date AS v FROM interview ORDER BY interview_id;"), "2024-03-01;2024-03-02");
+// The interviews page of job j1 (see job_interviews_root) and the layout's toast of the writes of left pages.
+ui::Node interviews_and_left_failures_root() {
+    return ui::html::div()(ui::component(job_interviews_root), ui::component(app::common::LeftPageFailures));
 }
 
-TEST_F(InterviewPages, a_reload_forgets_the_changes_and_removals_of_the_other_job) {
+// A save waiting for its turn when the page is reached for another job runs to its end, as the writes of a left page
+// do: the other job's page shows none of its toasts, and a failure is told by the layout's toast.
+TEST_F(InterviewPages, a_save_waiting_when_the_page_moved_to_another_job_runs_to_its_end) {
+    struct Case {
+        const char* date;
+        const char* stored_dates;
+        testing::Toast toast;
+    };
+    const Case cases[] = {
+        {"2030-01-01", "2030-01-01;2024-03-02", kNoToast},
+        {"1999-01-01", "2024-03-01;2024-03-02", shown("text-bg-danger", "Error saving Interview")},
+    };
+    refuse_dates_before_2000();
+    for (const auto& [date, stored_dates, toast] : cases) {
+        SCOPED_TRACE(date);
+        SetUp();
+        stored_interview("i1", "j1", "2024-03-01", {"a"});
+        stored_interview("i2", "j2", "2024-03-02", {});
+        InterviewPage page(interviews_and_left_failures_root, 1);
+        page.set_date(0, date);
+        // The save waits for the removal's turn; meanwhile the page is reached for the other job.
+        page.click(page.remove_button(0, 0));
+        page.press_submit("Save");
+        page.harness().click("switch-job");
+        page.harness().settle_in_order(WorkOrder::NewestFirst);
+        ASSERT_EQ(page.date_value(0), "2024-03-02");
+        EXPECT_EQ(page.toast(), toast);
+        EXPECT_EQ(query("SELECT interview_date AS v FROM interview ORDER BY interview_id;"), stored_dates);
+        EXPECT_EQ(active_links("i1"), "");
+    }
+    run_sql("DROP TRIGGER refuse_old_dates;");
+}
+
+TEST_F(InterviewPages, a_reload_forgets_the_unsaved_changes_of_the_other_job_and_runs_its_removals) {
     stored_interview("i1", "j1", "2024-03-01", {"a", "b"});
     stored_interview("i2", "j2", "2024-03-02", {"a", "b"});
     InterviewPage page(job_interviews_root, 1);
     page.set_date(0, "2030-01-01");
     page.click(page.remove_button(0, 0));
     page.harness().click("switch-job");
-    // The reload runs to its end first; the removal's answer comes after it, to a list of the other job.
-    auto& harness = page.harness();
-    ASSERT_EQ(harness.workers().pending(), 2U);
-    while (harness.workers().pending() > 1) {
-        harness.workers().run_newest();
-        harness.dispatcher().run_all();
-    }
+    // The removal's answer comes to a list of the other job, whose load waits for it.
+    ASSERT_EQ(page.harness().workers().pending(), 1U);
     page.settle();
     ASSERT_EQ(page.date_value(0), "2024-03-02");
     ASSERT_EQ(page.forms().size(), 1U);
@@ -300,6 +323,46 @@ TEST_F(InterviewPages, a_reload_forgets_the_changes_and_removals_of_the_other_jo
     EXPECT_EQ(page.toast(), kNoToast) << "no change of this job to save";
     EXPECT_EQ(query("SELECT interview_date AS v FROM interview ORDER BY interview_id;"), "2024-03-01;2024-03-02");
     EXPECT_EQ(active_links("i2"), "a;b");
+    EXPECT_EQ(active_links("i1"), "b") << "the removal pressed ran to its end";
+}
+
+// The page opened anew reads the interviews once the removal pressed before leaving has run, whichever the database
+// would answer first.
+TEST_F(InterviewPages, an_interviewer_removed_before_leaving_is_gone_from_the_page_opened_anew) {
+    stored_interview("i1", "j1", "2024-03-01", {"a", "b"});
+    InterviewPage page(job_interviews_root, 1);
+    page.click(page.remove_button(0, 0));
+    page.harness().click("away");
+    page.harness().click("back");
+    page.harness().settle_in_order(WorkOrder::NewestFirst);
+    ASSERT_EQ(page.forms().size(), 1U);
+    EXPECT_EQ(page.picked(0), Texts{"b"});
+    EXPECT_EQ(active_links("i1"), "b");
+}
+
+// A load handed its turn by a left page's removal whose page is left before it resumes passes the turn on: the
+// page opened next loads, and its save is written.
+TEST_F(InterviewPages, a_page_left_while_its_load_was_handed_the_turn_leaves_the_turn_to_the_next) {
+    stored_interview("i1", "j1", "2024-03-01", {"a", "b"});
+    InterviewPage page(job_interviews_root, 1);
+    auto& harness = page.harness();
+    page.click(page.remove_button(0, 0));
+    harness.click("away");
+    harness.click("back");  // its load waits for the removal
+    ASSERT_EQ(harness.workers().pending(), 1U);
+    harness.workers().run_oldest();
+    ASSERT_EQ(harness.dispatcher().pending(), 1U);
+    harness.dispatcher().run_oldest();  // the removal ends, and hands the turn to the load
+    ASSERT_EQ(harness.workers().pending(), 0U) << "the load has not resumed to read";
+    harness.click("away");
+    harness.click("back");
+    page.settle();
+    ASSERT_EQ(page.forms().size(), 1U);
+    EXPECT_EQ(page.picked(0), Texts{"b"});
+    page.set_date(0, "2024-04-01");
+    page.save("Save");
+    EXPECT_EQ(page.toast(), shown("text-bg-success", "Interview successfuly saved (Code: 2)"));
+    EXPECT_EQ(query("SELECT interview_date AS v FROM interview;"), "2024-04-01");
 }
 
 TEST_F(InterviewPages, one_interview_by_id_loads_saves_and_shows_the_caution_for_an_unknown_id) {

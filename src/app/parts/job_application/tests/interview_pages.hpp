@@ -23,12 +23,16 @@ using Texts = std::vector<std::string>;
 
 inline constexpr std::string_view kUser = "u1";
 
-// The interviews of job "j1", or of "j2" once the element "switch-job" was clicked: a reload in the same page.
+// The interviews of job "j1", or of "j2" once the element "switch-job" was clicked: a reload in the same page. The
+// elements "away" and "back" leave the page and open it anew.
 inline ui::Node job_interviews_root() {
     const auto job_id = ui::use_signal(std::string("j1"));
+    const auto open = ui::use_signal(true);
     using namespace ui::html;
     return div()(button().id("switch-job").on_click([job_id](const ui::Event&) { job_id.set("j2"); })("switch"),
-                 ui::component(EditInterviewsContent, EditInterviewsProps{job_id.get()}));
+                 button().id("away").on_click([open](const ui::Event&) { open.set(false); })("away"),
+                 button().id("back").on_click([open](const ui::Event&) { open.set(true); })("back"),
+                 open.get() ? ui::component(EditInterviewsContent, EditInterviewsProps{job_id.get()}) : ui::Node{});
 }
 
 inline ui::Node unsaved_job_root() {
@@ -167,6 +171,13 @@ protected:
         for (const auto& link : links)
             test_support::run_sql("INSERT INTO interviewer (interview_id, interviewer_id) VALUES ('" + std::string(id) +
                                   "', '" + link + "');");
+    }
+    // The database refuses an interview's update to a date before 2000 (a trigger, as a full disk would).
+    static void refuse_dates_before_2000() {
+        test_support::run_sql("DROP TRIGGER IF EXISTS refuse_old_dates;");
+        test_support::run_sql(
+            "CREATE TRIGGER refuse_old_dates BEFORE UPDATE ON interview WHEN NEW.interview_date < '2000' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     }
     static Toast shown(const char* kind, std::string message) { return {kind, std::move(message)}; }
     static inline const Toast kNoToast{};

@@ -60,6 +60,11 @@ struct FormPage {
     void change(std::string_view caption, std::string value) const {
         page.change(page.control(caption), std::move(value));
     }
+    // The company and the title, which a save of a new job needs.
+    void type_job(std::string company, std::string title) const {
+        change("Company", std::move(company));
+        change("Title", std::move(title));
+    }
     // What the browser does for a submit button: its click, then the form's submit. The save it starts is done.
     void press(std::string_view text) const {
         start(text);
@@ -88,6 +93,12 @@ inline void store_job(const std::string& user, const std::string& id, const std:
                           "', 'applied', '2025-01-01T00:00:00+00:00');");
     test_support::run_sql("INSERT INTO raw_job_application (job_id, user_id, raw_job) VALUES ('" + id + "', '" + user +
                           "', '" + raw_job + "');");
+}
+
+// A job of Acme with no status row and no posting row.
+inline void store_bare_job(const std::string& user, const std::string& id) {
+    test_support::run_sql("INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('" + id +
+                          "', '" + user + "', 'Acme', 'Engineer', '');");
 }
 
 }  // namespace app::parts::job_application::testing

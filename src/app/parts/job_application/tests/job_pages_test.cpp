@@ -13,6 +13,7 @@ using testing::FormPage;
 using testing::JobForm;
 using testing::JobList;
 using testing::open;
+using testing::store_bare_job;
 using testing::store_job;
 using testing::stored;
 using ui::testing::attribute_of;
@@ -23,8 +24,7 @@ using ui::testing::text_of;
 TEST_F(JobForm, save_job_on_a_new_job_saves_three_rows_and_offers_a_blank_form) {
     auto page = open("/usr/job/job_application", "save-user");
     const FormPage form{*page};
-    form.change("Company", "  Acme  ");
-    form.change("Title", "Engineer");
+    form.type_job("  Acme  ", "Engineer");
     form.change("Job Description", "  The posting.  ");
     EXPECT_EQ(form.value("Company"), "Acme");
     EXPECT_EQ(form.value("Job Description"), "The posting.");
@@ -37,8 +37,7 @@ TEST_F(JobForm, save_job_on_a_new_job_saves_three_rows_and_offers_a_blank_form) 
               1U);
 
     // The blank form is another job.
-    form.change("Company", "Beta");
-    form.change("Title", "Analyst");
+    form.type_job("Beta", "Analyst");
     form.press("Save Job");
     EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'save-user';"), 2U);
 }
@@ -46,8 +45,7 @@ TEST_F(JobForm, save_job_on_a_new_job_saves_three_rows_and_offers_a_blank_form) 
 TEST_F(JobForm, a_submit_no_save_button_started_does_nothing) {
     auto page = open("/usr/job/job_application", "bare-user");
     const FormPage form{*page};
-    form.change("Company", "Acme");
-    form.change("Title", "Engineer");
+    form.type_job("Acme", "Engineer");
     // A refresh button is a plain button: its click restarts the pickers' load and submits nothing.
     const auto refresh = page->all(by_attribute("name", "Refresh Contact List"));
     ASSERT_EQ(refresh.size(), 1U);
@@ -61,8 +59,7 @@ TEST_F(JobForm, a_submit_no_save_button_started_does_nothing) {
     // The one after a button's click is taken once: a second bare submit saves nothing more.
     form.press("Save Job");
     ASSERT_EQ(form.toast(), "Job Application successfuly saved (Code:3)");
-    form.change("Company", "Beta");
-    form.change("Title", "Analyst");
+    form.type_job("Beta", "Analyst");
     page->submit("JobApplicationForm");
     page->settle();
     EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'bare-user';"), 1U);
@@ -73,8 +70,7 @@ TEST_F(JobForm, interviews_opens_the_job_only_after_a_save) {
     auto page = open("/usr/job/job_application", "iv-user");
     const FormPage form{*page};
     ASSERT_FALSE(page->all(by_attribute("value", "c-iv")).empty());
-    form.change("Company", "Acme");
-    form.change("Title", "Engineer");
+    form.type_job("Acme", "Engineer");
     form.change("Contact", "c-iv");
     run_sql("DELETE FROM contact WHERE contact_id = 'c-iv';");  // its foreign key now fails the save
 
@@ -108,9 +104,7 @@ TEST_F(JobForm, editing_loads_the_trimmed_posting_and_keeps_the_form_after_savin
 }
 
 TEST_F(JobForm, a_job_without_status_rows_loads_and_saves_as_pending) {
-    run_sql(
-        "INSERT INTO job_application (job_id, user_id, company, title, job_link) "
-        "VALUES ('np-j1', 'np-user', 'Acme', 'Engineer', '');");
+    store_bare_job("np-user", "np-j1");
     auto page = open("/usr/job/job_application/np-j1", "np-user");
     const FormPage form{*page};
     ASSERT_EQ(form.value("Company"), "Acme");
@@ -144,9 +138,7 @@ TEST_F(JobForm, saving_a_job_of_another_user_changes_nothing_and_says_so) {
 // The job's UPDATE names its owner: without a posting row, whose own owner check would roll the save back, only
 // that condition keeps another user's job as it was.
 TEST_F(JobForm, saving_a_job_of_another_user_without_a_posting_changes_nothing) {
-    run_sql(
-        "INSERT INTO job_application (job_id, user_id, company, title, job_link) VALUES ('bare-j1', "
-        "'owner-user', 'Acme', 'Engineer', '');");
+    store_bare_job("owner-user", "bare-j1");
     auto page = open("/usr/job/job_application/bare-j1", "other-user");
     const FormPage form{*page};
     ASSERT_EQ(form.value("Company"), "Acme");
@@ -163,8 +155,7 @@ TEST_F(JobForm, saving_a_job_of_another_user_without_a_posting_changes_nothing) 
 TEST_F(JobForm, a_correction_typed_while_a_new_job_saves_stays_and_the_next_save_updates_that_job) {
     auto page = open("/usr/job/job_application", "fix-user");
     const FormPage form{*page};
-    form.change("Company", "Acme");
-    form.change("Title", "Enginer");
+    form.type_job("Acme", "Enginer");
     form.start("Save Job");
     form.change("Title", "Engineer");
     page->settle();
@@ -191,8 +182,7 @@ TEST_F(JobForm, another_job_in_the_mounted_form_shows_nothing_of_the_previous_on
     page->settle();
     EXPECT_EQ(form.value("Company"), "");
     EXPECT_EQ(form.value("Job Description"), "");
-    form.change("Company", "Beta");
-    form.change("Title", "Analyst");
+    form.type_job("Beta", "Analyst");
     form.press("Save Job");
     EXPECT_EQ(form.toast(), "Job Application successfuly saved (Code:3)");
     EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE job_id = 'sw-j1' AND company = 'Acme';"), 1U);
@@ -203,6 +193,23 @@ TEST_F(JobForm, another_job_in_the_mounted_form_shows_nothing_of_the_previous_on
     page->settle();
     ASSERT_EQ(form.value("Company"), "Acme");
     EXPECT_EQ(form.value("Job Description"), "Posting of j1");
+}
+
+// A save still waiting for its turn when the form is reached for another job runs to its end, as the saves of a
+// left page do; the other job's form shows nothing of it.
+TEST_F(JobForm, a_save_waiting_when_the_form_moved_to_another_job_runs_to_its_end) {
+    store_job("wait-user", "wait-j1", "Acme", "Posting");
+    auto page = open("/usr/job/job_application/wait-j1", "wait-user");
+    const FormPage form{*page};
+    form.change("Company", "Acme One");
+    form.start("Save Job");
+    form.change("Company", "Acme Two");
+    form.start("Save Job");  // waits for the first one's turn
+    page->click("to-j2");
+    page->settle();
+    EXPECT_EQ(form.value("Company"), "");
+    EXPECT_EQ(form.toast(), "");
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE job_id = 'wait-j1' AND company = 'Acme Two';"), 1U);
 }
 
 TEST_F(JobForm, saves_of_one_job_are_written_in_the_order_they_were_pressed) {
@@ -228,8 +235,7 @@ TEST_F(JobForm, saves_of_one_job_are_written_in_the_order_they_were_pressed) {
 TEST_F(JobForm, a_second_save_of_a_new_job_leaves_the_blank_form_the_first_one_gave) {
     auto page = open("/usr/job/job_application", "twice-user");
     const FormPage form{*page};
-    form.change("Company", "Acme");
-    form.change("Title", "Engineer");
+    form.type_job("Acme", "Engineer");
     form.start("Save Job");
     form.start("Save Job");
     page->workers().run_oldest();

@@ -127,6 +127,12 @@ protected:
     ProfilePage& open(FirstLoad load = FirstLoad::Ended) {
         return page.emplace(leavable<UserWebLinksContent>, user, load);
     }
+    // Stores links of GitHub and LinkedIn, then opens the page on the links stored.
+    void open_on_two_links() {
+        store("github", "https://github.com/ada");
+        store("linkedin", "https://linkedin.com/in/ada");
+        open();
+    }
     std::vector<Entry> shown_sorted() const {
         auto rows = shown();
         std::sort(rows.begin(), rows.end());
@@ -203,9 +209,7 @@ TEST_F(LinksPage, a_deleted_kind_comes_back_and_two_rows_of_one_kind_are_refused
 // A stored link whose kind changes leaves its old kind deleted, in one transaction; the page opened again shows
 // what it showed, and a delete of the row leaves nothing of it stored.
 TEST_F(LinksPage, a_changed_kind_moves_the_stored_link_and_the_page_opens_again_as_it_was) {
-    store("github", "https://github.com/ada");
-    store("linkedin", "https://linkedin.com/in/ada");
-    open();
+    open_on_two_links();
     edit(0, "portfolio", "https://ada.example/work");
     save();
     settle();
@@ -233,9 +237,7 @@ TEST_F(LinksPage, a_changed_kind_moves_the_stored_link_and_the_page_opens_again_
 
 // The kind another row holds: its address is never overwritten; once the user picks a free kind both are stored.
 TEST_F(LinksPage, a_kind_that_another_row_holds_leaves_that_rows_address_stored) {
-    store("github", "https://github.com/ada");
-    store("linkedin", "https://linkedin.com/in/ada");
-    open();
+    open_on_two_links();
     edit(1, "github", "https://github.com/lovelace");
     save();
     EXPECT_EQ(page->toast().message, "Error saving Website Link: two links are of the kind GitHub.");
@@ -284,8 +286,8 @@ TEST_F(LinksPage, a_save_that_fails_after_its_page_was_left_shows_on_the_page_th
     ASSERT_TRUE(ProfilePage::db().execute("DROP TRIGGER refuse_late;").has_value());
 }
 
-// A page opened again while a save of the page left still runs: its load may read before the save writes, and
-// the save's answer then reaches the page shown.
+// A page opened again while a save of the page left still runs: its load reads what the save stored, whichever
+// the database would answer first.
 TEST_F(LinksPage, a_page_opened_again_while_its_save_runs_shows_what_the_save_stored) {
     for (const auto order : {ui::testing::WorkOrder::OldestFirst, ui::testing::WorkOrder::NewestFirst}) {
         user = test_support::new_profile_user();
@@ -303,9 +305,7 @@ TEST_F(LinksPage, a_page_opened_again_while_its_save_runs_shows_what_the_save_st
 
 TEST_F(LinksPage, a_save_after_a_delete_writes_the_row_that_was_edited) {
     store("company", "https://ada.example");
-    store("github", "https://github.com/ada");
-    store("linkedin", "https://linkedin.com/in/ada");
-    open();
+    open_on_two_links();
     edit(2, "", "https://linkedin.com/in/lovelace");
     remove(0);
     settle();

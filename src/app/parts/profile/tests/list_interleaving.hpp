@@ -94,9 +94,10 @@ void interleave_rows(Rows& rows, ProfilePage& page, std::mt19937& random) {
                         rows.refused_value(draw(random, count));
                     break;
                 case 7:
-                    // Another page and back: what was not saved is gone, what was pressed runs to its end.
+                    // Another page and back while what was pressed may still run: what was not saved is gone,
+                    // what was pressed runs to its end.
                     page.leave();
-                    if (draw(random, 2) == 0)
+                    for (std::size_t run = draw(random, 4) + 1; run > 0; --run)
                         page.page.run_one_at_random(random);
                     page.come_back();
                     break;
