@@ -248,9 +248,7 @@ for (const engine of engines) {
                 assert.ok(await eventually(`visible('${firstId}')`), 'Home shows the first row');
             });
 
-            // In the window's engine a drag to the bottom sometimes stops about two screens short of the end.
-            const dragShortfall = engine.name === 'WebKitGTK' && 'the drag sometimes stops short of the end: open';
-            await t.test('the thumb dragged to the bottom shows the last row', { todo: dragShortfall }, async () => {
+            await t.test('the thumb dragged to the bottom shows the last row', async () => {
                 await page.drag(await call('thumb()'), await call('below()'));
                 await settled();
                 assert.ok(

@@ -287,7 +287,8 @@ function uiPage(token, nonce) {
                     break;
                 }
             }
-            element.__uiKept = { scroller, anchor, end: atEnd(scroller), top: scroller.scrollTop };
+            const { scrollTop, scrollHeight } = scroller;
+            element.__uiKept = { scroller, anchor, end: atEnd(scroller), top: scrollTop, height: scrollHeight };
         }
 
         function scrollBy(scroller, px) {
@@ -325,14 +326,20 @@ function uiPage(token, nonce) {
             afterBatch();
         }
 
+        // Whether the list was at its end before the batch: as last seen, or, scrolled since (a scroll's event comes
+        // a frame later than the batch may), at the end of the list as it was then.
+        function wasAtEnd({ scroller, end, top, height }) {
+            if (Math.abs(scroller.scrollTop - top) <= 1) return end;
+            return scroller.scrollTop > 0 && scroller.scrollTop + scroller.clientHeight >= height - 1;
+        }
+
         // `moved(kept)`: how far the first row in view moved.
         function restore(moved) {
             if (dragging) return;
             for (const element of watched) {
                 if (!element.isConnected) continue;
                 const kept = element.__uiKept;
-                // Scrolled since (by a script, whose scroll event comes later), it is no longer at its end.
-                if (kept && kept.end && Math.abs(kept.scroller.scrollTop - kept.top) <= 1)
+                if (kept && wasAtEnd(kept))
                     scrollBy(
                         kept.scroller,
                         kept.scroller.scrollHeight - kept.scroller.clientHeight - kept.scroller.scrollTop,
