@@ -273,6 +273,12 @@ function uiPage(token, nonce) {
         const atEnd = (scroller) =>
             scroller.scrollTop > 0 && scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1;
 
+        function inView(node, scroller) {
+            const box = node.getBoundingClientRect();
+            const top = viewTop(scroller);
+            return box.bottom > top && box.top < top + scroller.clientHeight;
+        }
+
         // The first row in view, its place in the list and in the view, and whether the list is scrolled to its end.
         function record(element) {
             const scroller = scrollerOf(element);
@@ -288,7 +294,13 @@ function uiPage(token, nonce) {
                 }
             }
             const { scrollTop, scrollHeight } = scroller;
-            element.__uiKept = { scroller, anchor, end: atEnd(scroller), top: scrollTop, height: scrollHeight };
+            // The focused element, where it is out of the view the list scrolls in.
+            const focused = document.activeElement;
+            const hidden =
+                focused && focused !== document.body && scroller.contains(focused) && !inView(focused, scroller)
+                    ? focused
+                    : null;
+            element.__uiKept = { scroller, anchor, end: atEnd(scroller), top: scrollTop, height: scrollHeight, hidden };
         }
 
         function scrollBy(scroller, px) {
@@ -333,7 +345,26 @@ function uiPage(token, nonce) {
             return scroller.scrollTop > 0 && scroller.scrollTop + scroller.clientHeight >= height - 1;
         }
 
-        // `moved(kept)`: how far the first row in view moved.
+        // After a resize an engine may reveal the focused element (the search box above the list), late on a loaded
+        // machine. Such a reveal, a scroll that brought the element focused out of view into view with no input from
+        // the user since the resize, puts the first row back in view rather than taking a new one. Its scroll event
+        // may come after the next batch.
+        let resized = false;
+        function revealed(element) {
+            const kept = element.__uiKept;
+            return (
+                resized &&
+                Boolean(kept && kept.hidden) &&
+                kept.hidden === document.activeElement &&
+                inView(kept.hidden, kept.scroller)
+            );
+        }
+
+        // How far the first row in view moved: in the list (as a batch drew rows above it), or in the view.
+        const movedInList = (element, kept) =>
+            kept.anchor.row.getBoundingClientRect().top - element.getBoundingClientRect().top - kept.anchor.inList;
+        const movedInView = (element, kept) =>
+            kept.anchor.row.getBoundingClientRect().top - viewTop(kept.scroller) - kept.anchor.inView;
         function restore(moved) {
             if (dragging) return;
             for (const element of watched) {
@@ -345,32 +376,20 @@ function uiPage(token, nonce) {
                         kept.scroller.scrollHeight - kept.scroller.clientHeight - kept.scroller.scrollTop,
                     );
                 else if (kept && kept.anchor && kept.anchor.row.parentNode === element)
-                    scrollBy(kept.scroller, moved(element, kept));
+                    scrollBy(kept.scroller, (revealed(element) ? movedInView : moved)(element, kept));
                 record(element);
             }
         }
-        const afterBatch = () =>
-            restore(
-                (element, kept) =>
-                    kept.anchor.row.getBoundingClientRect().top -
-                    element.getBoundingClientRect().top -
-                    kept.anchor.inList,
-            );
-        const backInView = () =>
-            restore(
-                (element, kept) =>
-                    kept.anchor.row.getBoundingClientRect().top - viewTop(kept.scroller) - kept.anchor.inView,
-            );
-        // After a resize the engine may reveal the focused element (the search box at the top) a moment later: for
-        // that moment a scroll puts the first row back rather than taking a new one.
-        let heldUntil = 0;
+        const afterBatch = () => restore(movedInList);
+        const backInView = () => restore(movedInView);
         function afterResize() {
-            heldUntil = performance.now() + 300;
+            resized = true;
             backInView();
         }
+        const onInput = () => (resized = false);
         function onScroll() {
             if (dragging) dragMoved();
-            if (performance.now() < heldUntil) backInView();
+            if ([...watched].some((element) => element.isConnected && revealed(element))) backInView();
             else watched.forEach((element) => element.isConnected && record(element));
         }
 
@@ -399,6 +418,8 @@ function uiPage(token, nonce) {
 
         document.addEventListener('ui-batch', afterBatch);
         document.addEventListener('pointerdown', onPress, true);
+        for (const type of ['keydown', 'pointerdown', 'wheel', 'touchstart'])
+            document.addEventListener(type, onInput, { capture: true, passive: true });
         for (const type of ['pointerup', 'pointercancel', 'mouseup', 'pointermove'])
             window.addEventListener(type, onRelease, true);
         document.addEventListener('keydown', onKey);
