@@ -306,6 +306,16 @@ function uiPage(token, nonce) {
         function scrollBy(scroller, px) {
             if (Math.abs(px) >= 1) scroller.scrollTop += px;
         }
+        // Rows drawn above the first row in view moved it by `px` in the list: the spacer before them takes that
+        // up, where it can, so the scroll position is left alone (setting it would stop a smooth scroll midway).
+        function putBack(element, kept, px) {
+            const spacer = element.firstElementChild;
+            if (Math.abs(px) >= 1 && spacer !== kept.anchor.row && spacer.getAttribute('aria-hidden') === 'true') {
+                const height = spacer.getBoundingClientRect().height - px;
+                if (height > 0) return void (spacer.style.height = `${height}px`);
+            }
+            scrollBy(kept.scroller, px);
+        }
 
         // While a scroll bar's thumb is dragged the browser places the content, and a scroll set meanwhile would end
         // the drag: the first row is put back once it is dropped, and a thumb dropped past the end of its track (where
@@ -360,12 +370,19 @@ function uiPage(token, nonce) {
             );
         }
 
-        // How far the first row in view moved: in the list (as a batch drew rows above it), or in the view.
-        const movedInList = (element, kept) =>
-            kept.anchor.row.getBoundingClientRect().top - element.getBoundingClientRect().top - kept.anchor.inList;
-        const movedInView = (element, kept) =>
-            kept.anchor.row.getBoundingClientRect().top - viewTop(kept.scroller) - kept.anchor.inView;
-        function restore(moved) {
+        // The first row in view put back: where it was in the list (after rows were drawn above it), or in the view.
+        const backInList = (element, kept) =>
+            putBack(
+                element,
+                kept,
+                kept.anchor.row.getBoundingClientRect().top - element.getBoundingClientRect().top - kept.anchor.inList,
+            );
+        const backInViewOf = (element, kept) =>
+            scrollBy(
+                kept.scroller,
+                kept.anchor.row.getBoundingClientRect().top - viewTop(kept.scroller) - kept.anchor.inView,
+            );
+        function restore(putFirstRowBack) {
             if (dragging) return;
             for (const element of watched) {
                 if (!element.isConnected) continue;
@@ -376,12 +393,12 @@ function uiPage(token, nonce) {
                         kept.scroller.scrollHeight - kept.scroller.clientHeight - kept.scroller.scrollTop,
                     );
                 else if (kept && kept.anchor && kept.anchor.row.parentNode === element)
-                    scrollBy(kept.scroller, (revealed(element) ? movedInView : moved)(element, kept));
+                    (revealed(element) ? backInViewOf : putFirstRowBack)(element, kept);
                 record(element);
             }
         }
-        const afterBatch = () => restore(movedInList);
-        const backInView = () => restore(movedInView);
+        const afterBatch = () => restore(backInList);
+        const backInView = () => restore(backInViewOf);
         function afterResize() {
             resized = true;
             backInView();
