@@ -254,9 +254,10 @@ function uiPage(token, nonce) {
 
     // ---- Windowed lists (the elements that watch their viewport) ----
     // Such a list swaps rows and spacers as it scrolls. After each batch and each resize the row that was first in
-    // view is put back where it was, and a list scrolled to its end stays at its end, whatever heights the rows
-    // drawn meanwhile have. Home and End go to the list's ends at once, and a key that scrolls, pressed while
-    // nothing holds the focus (the focused row was dropped from the document), scrolls the list.
+    // view is put back where it was (after a batch by the spacer before it, which the program then takes as the
+    // rows' place), and a list scrolled to its end stays at its end, whatever heights the rows drawn meanwhile have.
+    // Home and End go to the list's ends at once, and a key that scrolls, pressed while nothing holds the focus (the
+    // focused row was dropped from the document), scrolls the list.
     (() => {
         const scrollKeys = new Set(['Home', 'End', 'PageUp', 'PageDown', 'ArrowUp', 'ArrowDown']);
 
