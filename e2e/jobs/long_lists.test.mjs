@@ -248,9 +248,7 @@ for (const engine of engines) {
                 assert.ok(await eventually(`visible('${firstId}')`), 'Home shows the first row');
             });
 
-            // In the window's engine a drag to the bottom sometimes stops about two screens short of the end.
-            const dragShortfall = engine.name === 'WebKitGTK' && 'the drag sometimes stops short of the end: open';
-            await t.test('the thumb dragged to the bottom shows the last row', { todo: dragShortfall }, async () => {
+            await t.test('the thumb dragged to the bottom shows the last row', async () => {
                 await page.drag(await call('thumb()'), await call('below()'));
                 await settled();
                 assert.ok(
@@ -276,25 +274,31 @@ for (const engine of engines) {
                 assert.ok(presses > 5, `${presses} presses: the clicked row left the document on the way`);
             });
 
-            await t.test('each of 40 wheel notches from the top moves the content alike', async () => {
-                await page.click(...(await call('cell()')));
-                await page.key('Home');
-                await settled();
-                const notches = [];
-                const [x, y] = await call('centre()');
-                for (let notch = 0; notch < 40; notch++) {
-                    const before = await call('middle()');
-                    await page.wheel(x, y, 1);
-                    await call(`moved('${before.id}', ${before.top})`);
+            // Turned up from the end, the wheel meets rows drawn for the first time above the view, whose estimated
+            // heights are corrected.
+            for (const [from, dy, where] of [
+                ['Home', 1, 'down from the top'],
+                ['End', -1, 'up from the end'],
+            ])
+                await t.test(`each of 40 wheel notches ${where} moves the content alike`, async () => {
+                    await page.click(...(await call('cell()')));
+                    await page.key(from);
                     await settled();
-                    const after = await call(`top('${before.id}')`);
-                    assert.notEqual(after, null, `row ${before.id} left the view at notch ${notch}`);
-                    notches.push(Math.round(before.top - after));
-                    await edge(`at notch ${notch}`);
-                }
-                assert.ok(Math.max(...notches) - Math.min(...notches) <= 4, `notches of ${notches.join(', ')} px`);
-                assert.ok(Math.min(...notches) > 0, `notches of ${notches.join(', ')} px`);
-            });
+                    const notches = [];
+                    const [x, y] = await call('centre()');
+                    for (let notch = 0; notch < 40; notch++) {
+                        const before = await call('middle()');
+                        await page.wheel(x, y, dy);
+                        await call(`moved('${before.id}', ${before.top})`);
+                        await settled();
+                        const after = await call(`top('${before.id}')`);
+                        assert.notEqual(after, null, `row ${before.id} left the view at notch ${notch}`);
+                        notches.push(Math.round((before.top - after) * dy));
+                        await edge(`at notch ${notch}`);
+                    }
+                    assert.ok(Math.max(...notches) - Math.min(...notches) <= 4, `notches of ${notches.join(', ')} px`);
+                    assert.ok(Math.min(...notches) > 0, `notches of ${notches.join(', ')} px`);
+                });
 
             await t.test("the table's right edge stays within the page's while scrolling", () => {
                 assert.deepEqual(pastEdge, []);

@@ -254,9 +254,10 @@ function uiPage(token, nonce) {
 
     // ---- Windowed lists (the elements that watch their viewport) ----
     // Such a list swaps rows and spacers as it scrolls. After each batch and each resize the row that was first in
-    // view is put back where it was, and a list scrolled to its end stays at its end, whatever heights the rows
-    // drawn meanwhile have. Home and End go to the list's ends at once, and a key that scrolls, pressed while
-    // nothing holds the focus (the focused row was dropped from the document), scrolls the list.
+    // view is put back where it was (after a batch by the spacer before it, which the program then takes as the
+    // rows' place), and a list scrolled to its end stays at its end, whatever heights the rows drawn meanwhile have.
+    // Home and End go to the list's ends at once, and a key that scrolls, pressed while nothing holds the focus (the
+    // focused row was dropped from the document), scrolls the list.
     (() => {
         const scrollKeys = new Set(['Home', 'End', 'PageUp', 'PageDown', 'ArrowUp', 'ArrowDown']);
 
@@ -273,6 +274,12 @@ function uiPage(token, nonce) {
         const atEnd = (scroller) =>
             scroller.scrollTop > 0 && scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1;
 
+        function inView(node, scroller) {
+            const box = node.getBoundingClientRect();
+            const top = viewTop(scroller);
+            return box.bottom > top && box.top < top + scroller.clientHeight;
+        }
+
         // The first row in view, its place in the list and in the view, and whether the list is scrolled to its end.
         function record(element) {
             const scroller = scrollerOf(element);
@@ -287,11 +294,28 @@ function uiPage(token, nonce) {
                     break;
                 }
             }
-            element.__uiKept = { scroller, anchor, end: atEnd(scroller), top: scroller.scrollTop };
+            const { scrollTop, scrollHeight } = scroller;
+            // The focused element, where it is out of the view the list scrolls in.
+            const focused = document.activeElement;
+            const hidden =
+                focused && focused !== document.body && scroller.contains(focused) && !inView(focused, scroller)
+                    ? focused
+                    : null;
+            element.__uiKept = { scroller, anchor, end: atEnd(scroller), top: scrollTop, height: scrollHeight, hidden };
         }
 
         function scrollBy(scroller, px) {
             if (Math.abs(px) >= 1) scroller.scrollTop += px;
+        }
+        // Rows drawn above the first row in view moved it by `px` in the list: the spacer before them takes that
+        // up, where it can, so the scroll position is left alone (setting it would stop a smooth scroll midway).
+        function putBack(element, kept, px) {
+            const spacer = element.firstElementChild;
+            if (Math.abs(px) >= 1 && spacer !== kept.anchor.row && spacer.getAttribute('aria-hidden') === 'true') {
+                const height = spacer.getBoundingClientRect().height - px;
+                if (height > 0) return void (spacer.style.height = `${height}px`);
+            }
+            scrollBy(kept.scroller, px);
         }
 
         // While a scroll bar's thumb is dragged the browser places the content, and a scroll set meanwhile would end
@@ -325,45 +349,65 @@ function uiPage(token, nonce) {
             afterBatch();
         }
 
-        // `moved(kept)`: how far the first row in view moved.
-        function restore(moved) {
+        // Whether the list was at its end before the batch: as last seen, or, scrolled since (a scroll's event comes
+        // a frame later than the batch may), at the end of the list as it was then.
+        function wasAtEnd({ scroller, end, top, height }) {
+            if (Math.abs(scroller.scrollTop - top) <= 1) return end;
+            return scroller.scrollTop > 0 && scroller.scrollTop + scroller.clientHeight >= height - 1;
+        }
+
+        // After a resize an engine may reveal the focused element (the search box above the list), late on a loaded
+        // machine. Such a reveal, a scroll that brought the element focused out of view into view with no input from
+        // the user since the resize, puts the first row back in view rather than taking a new one. Its scroll event
+        // may come after the next batch.
+        let resized = false;
+        function revealed(element) {
+            const kept = element.__uiKept;
+            return (
+                resized &&
+                Boolean(kept && kept.hidden) &&
+                kept.hidden === document.activeElement &&
+                inView(kept.hidden, kept.scroller)
+            );
+        }
+
+        // The first row in view put back: where it was in the list (after rows were drawn above it), or in the view.
+        const backInList = (element, kept) =>
+            putBack(
+                element,
+                kept,
+                kept.anchor.row.getBoundingClientRect().top - element.getBoundingClientRect().top - kept.anchor.inList,
+            );
+        const backInViewOf = (element, kept) =>
+            scrollBy(
+                kept.scroller,
+                kept.anchor.row.getBoundingClientRect().top - viewTop(kept.scroller) - kept.anchor.inView,
+            );
+        function restore(putFirstRowBack) {
             if (dragging) return;
             for (const element of watched) {
                 if (!element.isConnected) continue;
                 const kept = element.__uiKept;
-                // Scrolled since (by a script, whose scroll event comes later), it is no longer at its end.
-                if (kept && kept.end && Math.abs(kept.scroller.scrollTop - kept.top) <= 1)
+                if (kept && wasAtEnd(kept))
                     scrollBy(
                         kept.scroller,
                         kept.scroller.scrollHeight - kept.scroller.clientHeight - kept.scroller.scrollTop,
                     );
                 else if (kept && kept.anchor && kept.anchor.row.parentNode === element)
-                    scrollBy(kept.scroller, moved(element, kept));
+                    (revealed(element) ? backInViewOf : putFirstRowBack)(element, kept);
                 record(element);
             }
         }
-        const afterBatch = () =>
-            restore(
-                (element, kept) =>
-                    kept.anchor.row.getBoundingClientRect().top -
-                    element.getBoundingClientRect().top -
-                    kept.anchor.inList,
-            );
-        const backInView = () =>
-            restore(
-                (element, kept) =>
-                    kept.anchor.row.getBoundingClientRect().top - viewTop(kept.scroller) - kept.anchor.inView,
-            );
-        // After a resize the engine may reveal the focused element (the search box at the top) a moment later: for
-        // that moment a scroll puts the first row back rather than taking a new one.
-        let heldUntil = 0;
+        const afterBatch = () => restore(backInList);
+        const backInView = () => restore(backInViewOf);
         function afterResize() {
-            heldUntil = performance.now() + 300;
+            resized = true;
             backInView();
         }
+        const onInput = () => (resized = false);
         function onScroll() {
             if (dragging) dragMoved();
-            if (performance.now() < heldUntil) backInView();
+            if ([...watched].some((element) => element.isConnected && revealed(element))) backInView();
             else watched.forEach((element) => element.isConnected && record(element));
         }
 
@@ -392,6 +436,8 @@ function uiPage(token, nonce) {
 
         document.addEventListener('ui-batch', afterBatch);
         document.addEventListener('pointerdown', onPress, true);
+        for (const type of ['keydown', 'pointerdown', 'wheel', 'touchstart'])
+            document.addEventListener(type, onInput, { capture: true, passive: true });
         for (const type of ['pointerup', 'pointercancel', 'mouseup', 'pointermove'])
             window.addEventListener(type, onRelease, true);
         document.addEventListener('keydown', onKey);

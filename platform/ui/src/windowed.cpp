@@ -93,14 +93,19 @@ bool another_list(const RowWindow& was, const std::vector<std::string>& was_keys
     return false;
 }
 
-// The heights of the drawn rows in a report on `shown`: its children, less the spacers.
-void measure(RowHeights& heights, const RowWindow& shown, const std::vector<double>& children) {
+// The heights of the drawn rows in a report on `shown`: its children, less the spacers. The first row drawn stays
+// where the document has it: the page resizes the spacer before it to keep the first row in view in place when
+// rows drawn above that one for the first time are taller or shorter than their estimates (a spacer only rounded
+// by the engine is left as it was sent).
+void measure(RowHeights& heights, RowWindow& shown, const std::vector<double>& children) {
     const std::size_t before = shown.space_before > 0 ? 1 : 0;
     const std::size_t rows = shown.end - shown.first;
     if (children.size() != before + rows + (shown.space_after > 0 ? 1 : 0))
         return;
     for (std::size_t i = 0; i < rows; ++i)
         heights.measure(shown.first + i, children[before + i]);
+    if (before == 1 && std::abs(children.front() - shown.space_before) > 0.5)
+        shown.space_before = children.front();
 }
 
 }  // namespace

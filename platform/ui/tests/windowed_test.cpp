@@ -293,6 +293,38 @@ TEST(Windowed, KeepsTheHeightEachRowWasDrawnAtAndEstimatesTheOthers) {
     EXPECT_EQ(shown(page), expected(0, wider.end, 0, std::lround(wider.space_after)));
 }
 
+TEST(Windowed, KeepsTheFirstRowWhereTheDocumentPutIt) {
+    const auto at40 = [](std::size_t) { return 40.0; };
+    const auto top = window_of(1000, 40, {0, 600, 0});
+    const auto far = ui::row_window(uniform(1000, 40), top, {20000, 600, 0});
+    const auto up = ui::row_window(uniform(1000, 40), far, {20000 - 420, 600, 0});
+    ASSERT_GT(up.first, 0U);
+    ASSERT_LT(up.first, far.first);
+    struct Case {
+        const char* name;
+        double spacer;           // the spacer before the far window, as the page has it
+        double expected_before;  // the spacer before the window ten and a half rows up
+    };
+    const Case cases[] = {
+        // The page shrank it by 100 px to keep the first row in view in place, rows drawn above it being taller.
+        {"resized by the page", far.space_before - 100, up.space_before - 100},
+        {"only rounded by the engine", far.space_before - 0.3, up.space_before},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::testing::PageHarness page(NumberList);
+        page.connect();
+        measure_rows(page, 40);
+        page.fire("rows", "viewport", report(top, 20000, page.page().batches().size(), at40));
+        ui::RowWindow in_page = far;
+        in_page.space_before = c.spacer;
+        // Ten and a half rows up: the same rows in view, which the page has `shift` px higher in the list.
+        const double shift = far.space_before - c.spacer;
+        page.fire("rows", "viewport", report(in_page, 20000 - 420 - shift, page.page().batches().size(), at40));
+        EXPECT_EQ(shown(page).front(), "height: " + std::to_string(std::lround(c.expected_before)) + "px;");
+    }
+}
+
 TEST(Windowed, EstimatesAnotherListAfresh) {
     ui::testing::PageHarness page(NumbersFrom);
     page.connect();

@@ -6,7 +6,7 @@
 // was drawn at, and only rows never drawn are estimated, at the mean of those measured. Rows keep the places the
 // document gave them: a window that moves keeps the spacer before it in step with the rows it drops or adds, so
 // the content moves only where a row is drawn for the first time above it (and the page keeps the first visible
-// row in place then).
+// row in place then, by resizing the spacer before the rows, whose reported height the list takes as their place).
 
 #include <cstddef>
 #include <cstdint>
