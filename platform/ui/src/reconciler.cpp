@@ -145,6 +145,7 @@ void Reconciler::emit_create(Mounted& node, std::uint32_t parent, std::uint32_t 
     batch_.open_subtree(head ? kHeadId : parent, head ? 0 : before);
     write(node, fresh, true, heads);
     batch_.close_subtree();
+    // Head elements met below the top go to the head, each as a subtree of its own.
     for (auto* element : heads)
         emit_create(*element, kHeadId, 0, fresh);
 }
