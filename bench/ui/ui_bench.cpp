@@ -42,11 +42,10 @@ public:
     std::string last;
 };
 
-// The DOM id the runtime gave the element with the HTML id `html_id`, read from the first batch.
-std::uint32_t dom_id(const std::string& batch, const std::string& html_id) {
-    const auto marker = ",\"id\",\"" + html_id + "\"]";
-    const auto end = batch.find(marker);
-    const auto start = batch.rfind("[\"a\",", end);
+// The DOM id of the first element that listens for `event`, read from the first batch's listener ops.
+std::uint32_t listener_id(const std::string& batch, const std::string& event) {
+    const auto end = batch.find(",\"" + event + "\",0]");
+    const auto start = batch.rfind("[\"l\",", end);
     return static_cast<std::uint32_t>(std::stoul(batch.substr(start + 5, end - start - 5)));
 }
 
@@ -62,7 +61,7 @@ void keystroke_in_process() {
     ui::Runtime runtime(bench::filter_table, dispatcher, page);
     runtime.page_connected();
     dispatcher.run_all();
-    const auto input = dom_id(page.last, "filter");
+    const auto input = listener_id(page.last, "input");  // the filter
 
     // Every prefix of "company" matches every row: the filter hides nothing, as in the budget's case.
     const std::string word = "company";

@@ -137,29 +137,48 @@ function uiPage(token, nonce) {
         return node instanceof HTMLScriptElement && name.toLowerCase() === 'src';
     }
 
-    // A new node; with a parent (an element of a subtree being built) it goes at that parent's end.
-    function made(node, id, parent) {
-        node.__uiId = id;
-        nodes.set(id, node);
-        if (parent) nodes.get(parent).appendChild(node);
+    // Makes the nodes of a new subtree, items[from...] (see page_protocol.hpp), each appended to `parent`; `id` is
+    // the first one's id unless a number gives it. Returns the id after the last node made.
+    function build(items, from, parent, id) {
+        for (let at = from; at < items.length; at++) {
+            const item = items[at];
+            if (typeof item === 'number') {
+                id = item;
+                continue;
+            }
+            let node;
+            if (typeof item === 'string') node = document.createTextNode(item);
+            else if (item === null) node = document.createComment('');
+            else {
+                const attributes = item[1];
+                const svg = attributes === 1 || (attributes !== 0 && attributes[0] === 1);
+                node = svg ? document.createElementNS(SVG, item[0]) : document.createElement(item[0]);
+                if (node instanceof HTMLScriptElement) node.setAttribute('nonce', nonce);
+                if (attributes !== 0 && attributes !== 1)
+                    for (let a = 1; a < attributes.length; a += 2)
+                        if (!loadsScript(node, attributes[a])) node.setAttribute(attributes[a], attributes[a + 1]);
+            }
+            node.__uiId = id;
+            nodes.set(id, node);
+            parent.appendChild(node);
+            id = typeof item === 'object' && item !== null ? build(item, 2, node, id + 1) : id + 1;
+        }
+        return id;
     }
 
     function apply(ops, ack) {
         for (const op of ops) {
             const node = nodes.get(op[1]);
             switch (op[0]) {
-                case 'e': {
-                    const element = op[3] ? document.createElementNS(SVG, op[2]) : document.createElement(op[2]);
-                    if (element instanceof HTMLScriptElement) element.setAttribute('nonce', nonce);
-                    made(element, op[1], op[4]);
+                case 'n': {
+                    const top = document.createDocumentFragment();
+                    build(op, 3, top, 0);
+                    const before = op[2] ? nodes.get(op[2]) : null;
+                    if (!node) break;
+                    if (op[1] === 2) ours.push(...top.childNodes);
+                    node.insertBefore(top, before && before.parentNode === node ? before : null);
                     break;
                 }
-                case 't':
-                    made(document.createTextNode(op[2]), op[1], op[3]);
-                    break;
-                case 'c':
-                    made(document.createComment(''), op[1], op[2]);
-                    break;
                 case 'a':
                     if (node && !loadsScript(node, op[2])) node.setAttribute(op[2], op[3]);
                     break;

@@ -28,6 +28,12 @@ void append_json_string(std::string& out, std::string_view value) {
     out += '"';
 }
 
+void append_number(std::string& out, std::uint64_t value) {
+    std::array<char, 24> digits{};
+    auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    out.append(digits.data(), end);
+}
+
 std::string text_at(const nlohmann::json& message, std::size_t index) {
     return index < message.size() && message[index].is_string() ? message[index].get<std::string>() : std::string();
 }
@@ -96,13 +102,7 @@ void BatchWriter::open(char op, std::uint32_t id) {
     ops_ += "[\"";
     ops_ += op;
     ops_ += "\",";
-    number(id);
-}
-
-void BatchWriter::number(std::uint64_t value) {
-    std::array<char, 24> digits{};
-    auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    ops_.append(digits.data(), end);
+    append_number(ops_, id);
 }
 
 void BatchWriter::text(std::string_view value) {
@@ -110,30 +110,62 @@ void BatchWriter::text(std::string_view value) {
     append_json_string(ops_, value);
 }
 
-void BatchWriter::parent_and_close(std::uint32_t parent) {
-    if (parent != 0) {
-        ops_ += ',';
-        number(parent);
+void BatchWriter::open_subtree(std::uint32_t parent, std::uint32_t before) {
+    tree_at_ = ops_.size();
+    tree_ = "[\"n\",";
+    append_number(tree_, parent);
+    tree_ += ',';
+    append_number(tree_, before);
+    next_id_ = 0;
+}
+
+void BatchWriter::node_id(std::uint32_t id) {
+    tree_ += ',';
+    if (id != next_id_) {
+        append_number(tree_, id);
+        tree_ += ',';
     }
-    close();
+    next_id_ = id + 1;
 }
 
-void BatchWriter::create_element(std::uint32_t id, std::string_view tag, bool svg, std::uint32_t parent) {
-    open('e', id);
-    text(tag);
-    ops_ += svg ? ",1" : ",0";
-    parent_and_close(parent);
+void BatchWriter::begin_element(std::uint32_t id, std::string_view tag, bool svg,
+                                const std::vector<std::pair<std::string, std::string>>& attributes) {
+    node_id(id);
+    tree_ += '[';
+    append_json_string(tree_, tag);
+    if (attributes.empty()) {
+        tree_ += svg ? ",1" : ",0";
+        return;
+    }
+    tree_ += svg ? ",[1" : ",[0";
+    for (const auto& [name, value] : attributes) {
+        tree_ += ',';
+        append_json_string(tree_, name);
+        tree_ += ',';
+        append_json_string(tree_, value);
+    }
+    tree_ += ']';
 }
 
-void BatchWriter::create_text(std::uint32_t id, std::string_view value, std::uint32_t parent) {
-    open('t', id);
-    text(value);
-    parent_and_close(parent);
+void BatchWriter::text_node(std::uint32_t id, std::string_view value) {
+    node_id(id);
+    append_json_string(tree_, value);
 }
 
-void BatchWriter::create_marker(std::uint32_t id, std::uint32_t parent) {
-    open('c', id);
-    parent_and_close(parent);
+void BatchWriter::marker_node(std::uint32_t id) {
+    node_id(id);
+    tree_ += "null";
+}
+
+void BatchWriter::close_subtree() {
+    tree_ += ']';
+    // Edits written meanwhile start with a comma unless the batch was empty before the subtree.
+    if (tree_at_ > 0)
+        tree_.insert(0, 1, ',');
+    else if (ops_.size() > tree_at_)
+        tree_ += ',';
+    ops_.insert(tree_at_, tree_);
+    tree_.clear();
 }
 
 void BatchWriter::set_attribute(std::uint32_t id, std::string_view name, std::string_view value) {
@@ -172,9 +204,9 @@ void BatchWriter::set_text(std::uint32_t id, std::string_view value) {
 void BatchWriter::insert(std::uint32_t parent, std::uint32_t id, std::uint32_t before) {
     open('i', parent);
     ops_ += ',';
-    number(id);
+    append_number(ops_, id);
     ops_ += ',';
-    number(before);
+    append_number(ops_, before);
     close();
 }
 

@@ -4,16 +4,23 @@
 // decoding of what it posts back.
 //
 // Down, each a JSON array:
-//   ["b", ack, [op, ...], n] edit batch n (from 1) of one render pass (ops below; ack: the newest event handled)
+//   ["b", ack, [op, ...], n] edit batch n (from 1) of one render pass (ack: the newest event handled); an op is
+//                           ["n", parent, before, node, ...] (a new subtree, below) or [letter, id, ...] (an edit)
 //   ["v", id, script]       an eval
 //   ["R"]                   the page starts anew; the whole tree follows
 // Up, a post is a JSON array of messages:
 //   ["e", sequence, element id, event name, value, key, [file names]]   an event
 //   ["v", eval id, ok, text]                                            an eval result
+//
+// A new subtree's nodes are built detached in the page, then go into `parent` before `before` (0: at its end) at
+// once. A node is a text (a string), a component's end marker (null) or an element [tag, attributes, child, ...]
+// whose attributes are 0 (none), 1 (none, an SVG element) or [svg 0 or 1, name, value, ...]. Ids run in the order
+// the nodes are written, each the previous one's plus one; a number before a node is that node's id instead.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -32,11 +39,15 @@ public:
     [[nodiscard]] bool empty() const { return ops_.empty(); }
     std::string take(std::uint64_t ack, std::uint64_t number);
 
-    // `parent` (0: none) is an element being built in this batch: the new node goes at its end at once, which
-    // spares an insert op per node of a new subtree.
-    void create_element(std::uint32_t id, std::string_view tag, bool svg, std::uint32_t parent = 0);
-    void create_text(std::uint32_t id, std::string_view text, std::uint32_t parent = 0);
-    void create_marker(std::uint32_t id, std::uint32_t parent = 0);
+    // A new subtree: its top nodes in order, an element's children between its begin and end. The edits written
+    // while it is open (its properties and listeners) follow it in the batch.
+    void open_subtree(std::uint32_t parent, std::uint32_t before);
+    void begin_element(std::uint32_t id, std::string_view tag, bool svg,
+                       const std::vector<std::pair<std::string, std::string>>& attributes);
+    void end_element() { tree_ += ']'; }
+    void text_node(std::uint32_t id, std::string_view text);
+    void marker_node(std::uint32_t id);
+    void close_subtree();
     void set_attribute(std::uint32_t id, std::string_view name, std::string_view value);
     void remove_attribute(std::uint32_t id, std::string_view name);
     void set_property(std::uint32_t id, std::string_view name, std::string_view value);
@@ -49,12 +60,14 @@ public:
 
 private:
     void open(char op, std::uint32_t id);
-    void number(std::uint64_t value);
     void text(std::string_view value);
     void close() { ops_ += ']'; }
-    void parent_and_close(std::uint32_t parent);
+    void node_id(std::uint32_t id);
 
     std::string ops_;
+    std::string tree_;           // the open subtree
+    std::size_t tree_at_ = 0;    // where it goes in ops_
+    std::uint32_t next_id_ = 0;  // the id a node of the open subtree gets when none is written
 };
 
 std::string eval_message(std::uint64_t id, std::string_view script);

@@ -140,34 +140,35 @@ std::unique_ptr<Mounted> Reconciler::build(Node&& node, Scope* owner, std::uint3
 }
 
 void Reconciler::emit_create(Mounted& node, std::uint32_t parent, std::uint32_t before, bool fresh) {
-    create(node, parent, before, fresh, false);
+    const bool head = node.kind == Mounted::Kind::element && node.element->head;
+    std::vector<Mounted*> heads;
+    batch_.open_subtree(head ? kHeadId : parent, head ? 0 : before);
+    write(node, fresh, true, heads);
+    batch_.close_subtree();
+    // Head elements met below the top go to the head, each as a subtree of its own.
+    for (auto* element : heads)
+        emit_create(*element, kHeadId, 0, fresh);
 }
 
-void Reconciler::create(Mounted& node, std::uint32_t parent, std::uint32_t before, bool fresh, bool appended) {
+void Reconciler::write(Mounted& node, bool fresh, bool top, std::vector<Mounted*>& heads) {
     auto& batch = batch_;
-    // A new subtree is built detached, each node appended as it is made; its top goes into the page last.
     switch (node.kind) {
         case Mounted::Kind::text:
-            batch.create_text(node.id, node.text, appended ? parent : 0);
-            if (!appended)
-                batch.insert(parent, node.id, before);
+            batch.text_node(node.id, node.text);
             break;
         case Mounted::Kind::element: {
             const auto& data = *node.element;
-            const bool append_now = appended && !data.head;
-            batch.create_element(node.id, data.tag, data.svg, append_now ? parent : 0);
-            for (const auto& [name, value] : data.attrs)
-                batch.set_attribute(node.id, name, value);
+            if (data.head && !top) {
+                heads.push_back(&node);
+                break;
+            }
+            batch.begin_element(node.id, data.tag, data.svg, data.attrs);
             for (const auto& [name, value] : data.props)
                 emit_property(batch, node.id, name, value);
             emit_listeners(batch, node.id, nullptr, data);
             for (auto& child : node.children)
-                create(*child, node.id, 0, fresh, true);
-            if (data.head) {
-                batch.insert(kHeadId, node.id, 0);
-            } else if (!append_now) {
-                batch.insert(parent, node.id, before);
-            }
+                write(*child, fresh, false, heads);
+            batch.end_element();
             if (fresh) {
                 for (const auto& [kind, handler] : data.handlers) {
                     if (kind == EventKind::mounted)
@@ -177,16 +178,9 @@ void Reconciler::create(Mounted& node, std::uint32_t parent, std::uint32_t befor
             break;
         }
         case Mounted::Kind::component:
-            if (appended) {
-                for (auto& child : node.scope->output)
-                    create(*child, parent, 0, fresh, true);
-                batch.create_marker(node.scope->marker, parent);
-                break;
-            }
-            batch.create_marker(node.scope->marker);
-            batch.insert(parent, node.scope->marker, before);
             for (auto& child : node.scope->output)
-                create(*child, parent, node.scope->marker, fresh, false);
+                write(*child, fresh, false, heads);
+            batch.marker_node(node.scope->marker);
             break;
     }
 }

@@ -47,8 +47,8 @@ public:
     void dispose(Mounted& node);
 
 private:
-    // `appended`: `parent` is an element created in this batch and `node` goes at its end.
-    void create(Mounted& node, std::uint32_t parent, std::uint32_t before, bool fresh, bool appended);
+    // Writes `node` into the open subtree; head elements below the top are kept in `heads`, for the head.
+    void write(Mounted& node, bool fresh, bool top, std::vector<Mounted*>& heads);
     // Brings a matched node up to date with its fresh version.
     void patch(Mounted& node, Node& fresh, Scope* owner);
     void remove(Mounted& node);

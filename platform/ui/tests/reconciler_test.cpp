@@ -62,8 +62,8 @@ TEST(Reconciler, a_keyed_list_change_costs_only_its_edits) {
         list.push_back(diff.build(std::move(node), nullptr, 1));
         diff.emit_create(*list.back(), 1, 0, true);
     }
-    // A new subtree's nodes go in as they are made: one insert per top node.
-    EXPECT_EQ(op_counts(batch), (std::map<std::string, int>{{"e", 4}, {"t", 4}, {"i", 4}}));
+    // A new subtree travels as one op.
+    EXPECT_EQ(op_counts(batch), (std::map<std::string, int>{{"n", 4}}));
     EXPECT_EQ(host.elements.size(), 4U);
     const auto b_id = list[1]->id;
 
@@ -74,7 +74,7 @@ TEST(Reconciler, a_keyed_list_change_costs_only_its_edits) {
     const Case cases[] = {
         {{{"d", "D"}, {"a", "A!"}, {"c", "C"}}, {{"d", 1}, {"i", 1}, {"x", 1}}},  // b leaves, d moves, a's text
         {{{"d", "D"}, {"a", "A!"}, {"c", "C"}}, {}},                              // nothing changed
-        {{{"d", "D"}, {"e", "E"}, {"a", "A!"}, {"c", "C"}}, {{"e", 1}, {"t", 1}, {"i", 1}}},
+        {{{"d", "D"}, {"e", "E"}, {"a", "A!"}, {"c", "C"}}, {{"n", 1}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.next.size());
@@ -87,6 +87,24 @@ TEST(Reconciler, a_keyed_list_change_costs_only_its_edits) {
     }
     EXPECT_EQ(host.elements.count(b_id), 0U);
     EXPECT_EQ(host.elements.size(), 4U);
+}
+
+// The wire format of new subtrees: nested, ids implied by order unless written, SVG marked, properties and
+// listeners after the subtree, head elements in subtrees of their own.
+TEST(Reconciler, new_subtrees_travel_nested_with_their_edits_after_them) {
+    Host host;
+    BatchWriter batch;
+    Reconciler diff(host, batch);
+    auto item = diff.build(li()("x"), nullptr, 1);
+    diff.emit_create(*item, 1, 0, true);
+    auto form = diff.build(div().cls("a")(svg()(path().attr("d", "M0")), ui::doc::title("T"), "text",
+                                          input().value("v").on_input([](const ui::Event&) {})),
+                           nullptr, 1);
+    diff.emit_create(*form, 1, item->id, true);
+    EXPECT_EQ(batch.take(3, 1),
+              R"(["b",3,[["n",1,0,10,["li",0,"x"]],)"
+              R"(["n",1,10,12,["div",[0,"class","a"],["svg",1,["path",[1,"d","M0"]]],17,"text",["input",0]]],)"
+              R"(["p",18,"value","v"],["l",18,"input",0],["n",2,0,15,["title",0,"T"]]],1])");
 }
 
 TEST(PageProtocol, posts_decode_into_events_and_eval_answers) {

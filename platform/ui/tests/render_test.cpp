@@ -42,7 +42,7 @@ TEST(Render, keyed_lists_move_insert_and_remove_only_what_changed) {
     const Case cases[] = {
         {{"a", "b", "c", "d", "e"},
          "<ul><li>a</li><li>b</li><li>c</li><li>d</li><li>e</li></ul>",
-         {{"e", 1}, {"t", 1}, {"i", 1}}},  // the text goes into the new item as it is made
+         {{"n", 1}}},  // the new item with its text
         {{"a", "c", "d", "e"}, "<ul><li>a</li><li>c</li><li>d</li><li>e</li></ul>", {{"d", 1}}},
         {{"e", "a", "c", "d"}, "<ul><li>e</li><li>a</li><li>c</li><li>d</li></ul>", {{"i", 1}}},
         {{"d", "c", "a", "e"}, "<ul><li>d</li><li>c</li><li>a</li><li>e</li></ul>", {{"i", 3}}},
@@ -75,10 +75,21 @@ TEST(Render, head_elements_go_to_the_head_and_only_changed_attributes_and_texts_
               "<style>.x{color:red}</style><svg viewBox=\"0 0 16 16\"><path d=\"M0 0\"></path></svg>"
               "<input id=\"field\" type=\"text\" prop:value=\"one\"></input><p id=\"label\" class=\"one\">one</p>");
     const auto first = nlohmann::json::parse(harness.page().batches().front())[2];
+    // An SVG element is marked by a 1 in place of its attributes or before them.
     int svg_elements = 0;
+    const auto count_svg = [&](const auto& self, const nlohmann::json& nodes, std::size_t from) -> void {
+        for (std::size_t at = from; at < nodes.size(); ++at) {
+            const auto& item = nodes[at];
+            if (!item.is_array())
+                continue;
+            if (item[1] == 1 || (item[1].is_array() && item[1][0] == 1))
+                ++svg_elements;
+            self(self, item, 2);
+        }
+    };
     for (const auto& op : first) {
-        if (op[0] == "e" && op[3] == 1)
-            ++svg_elements;
+        if (op[0] == "n")
+            count_svg(count_svg, op, 3);
     }
     EXPECT_EQ(svg_elements, 2);
 

@@ -202,7 +202,7 @@ TEST(Windowed, ShowsAnotherListInTheElementsOfTheRowsItReplaces) {
     // Row i of the new list, whatever its own key, takes over the elements of row i: only texts change.
     EXPECT_EQ(row_elements(page), elements);
     EXPECT_EQ(shown(page).at(1), "row 5001");
-    EXPECT_EQ(page.page().batches().back().find("[\"e\","), std::string::npos);
+    EXPECT_EQ(page.page().batches().back().find("[\"n\","), std::string::npos);
     EXPECT_EQ(elements.size(), window.end);
 }
 

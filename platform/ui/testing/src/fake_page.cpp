@@ -60,22 +60,21 @@ void FakePage::send(std::string message) {
 
 void FakePage::apply(const std::string& message) {
     auto parsed = nlohmann::json::parse(message);
+    DomNode top;  // a new subtree's top nodes until they go into their parent
     for (const auto& op : parsed[2]) {
         const auto kind = op[0].get<std::string>();
         const auto id = op[1].get<std::uint32_t>();
-        if (kind == "e" || kind == "t" || kind == "c") {
-            auto node = std::make_unique<DomNode>();
-            node->id = id;
-            node->tag = kind == "e" ? op[2].get<std::string>() : kind == "c" ? "#" : "";
-            if (kind == "t")
-                node->text = op[2].get<std::string>();
-            // A parent given with the node: it goes at that parent's end.
-            const std::size_t parent_at = kind == "e" ? 4 : kind == "t" ? 3 : 2;
-            if (op.size() > parent_at) {
-                node->parent = nodes_.at(op[parent_at].get<std::uint32_t>()).get();
-                node->parent->children.push_back(node.get());
-            }
-            nodes_[id] = std::move(node);
+        if (kind == "n") {
+            build(op, 3, top, 0);
+            DomNode* parent = nodes_.at(id).get();
+            const auto before_id = op[2].get<std::uint32_t>();
+            auto position = parent->children.end();
+            if (before_id != 0)
+                position = std::find(parent->children.begin(), parent->children.end(), nodes_.at(before_id).get());
+            for (auto* child : top.children)
+                child->parent = parent;
+            parent->children.insert(position, top.children.begin(), top.children.end());
+            top.children.clear();
             continue;
         }
         DomNode* node = nodes_.at(id).get();
@@ -110,6 +109,36 @@ void FakePage::apply(const std::string& message) {
             std::erase(node->listeners, op[2].get<std::string>());
         }
     }
+}
+
+std::uint32_t FakePage::build(const nlohmann::json& items, std::size_t from, DomNode& parent, std::uint32_t id) {
+    for (std::size_t at = from; at < items.size(); ++at) {
+        const auto& item = items[at];
+        if (item.is_number()) {
+            id = item.get<std::uint32_t>();
+            continue;
+        }
+        auto node = std::make_unique<DomNode>();
+        node->id = id;
+        node->parent = &parent;
+        parent.children.push_back(node.get());
+        auto& made = *node;
+        nodes_[id] = std::move(node);
+        if (item.is_string()) {
+            made.text = item.get<std::string>();
+        } else if (item.is_null()) {
+            made.tag = "#";
+        } else {
+            made.tag = item[0].get<std::string>();
+            const auto& attributes = item[1];
+            for (std::size_t a = 1; attributes.is_array() && a + 1 < attributes.size(); a += 2)
+                made.attrs.emplace_back(attributes[a].get<std::string>(), attributes[a + 1].get<std::string>());
+            id = build(item, 2, made, id + 1);
+            continue;
+        }
+        ++id;
+    }
+    return id;
 }
 
 std::string FakePage::body_html() const {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "ui/runtime.hpp"
 
 namespace ui::testing {
@@ -42,6 +44,8 @@ public:
 
 private:
     void apply(const std::string& message);
+    // Makes the nodes items[from...] of a new subtree under `parent`; returns the id after the last.
+    std::uint32_t build(const nlohmann::json& items, std::size_t from, DomNode& parent, std::uint32_t id);
     std::map<std::uint32_t, std::unique_ptr<DomNode>> nodes_;
     std::vector<std::string> batches_;
     std::vector<std::pair<std::uint64_t, std::string>> evals_;
