@@ -146,7 +146,6 @@ const probe = `window.probe ??= (() => {
 async function chromiumEngine() {
     const browser = await launchBrowser({ scrollbars: true });
     return {
-        name: 'Chromium',
         async open(url) {
             const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
             await page.goto(url);
@@ -174,10 +173,9 @@ async function chromiumEngine() {
 
 async function webkitEngine() {
     const engine = await startWebKit();
-    const keys = { PageDown: 'Next', PageUp: 'Prior', ArrowUp: 'Up', ArrowDown: 'Down' };
+    const keys = { PageDown: 'Next' };
     return {
         ...engine,
-        name: 'WebKitGTK',
         async open(url) {
             const page = await engine.open(url);
             return { ...page, key: (name) => page.key(keys[name] ?? name) };

@@ -9,6 +9,7 @@ import readline from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
+import { processTree } from './process_tree.mjs';
 import { startVirtualDisplay, until } from './virtual_display.mjs';
 
 const serveScript = fileURLToPath(new URL('../provider/serve.mjs', import.meta.url));
@@ -184,19 +185,7 @@ export async function signInToMainWindow(world, pid, login) {
 
 /** What the process and the processes it started listen on, TCP or UDP, as `ss` lists them ("tcp 127.0.0.1:4321"). */
 export async function listeningSocketsOf(pid) {
-    const family = new Set([pid]);
-    for (let grew = true; grew; ) {
-        grew = false;
-        for (const entry of await readdir('/proc')) {
-            if (!/^\d+$/.test(entry) || family.has(Number(entry))) continue;
-            const stat = await readFile(`/proc/${entry}/stat`, 'utf8').catch(() => '');
-            const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-            if (family.has(parent)) {
-                family.add(Number(entry));
-                grew = true;
-            }
-        }
-    }
+    const family = new Set(processTree(pid));
     const { stdout } = await promisify(execFile)('ss', ['-H', '-l', '-n', '-p', '-t', '-u']);
     return stdout
         .split('\n')

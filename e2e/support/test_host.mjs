@@ -55,7 +55,6 @@ export async function startProgram(command, args = [], { env = process.env, deta
     });
     return {
         url,
-        group: child.pid,
         stderr: () => stderr,
         stop: () =>
             new Promise((resolve) => {

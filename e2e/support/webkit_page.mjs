@@ -3,38 +3,16 @@
 // expressions (a promise is awaited) and takes the keyboard, the pointer and the wheel through xdotool, as a
 // person's would come.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { processTree } from './process_tree.mjs';
 import { noIcons } from './test_host.mjs';
 import { startVirtualDisplay, until } from './virtual_display.mjs';
 
 const loadLimitMs = 60000;
-
-// /proc/PID/stat of every process: its parent, process group and name.
-export function processes() {
-    const found = [];
-    for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-        try {
-            const [, name, rest] = readFileSync(`/proc/${pid}/stat`, 'utf8').match(/^\d+ \((.*)\) (.*)$/s);
-            const fields = rest.split(' ');
-            found.push({ pid: Number(pid), name, parent: Number(fields[1]), group: Number(fields[2]) });
-        } catch {
-            // ended meanwhile
-        }
-    }
-    return found;
-}
-
-// The process and every process it started, and theirs.
-function tree(root) {
-    const all = processes();
-    const pids = [root];
-    for (let i = 0; i < pids.length; i++) pids.push(...all.filter((p) => p.parent === pids[i]).map((p) => p.pid));
-    return pids;
-}
 
 // The address of the window's own page, served through its own channels.
 export const windowPage = 'ui://page/';
@@ -57,7 +35,6 @@ export async function startWebKit(buildDir = process.env.QM_BUILD_DIR) {
     };
     const { xdotool } = display;
     return {
-        name: 'webkit',
         async open(url, { folder, path } = {}) {
             const args = path ? ['--app', path] : [url];
             const child = spawn(pageRunner, args, {
@@ -120,7 +97,7 @@ export async function startWebKit(buildDir = process.env.QM_BUILD_DIR) {
             };
             return {
                 evaluate,
-                pids: () => tree(child.pid),
+                pids: () => processTree(child.pid),
                 async key(name) {
                     await input();
                     await xdotool('key', name);
