@@ -195,7 +195,6 @@ function uiPage(token, nonce) {
                     const child = nodes.get(op[2]);
                     const before = op[3] ? nodes.get(op[3]) : null;
                     if (!node || !child) break;
-                    if (op[1] === 2) ours.push(child);
                     node.insertBefore(child, before && before.parentNode === node ? before : null);
                     break;
                 }

@@ -112,7 +112,7 @@ void BatchWriter::text(std::string_view value) {
 
 void BatchWriter::open_subtree(std::uint32_t parent, std::uint32_t before) {
     tree_at_ = ops_.size();
-    tree_ = "[\"n\",";
+    tree_ = tree_at_ > 0 ? ",[\"n\"," : "[\"n\",";
     append_number(tree_, parent);
     tree_ += ',';
     append_number(tree_, before);
@@ -160,9 +160,7 @@ void BatchWriter::marker_node(std::uint32_t id) {
 void BatchWriter::close_subtree() {
     tree_ += ']';
     // Edits written meanwhile start with a comma unless the batch was empty before the subtree.
-    if (tree_at_ > 0)
-        tree_.insert(0, 1, ',');
-    else if (ops_.size() > tree_at_)
+    if (tree_at_ == 0 && !ops_.empty())
         tree_ += ',';
     ops_.insert(tree_at_, tree_);
     tree_.clear();

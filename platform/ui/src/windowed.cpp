@@ -217,8 +217,11 @@ Node windowed(Node body, std::size_t count, const std::function<Node(std::size_t
     auto rows = window_rows(window, row, keys);
     if (another_list(s.shown, s.shown_keys, window, keys)) {
         s.heights.forget();
-        window = row_window(s.heights, {}, s.viewport);
-        rows = window_rows(window, row, keys);
+        const RowWindow fresh = row_window(s.heights, {}, s.viewport);
+        if (fresh != window) {
+            window = fresh;
+            rows = window_rows(window, row, keys);
+        }
     }
     if (window != s.shown)
         s.shown_in = detail::current_runtime().batch_number();

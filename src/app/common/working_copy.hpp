@@ -71,10 +71,18 @@ public:
         const auto found = std::find_if(all.begin(), all.end(), [&](const auto& entry) { return entry.key == key; });
         return found == all.end() ? nullptr : &*found;
     }
+    // The keys of the entries with edits not yet saved, in the page's order.
+    [[nodiscard]] std::vector<std::string> changed_keys() const {
+        std::vector<std::string> keys;
+        for (const auto& entry : entries.peek())
+            if (entry.changed())
+                keys.push_back(entry.key);
+        return keys;
+    }
     // The key of the entry whose stored record is `stored`, or whose write on its way stores it there.
     [[nodiscard]] std::optional<std::string> holding(const std::string& stored) const {
         for (const auto& entry : entries.peek())
-            if (entry.stored == stored || entry.writing == stored)
+            if (holds(entry, stored))
                 return entry.key;
         return std::nullopt;
     }
@@ -82,9 +90,8 @@ public:
     // Whether an entry other than `key` is stored as `stored`, or is being written there: a record that entry now
     // stands for, which a write or delete of `key` must leave alone.
     [[nodiscard]] bool held_by_other(const std::string& key, const std::string& stored) const {
-        return std::any_of(entries.peek().begin(), entries.peek().end(), [&](const auto& entry) {
-            return entry.key != key && (entry.stored == stored || entry.writing == stored);
-        });
+        return std::any_of(entries.peek().begin(), entries.peek().end(),
+                           [&](const auto& entry) { return entry.key != key && holds(entry, stored); });
     }
 
     // A new entry, unchanged: an added one (not stored) or one read from the table (stored under `stored`).
@@ -104,13 +111,10 @@ public:
     template <typename Change>
     bool edit(const std::string& key, Change&& change) const {
         bool found = false;
-        entries.update([&](Entries& all) {
-            for (auto& entry : all)
-                if (entry.key == key) {
-                    change(entry.record);
-                    ++entry.edits;
-                    found = true;
-                }
+        change_entry(key, [&](Entry<Record>& entry) {
+            change(entry.record);
+            ++entry.edits;
+            found = true;
         });
         return found;
     }
@@ -216,6 +220,10 @@ private:
         std::uint64_t last_key = 0;
         bool shown = true;
     };
+
+    static bool holds(const Entry<Record>& entry, const std::string& stored) {
+        return entry.stored == stored || entry.writing == stored;
+    }
 
     template <typename Change>
     void change_entry(const std::string& key, Change&& change) const {

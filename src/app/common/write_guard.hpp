@@ -9,15 +9,15 @@
 
 namespace app::common {
 
-// The one guard of a page's writes to its stored records.
-// - The saves and deletes of one record take turns, in the order the user asked for them: each writes the record
-//   as the page holds it when its turn comes, a delete waits for a save still running, and a save asked for while
-//   a delete runs finds the record gone from the page when its turn comes.
+// The guard of the program's writes to its stored records (one, `kProgramWrites`, serves every page).
+// - Whatever takes a turn of one key goes in the order asked for (the editing pages take one per table and user):
+//   each write stores the record as the page holds it when its turn comes, a delete waits for a save still
+//   running, and a save asked for while a delete runs finds the record gone from the page when its turn comes.
 // - A delete that names its target by what the click showed (a row number and its value), not by a key that
 //   only that target has, claims it: a second click on it while the first is on its way does nothing, where it
 //   could otherwise reach the row that moved into its place.
 //
-//     const auto turn = co_await guard.turn(record_key);  // a save or a delete of the record
+//     const auto turn = co_await guard.turn(key);         // a save, a delete or a load
 //
 //     auto claim = guard.claim_delete(row_as_clicked);    // at the click, before the task first waits
 //     if (!claim)

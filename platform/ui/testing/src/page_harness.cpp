@@ -128,6 +128,11 @@ bool PageHarness::run_one_at_random(std::mt19937& random) {
     return true;
 }
 
+void PageHarness::run_some_at_random(std::mt19937& random) {
+    for (std::size_t run = draw(random, 4) + 1; run > 0; --run)
+        run_one_at_random(random);
+}
+
 void PageHarness::settle_at_random(std::mt19937& random) {
     for (int step = 0; step < 100000; ++step)
         if (!run_one_at_random(random))

@@ -16,7 +16,7 @@
 
 // The form of one interview inside the interview pages, and its interviewer rows. The page owns the working copy
 // of its interviews; the form edits the entry it is given. The saves of an interview and the removals of its
-// interviewers take turns, keyed by the entry on the page and by the stored interview.
+// interviewers take turns with every load and write of the interviews (`area_turn`).
 namespace app::parts::job_application {
 
 using Interview = records::Interview;

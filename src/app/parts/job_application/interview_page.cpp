@@ -25,10 +25,7 @@ using qm_toast::show_working;
 using qm_toast::ToastKind;
 
 ui::Task<> save_interviews(InterviewCopy interviews) {
-    std::vector<std::string> keys;
-    for (const auto& entry : interviews.entries.peek())
-        if (entry.changed())
-            keys.push_back(entry.key);
+    const auto keys = interviews.changed_keys();
     if (keys.empty())
         co_return;
     if (interviews.shown())

@@ -9,7 +9,6 @@
 #include "app/common/working_copy.hpp"
 #include "qm_logger/logger.hpp"
 #include "qm_toast/show.hpp"
-#include "qm_toast/toast_state.hpp"
 #include "ui/node.hpp"
 #include "ui/signal.hpp"
 #include "ui/task.hpp"
@@ -24,7 +23,6 @@ namespace app::parts::profile {
 
 using app::common::WorkingCopy;
 using qm_toast::ToastKind;
-using qm_toast::ToastState;
 
 // The click handler of a button that tells the form's next submit what to do.
 inline ui::Handler set_action(const ui::Signal<std::uint8_t>& action, std::uint8_t code) {
@@ -52,10 +50,7 @@ using qm_toast::show_working;
 // waited for its turn) is not written. A save that wrote nothing takes its working toast away.
 template <typename Rows>
 ui::Task<> save_changed_rows(WorkingCopy<typename Rows::Record> copy) {
-    std::vector<std::string> keys;
-    for (const auto& entry : copy.entries.peek())
-        if (entry.changed())
-            keys.push_back(entry.key);
+    const auto keys = copy.changed_keys();
     if (keys.empty())
         co_return;
     if (const auto refusal = Rows::refused(copy.entries.peek())) {

@@ -136,14 +136,12 @@ void ContactFormInterleaving::interleave(std::uint32_t seed) {
                 case 5:
                     // Another page and back to a blank form: what was pressed runs to its end.
                     page->click("away");
-                    for (std::size_t run = draw(random, 4) + 1; run > 0; --run)
-                        page->run_one_at_random(random);
+                    page->run_some_at_random(random);
                     page->click("new-contact");
                     typed_since_save = false;
                     break;
                 default:
-                    for (std::size_t run = draw(random, 4) + 1; run > 0; --run)
-                        page->run_one_at_random(random);
+                    page->run_some_at_random(random);
             }
         }
         page->settle_at_random(random);

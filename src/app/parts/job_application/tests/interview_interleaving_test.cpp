@@ -182,8 +182,7 @@ void InterviewInterleaving::interleave(std::uint32_t seed) {
                     // not saved is gone, and the page opened anew shows every interview as stored once settled.
                     SCOPED_TRACE("opened anew");
                     page.harness().click("away");
-                    for (std::size_t run = draw(random, 4) + 1; run > 0; --run)
-                        page.harness().run_one_at_random(random);
+                    page.harness().run_some_at_random(random);
                     page.harness().click("back");
                     page.harness().settle_at_random(random);
                     ids.clear();
@@ -195,8 +194,7 @@ void InterviewInterleaving::interleave(std::uint32_t seed) {
                     break;
                 }
                 default:
-                    for (std::size_t run = draw(random, 4) + 1; run > 0; --run)
-                        page.harness().run_one_at_random(random);
+                    page.harness().run_some_at_random(random);
             }
         }
         page.harness().settle_at_random(random);

@@ -166,8 +166,7 @@ void JobFormInterleaving::interleave(std::uint32_t seed, bool add_form) {
                 case 8:
                     // Another page and back: the saves pressed run to their end, the form shows the job anew.
                     page->click("away");
-                    for (std::size_t run = draw(random, 4) + 1; run > 0; --run)
-                        page->run_one_at_random(random);
+                    page->run_some_at_random(random);
                     page->click("back");
                     // The form shows the job once its load has answered, whatever else runs meanwhile.
                     page->settle_at_random(random);
@@ -199,8 +198,7 @@ void JobFormInterleaving::interleave(std::uint32_t seed, bool add_form) {
                     key_after_save = true;
                     break;
                 default:
-                    for (std::size_t run = draw(random, 4) + 1; run > 0; --run)
-                        page->run_one_at_random(random);
+                    page->run_some_at_random(random);
             }
         }
         page->settle_at_random(random);

@@ -97,13 +97,11 @@ void interleave_rows(Rows& rows, ProfilePage& page, std::mt19937& random) {
                     // Another page and back while what was pressed may still run: what was not saved is gone,
                     // what was pressed runs to its end.
                     page.leave();
-                    for (std::size_t run = draw(random, 4) + 1; run > 0; --run)
-                        page.page.run_one_at_random(random);
+                    page.page.run_some_at_random(random);
                     page.come_back();
                     break;
                 default:
-                    for (std::size_t run = draw(random, 4) + 1; run > 0; --run)
-                        page.page.run_one_at_random(random);
+                    page.page.run_some_at_random(random);
             }
         }
         page.page.settle_at_random(random);

@@ -81,6 +81,8 @@ public:
     // One step of the page's work in an order drawn from `random`: any queued worker job, or the oldest UI job
     // (evals are answered first). False when nothing was left to run.
     bool run_one_at_random(std::mt19937& random);
+    // One to four such steps, as many as `random` draws: some of the work lands, the rest is still on its way.
+    void run_some_at_random(std::mt19937& random);
     // Runs such steps until nothing is left: the work of a page whose worker answers come back in any order.
     void settle_at_random(std::mt19937& random);
 
