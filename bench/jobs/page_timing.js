@@ -140,10 +140,12 @@ window.pageTiming ??= (() => {
             // A user presses Save some time after typing: the fields' own trips to the program end before it.
             await new Promise((resolve) => setTimeout(resolve, 100));
             const saved = () => /successfuly saved/.test(toastText());
-            const time = await timed(
-                () => [...form().querySelectorAll('button')].find((b) => b.textContent === 'Save Job').click(),
-                saved,
-            );
+            // A click with the pointer moves the focus to the button, in the program's engine, before the click.
+            const save = [...form().querySelectorAll('button')].find((b) => b.textContent === 'Save Job');
+            const time = await timed(() => {
+                save.focus();
+                save.click();
+            }, saved);
             // A key in the form hides the toast before the next round.
             company.dispatchEvent(new KeyboardEvent('keydown', { key: 'Shift', bubbles: true }));
             await settled(() => !saved());

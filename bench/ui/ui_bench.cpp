@@ -26,6 +26,8 @@ namespace {
 class QueueDispatcher final : public ui::Dispatcher {
 public:
     void post(std::function<void()> job) override { jobs.push_back(std::move(job)); }
+    // The bench's runtimes hold no batch, so nothing waits for time here.
+    void post_after(std::chrono::milliseconds, std::function<void()> job) override { post(std::move(job)); }
     void run_all() {
         while (!jobs.empty()) {
             auto job = std::move(jobs.front());

@@ -1,10 +1,14 @@
 #include "ui/page_host.hpp"
 
+#include <chrono>
 #include <utility>
 
 namespace ui {
 
 namespace {
+
+// A frame at 60 Hz: a batch waits at most that long for quick work, which a page hardly sees.
+constexpr std::chrono::milliseconds kLongestHold{16};
 
 // The runtime exists before the transport that calls into it, so it sends through a forwarding sink.
 class ForwardTransport final : public Transport {
@@ -16,7 +20,9 @@ public:
 struct Owned {
     ForwardTransport transport;
     Runtime runtime;
-    Owned(Node (*root)(), Dispatcher& dispatcher) : runtime(root, dispatcher, transport) {}
+    Owned(Node (*root)(), Dispatcher& dispatcher) : runtime(root, dispatcher, transport) {
+        runtime.hold_batches_for_work(kLongestHold);
+    }
 };
 
 }  // namespace

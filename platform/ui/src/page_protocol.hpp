@@ -38,6 +38,8 @@ class BatchWriter {
 public:
     [[nodiscard]] bool empty() const { return ops_.empty(); }
     std::string take(std::uint64_t ack, std::uint64_t number);
+    // Forgets the edits written since the last take.
+    void drop() { ops_.clear(); }
 
     // A new subtree: its top nodes in order, an element's children between its begin and end. The edits written
     // while it is open (its properties and listeners) follow it in the batch.

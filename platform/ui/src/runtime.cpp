@@ -152,9 +152,9 @@ void RuntimeImpl::finish_pass() {
         resync(*resync_element_);
         resync_element_.reset();
     }
-    if (!batch_.empty())
-        transport_.send(batch_.take(ack_, ++batches_sent_));
-    // Mounted handlers run once their elements are in the page.
+    if (!batch_.empty() && !hold_batch())
+        send_batch();
+    // Mounted handlers run once their elements are in the page (an eval they send goes after a held batch).
     auto mounted = std::move(mounted_handlers_);
     mounted_handlers_.clear();
     for (auto& [scope, handler] : mounted) {
@@ -168,6 +168,50 @@ void RuntimeImpl::finish_pass() {
         if (auto subscriber = weak.lock())
             subscriber->invalidate();
     }
+}
+
+bool RuntimeImpl::hold_batch() {
+    if (hold_limit_.count() == 0 || work_in_flight_ == 0 || hold_over_)
+        return false;
+    if (holding_)
+        return true;
+    holding_ = true;
+    dispatcher_.post_after(hold_limit_, [weak = std::weak_ptr<PostGate>(gate_), this, hold = ++holds_] {
+        auto live = weak.lock();
+        if (!live || !live->open() || !holding_ || hold != holds_)
+            return;
+        hold_over_ = true;
+        schedule_flush();
+    });
+    return true;
+}
+
+void RuntimeImpl::send_batch() {
+    holding_ = false;
+    hold_over_ = false;
+    transport_.send(batch_.take(ack_, ++batches_sent_));
+}
+
+std::function<void()> RuntimeImpl::counted_work(std::function<void()> job) {
+    // Without a hold nothing waits for the count, and the UI thread is spared a job per piece of work.
+    if (hold_limit_.count() == 0)
+        return job;
+    ++work_in_flight_;
+    return [job = std::move(job), weak = std::weak_ptr<PostGate>(gate_), this] {
+        job();
+        // Posted after what the job posted, so a held batch goes with what the work's end renders.
+        if (auto gate = weak.lock())
+            gate->post([weak, this] {
+                if (auto live = weak.lock(); live && live->open())
+                    work_ended();
+            });
+    };
+}
+
+void RuntimeImpl::work_ended() {
+    --work_in_flight_;
+    if (holding_ && work_in_flight_ == 0)
+        schedule_flush();
 }
 
 void RuntimeImpl::resync(std::uint32_t element) {
@@ -206,6 +250,10 @@ void RuntimeImpl::page_connected() {
     // A reloaded page starts empty and numbers its events from 1 again: evals sent to the old one get no answer,
     // the tree is sent again.
     ack_ = 0;
+    // What was held for the old page is in the tree sent again.
+    batch_.drop();
+    holding_ = false;
+    hold_over_ = false;
     auto evals = std::move(evals_);
     evals_.clear();
     for (auto& [id, done] : evals)
@@ -302,6 +350,9 @@ void Runtime::set_initial_path(std::string path) {
 }
 void Runtime::set_workers(Workers& local, Workers& network) {
     impl_->set_workers(local, network);
+}
+void Runtime::hold_batches_for_work(std::chrono::milliseconds longest) {
+    impl_->hold_batches_for_work(longest);
 }
 void Runtime::page_connected() {
     impl_->page_connected();

@@ -6,6 +6,7 @@
 //   runtime.cpp   the render loop (invalidation, passes, events, page connection, router state)
 // The diff is the Reconciler's (reconciler.hpp), the message formats are page_protocol.hpp's.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -67,6 +68,7 @@ public:
         workers_ = &local;
         network_workers_ = &network;
     }
+    void hold_batches_for_work(std::chrono::milliseconds longest) { hold_limit_ = longest; }
 
     // What runs now (scope.cpp, tasks.cpp).
     [[nodiscard]] const Running& running() const { return running_; }
@@ -75,6 +77,9 @@ public:
     [[nodiscard]] std::shared_ptr<void> root_context(std::type_index type) const;
     [[nodiscard]] const std::shared_ptr<PostGate>& gate() const { return gate_; }
     [[nodiscard]] Workers& workers(Pool pool) const { return pool == Pool::Network ? *network_workers_ : *workers_; }
+    // `job` as local work in flight, when batches are held for it: counted from now until it has run and what it
+    // posted back has run.
+    std::function<void()> counted_work(std::function<void()> job);
 
     // Reactive bookkeeping.
     void notify(const std::shared_ptr<Subscriber>& subscriber);
@@ -120,6 +125,9 @@ private:
     void render_scope(Scope& scope);
     void run_handler(Scope* scope, const Handler& handler, const Event& event);
     void finish_pass();
+    [[nodiscard]] bool hold_batch();
+    void send_batch();
+    void work_ended();
     void assert_ui_thread() const;
     void finish_task_if_done(const std::shared_ptr<TaskState>& task);
     void resync(std::uint32_t element);
@@ -149,6 +157,13 @@ private:
 
     BatchWriter batch_;
     std::uint64_t batches_sent_ = 0;
+    // A batch held for the work in flight (hold_batches_for_work); each hold has its number, so that the timer of
+    // an earlier one does not end a later one.
+    std::chrono::milliseconds hold_limit_{0};
+    unsigned work_in_flight_ = 0;
+    std::uint64_t holds_ = 0;
+    bool holding_ = false;
+    bool hold_over_ = false;
     std::uint64_t ack_ = 0;
     std::optional<std::uint32_t> resync_element_;
     std::vector<std::pair<Scope*, Handler>> mounted_handlers_;

@@ -107,6 +107,9 @@ void RuntimeImpl::finish_task_if_done(const std::shared_ptr<TaskState>& task) {
 }
 
 void RuntimeImpl::send_eval(std::string script, std::function<void(bool, std::string)> done) {
+    // The page runs it after the edits rendered before it.
+    if (holding_)
+        send_batch();
     const auto id = next_eval_++;
     evals_.emplace(id, std::move(done));
     transport_.send(eval_message(id, script));

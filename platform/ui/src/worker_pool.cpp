@@ -91,7 +91,9 @@ WorkerPool& network_pool() {
 }  // namespace
 
 void run_in_pool(Pool pool, std::function<void()> job) {
-    current_runtime().workers(pool).submit(std::move(job));
+    auto& runtime = current_runtime();
+    // Only local work is quick enough for a batch to wait for it.
+    runtime.workers(pool).submit(pool == Pool::Work ? runtime.counted_work(std::move(job)) : std::move(job));
 }
 
 }  // namespace ui::detail

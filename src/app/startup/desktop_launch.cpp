@@ -13,6 +13,9 @@ namespace {
 class MainLoopDispatcher final : public ui::Dispatcher {
 public:
     void post(std::function<void()> job) override { shell::post_to_main_loop(std::move(job)); }
+    void post_after(std::chrono::milliseconds delay, std::function<void()> job) override {
+        shell::post_to_main_loop_after(delay, std::move(job));
+    }
 };
 
 }  // namespace

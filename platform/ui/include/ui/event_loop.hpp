@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 
 #include "ui/runtime.hpp"
@@ -13,6 +15,7 @@ namespace ui {
 class EventLoop final : public Dispatcher {
 public:
     void post(std::function<void()> job) override;
+    void post_after(std::chrono::milliseconds delay, std::function<void()> job) override;
     // Runs jobs until quit(); returns at once when quit() came first.
     void run();
     // Ends run() after the job that runs now; callable from any thread.
@@ -22,6 +25,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
+    std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> timers_;
     bool quitting_ = false;
 };
 

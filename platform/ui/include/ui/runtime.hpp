@@ -3,6 +3,7 @@
 // The runtime of one page: it mounts the root component, re-renders what signals invalidate, and turns each
 // render pass into one batch of DOM edits for the page. Everything here runs on the UI thread.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +26,8 @@ class Dispatcher {
 public:
     virtual ~Dispatcher() = default;
     virtual void post(std::function<void()> job) = 0;
+    // Runs `job` on the UI thread once `delay` has passed; called on the UI thread.
+    virtual void post_after(std::chrono::milliseconds delay, std::function<void()> job) = 0;
 };
 
 // Runs blocking work (SQLite, HTTP, files) off the UI thread; each job posts its result back through the
@@ -66,6 +69,11 @@ public:
     // before the page connects.
     void set_workers(Workers& workers) { set_workers(workers, workers); }
     void set_workers(Workers& local, Workers& network);
+    // Lets what renders wait, up to `longest`, for the local work in flight (files, SQLite) to end before it goes to
+    // the page: the start and the end of a quick write, or of a quick read, then reach the page in one batch, drawn
+    // in one frame, where the page would otherwise draw the start and make the end wait for that frame. Off (0) by
+    // default: each pass goes at once.
+    void hold_batches_for_work(std::chrono::milliseconds longest);
 
     // A page connected: the first time the root mounts; later (a reload) the whole tree is sent again.
     void page_connected();

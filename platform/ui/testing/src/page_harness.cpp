@@ -33,6 +33,29 @@ void ManualDispatcher::post(std::function<void()> job) {
     jobs_.push_back(std::move(job));
 }
 
+void ManualDispatcher::post_after(std::chrono::milliseconds /*delay*/, std::function<void()> job) {
+    std::lock_guard lock(mutex_);
+    timers_.push_back(std::move(job));
+}
+
+bool ManualDispatcher::run_timer() {
+    std::function<void()> job;
+    {
+        std::lock_guard lock(mutex_);
+        if (timers_.empty())
+            return false;
+        job = std::move(timers_.front());
+        timers_.pop_front();
+    }
+    job();
+    return true;
+}
+
+std::size_t ManualDispatcher::timers() const {
+    std::lock_guard lock(mutex_);
+    return timers_.size();
+}
+
 void ManualDispatcher::run_all() {
     while (run_oldest()) {
     }
@@ -81,6 +104,7 @@ void ManualWorkers::run_all() {
 PageHarness::PageHarness(Node (*root)(), HarnessOptions options) : runtime_(root, dispatcher_, page_) {
     runtime_.set_workers(workers_);
     runtime_.set_initial_path(std::move(options.initial_path));
+    runtime_.hold_batches_for_work(options.hold_batches_for_work);
 }
 
 void PageHarness::connect() {
@@ -94,9 +118,10 @@ void PageHarness::settle() {
         dispatcher_.run_all();
         if (answer_evals())
             continue;
-        if (workers_.pending() == 0)
+        if (workers_.pending() > 0)
+            workers_.run_all();
+        else if (!dispatcher_.run_timer())
             return;
-        workers_.run_all();
     }
     std::fputs("ui::testing: the page did not settle after 10000 rounds of work\n", stderr);
     std::abort();
@@ -117,14 +142,17 @@ bool PageHarness::run_one_at_random(std::mt19937& random) {
     if (answer_evals())
         return true;
     const std::size_t ui_jobs = dispatcher_.pending() > 0 ? 1 : 0;
-    const std::size_t choices = workers_.pending() + ui_jobs;
+    const std::size_t timers = dispatcher_.timers() > 0 ? 1 : 0;
+    const std::size_t choices = workers_.pending() + ui_jobs + timers;
     if (choices == 0)
         return false;
     const std::size_t pick = draw(random, choices);
     if (pick < workers_.pending())
         workers_.run_at(pick);
-    else
+    else if (pick == workers_.pending() && ui_jobs == 1)
         dispatcher_.run_oldest();
+    else
+        dispatcher_.run_timer();
     return true;
 }
 

@@ -12,6 +12,7 @@
 //     page.settle();
 //     EXPECT_EQ(page.text("toast-message"), "Saved");
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -29,10 +30,15 @@
 
 namespace ui::testing {
 
-// UI-thread jobs, run by the test. Posted from any thread: a test may give the runtime real workers.
+// UI-thread jobs, run by the test. Posted from any thread: a test may give the runtime real workers. Time passes
+// only when the test says so: a job posted for later waits among the timers until run_timer().
 class ManualDispatcher final : public Dispatcher {
 public:
     void post(std::function<void()> job) override;
+    void post_after(std::chrono::milliseconds delay, std::function<void()> job) override;
+    // The oldest timer falls due: its job runs. False when there was none.
+    bool run_timer();
+    [[nodiscard]] std::size_t timers() const;
     // Runs jobs, and the jobs they post, until none is left.
     void run_all();
     // Runs the oldest job alone: the UI thread takes its jobs in order, and others may come between two. False when
@@ -43,6 +49,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::deque<std::function<void()>> jobs_;
+    std::deque<std::function<void()>> timers_;
 };
 
 // Worker jobs (`ui::background`), kept until the test runs them: in order, or the newest first to show that a
@@ -66,6 +73,8 @@ enum class WorkOrder : std::uint8_t { OldestFirst, NewestFirst };
 
 struct HarnessOptions {
     std::string initial_path = "/";
+    // Runtime::hold_batches_for_work, off by default: a page test then sees each pass at once.
+    std::chrono::milliseconds hold_batches_for_work{0};
 };
 
 class PageHarness {
@@ -74,12 +83,12 @@ public:
 
     // The page connects: the first render and the UI jobs it posts. Worker jobs wait for settle().
     void connect();
-    // Runs UI jobs and worker jobs, and answers evals, until nothing is left.
+    // Runs UI jobs and worker jobs, answers evals and lets the timers fall due, until nothing is left.
     void settle();
     // Runs the queued worker jobs one at a time in `order`, each followed by the UI jobs it posts, then settles.
     void settle_in_order(WorkOrder order);
-    // One step of the page's work in an order drawn from `random`: any queued worker job, or the oldest UI job
-    // (evals are answered first). False when nothing was left to run.
+    // One step of the page's work in an order drawn from `random`: any queued worker job, the oldest UI job or the
+    // oldest timer (evals are answered first). False when nothing was left to run.
     bool run_one_at_random(std::mt19937& random);
     // One to four such steps, as many as `random` draws: some of the work lands, the rest is still on its way.
     void run_some_at_random(std::mt19937& random);
