@@ -20,8 +20,9 @@ namespace ui {
 // chunked, is answered 413 and read no further.
 class PageChannel final : public PageTransport {
 public:
-    // `connected` runs when a page opens its event stream. Callbacks run on the server's threads; hand them to the UI
-    // thread.
+    // `connected` runs when a page opens its event stream. Callbacks run on the server's threads, under the lock
+    // that keeps a replaced page's posts from coming after the new page's `connected`: hand them to the UI thread,
+    // and never call the channel from them.
     [[nodiscard]] static base::Result<std::unique_ptr<PageChannel>> start(Callbacks callbacks);
     ~PageChannel() override;
     PageChannel(const PageChannel&) = delete;
