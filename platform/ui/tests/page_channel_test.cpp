@@ -229,7 +229,7 @@ public:
     PageLoad(const PageLoad&) = delete;
     PageLoad& operator=(const PageLoad&) = delete;
 
-    // The id of the element whose clicks the first tree received lists, once it came (0 if none did in 10 s).
+    // The id of the element that listens for clicks in the tree received, once it came (0 if it did not in 10 s).
     std::uint32_t wait_for_click_listener() {
         for (int tries = 0; tries < 1000; ++tries) {
             {
