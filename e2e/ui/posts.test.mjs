@@ -57,3 +57,33 @@ test('a page that cannot reach the program says so, keeps its events and sends t
     await t.page.waitForFunction(() => document.querySelector('#count').textContent === '4');
     await t.page.waitForSelector('#ui-lost-program', { state: 'detached' });
 });
+
+test("a post of the page before a reload that arrives late swallows none of the reloaded page's clicks", async () => {
+    t = await openTestPage('events');
+    await t.page.waitForSelector('#log');
+    for (let i = 0; i < 5; i += 1) await t.page.click('#count-btn');
+    await t.page.waitForFunction(() => document.querySelector('#count').textContent === '5');
+    // The sixth click's post is held on its way, and the page reloaded meanwhile.
+    let held;
+    const holding = new Promise((resolve) => {
+        t.page.route(
+            '**/post?*',
+            (route) => {
+                held = route;
+                resolve();
+            },
+            { times: 1 },
+        );
+    });
+    await t.page.click('#count-btn');
+    await holding;
+    await t.page.reload();
+    await t.page.waitForFunction(() => document.querySelector('#count')?.textContent === '5');
+    // Only now does it reach the program, numbered beyond the reloaded page's first clicks.
+    const late = await held.fetch();
+    assert.equal(late.status(), 410, 'the old page is told not to send it again');
+    for (let i = 0; i < 3; i += 1) await t.page.click('#count-btn');
+    await t.page.waitForFunction(() => document.querySelector('#count').textContent === '8', null, {
+        timeout: 5000,
+    });
+});

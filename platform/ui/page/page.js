@@ -463,16 +463,24 @@ function uiPage(token, nonce) {
         window.addEventListener('resize', afterResize);
     })();
 
-    // The loopback HTTP channel: posts, and one Server-Sent Events stream for what the program sends.
+    // The loopback HTTP channel: posts, and one Server-Sent Events stream for what the program sends. Both carry an
+    // id of this page load, as the program hands up only the posts of the load whose stream it opened last: a
+    // reloaded page numbers its events from 1 again, so a late post of the load before would pass for its events.
     function httpChannel() {
+        const load = Array.from(crypto.getRandomValues(new Uint8Array(16)), (byte) =>
+            byte.toString(16).padStart(2, '0'),
+        ).join('');
+        const query = `?t=${token}&p=${load}`;
         return {
             async post(body) {
                 const headers = { 'Content-Type': 'text/plain' };
-                const response = await fetch('/post?t=' + token, { method: 'POST', body, headers });
-                if (!response.ok) throw new Error(`the post was answered ${response.status}`);
+                const response = await fetch('/post' + query, { method: 'POST', body, headers });
+                // 410: a newer load of the page took over, and this one's events are no longer the program's.
+                if (!response.ok && response.status !== 410)
+                    throw new Error(`the post was answered ${response.status}`);
             },
             open(deliver) {
-                const stream = new EventSource('/events?t=' + token);
+                const stream = new EventSource('/events' + query);
                 stream.onmessage = (event) => deliver(JSON.parse(event.data));
             },
         };

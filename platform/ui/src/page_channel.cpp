@@ -57,6 +57,7 @@ struct PageChannel::Impl {
     std::condition_variable wake;
     std::deque<std::string> queue;
     std::uint64_t stream = 0;  // the one open event stream; a newer page replaces it
+    std::string page;          // the id of the page load that opened it
     bool stopping = false;
 
     [[nodiscard]] std::string authority() const { return "127.0.0.1:" + std::to_string(port); }
@@ -71,15 +72,17 @@ struct PageChannel::Impl {
         return true;
     }
 
-    void open_stream(httplib::Response& response) {
+    void open_stream(const httplib::Request& request, httplib::Response& response) {
         std::uint64_t mine = 0;
         {
             std::lock_guard lock(mutex);
             mine = ++stream;
+            page = request.get_param_value("p");
             queue.clear();
+            // Under the lock, so that no post of the page this one replaces is handed up after it connected.
+            callbacks.connected();
         }
         wake.notify_all();
-        callbacks.connected();
         response.set_header("Cache-Control", "no-store");
         response.set_chunked_content_provider("text/event-stream", [this, mine](std::size_t, httplib::DataSink& sink) {
             std::unique_lock lock(mutex);
@@ -98,6 +101,33 @@ struct PageChannel::Impl {
             lock.unlock();
             return sink.write(out.data(), out.size());
         });
+    }
+
+    // The body is read here, so that a chunked one, whose length nobody declared, stops at the cap too.
+    void take_post(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& read) {
+        std::string body;
+        bool too_large = false;
+        const bool whole = read([&](const char* data, std::size_t length) {
+            too_large = length > kMaxPostBytes - body.size();
+            if (!too_large)
+                body.append(data, length);
+            return !too_large;
+        });
+        if (!whole) {
+            if (too_large)
+                response.status = 413;
+            return;
+        }
+        // A reloaded page numbers its events from 1 again: a late post of the page load it replaced would pass for
+        // the new page's events, and the runtime would skip as many of them. Its answer tells the old page not to
+        // send it again.
+        std::lock_guard lock(mutex);
+        if (stream != 0 && request.get_param_value("p") != page) {
+            response.status = 410;
+            return;
+        }
+        callbacks.posted(std::move(body));
+        response.status = 204;
     }
 };
 
@@ -131,27 +161,11 @@ base::Result<std::unique_ptr<PageChannel>> PageChannel::start(Callbacks callback
                                           return sink.write(html->data() + offset, length);
                                       });
     });
-    routes.Get("/events",
-               [self](const httplib::Request&, httplib::Response& response) { self->open_stream(response); });
-    // The body is read here, so that a chunked one, whose length nobody declared, stops at the cap too.
-    routes.Post("/post",
-                [self](const httplib::Request&, httplib::Response& response, const httplib::ContentReader& read) {
-                    std::string body;
-                    bool too_large = false;
-                    const bool whole = read([&](const char* data, std::size_t length) {
-                        too_large = length > kMaxPostBytes - body.size();
-                        if (!too_large)
-                            body.append(data, length);
-                        return !too_large;
-                    });
-                    if (!whole) {
-                        if (too_large)
-                            response.status = 413;
-                        return;
-                    }
-                    self->callbacks.posted(std::move(body));
-                    response.status = 204;
-                });
+    routes.Get("/events", [self](const httplib::Request& request, httplib::Response& response) {
+        self->open_stream(request, response);
+    });
+    routes.Post("/post", [self](const httplib::Request& request, httplib::Response& response,
+                                const httplib::ContentReader& read) { self->take_post(request, response, read); });
 
     auto port = impl->server.bind(0);
     if (port.is_error())

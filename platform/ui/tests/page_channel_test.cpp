@@ -10,9 +10,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "ui/headless_host.hpp"
+#include "ui/html.hpp"
 
 namespace {
 
@@ -200,6 +206,104 @@ TEST(PageChannel, the_page_is_answered_while_local_clients_without_the_token_pre
         channel->reset();  // ends the stream
         stream.join();
     }
+}
+
+// One load of the page in the headless host, as far as the channel sees it: its id, its event stream (read on a
+// thread of its own until the channel ends it) and its posts.
+class PageLoad {
+public:
+    PageLoad(const std::string& url, std::string id)
+        : id_(std::move(id)),
+          token_(url.substr(url.find("?t=") + 3)),
+          port_(static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)))),
+          host_("127.0.0.1:" + std::to_string(port_)),
+          stream_([this] {
+              httplib::Client client("127.0.0.1", port_);
+              client.Get(query("/events"), {{"Host", host_}}, [this](const char* data, std::size_t length) {
+                  std::lock_guard lock(mutex_);
+                  received_.append(data, length);
+                  return true;
+              });
+          }) {}
+    ~PageLoad() { stream_.join(); }
+    PageLoad(const PageLoad&) = delete;
+    PageLoad& operator=(const PageLoad&) = delete;
+
+    // The id of the element that listens for clicks in the tree received, once it came (0 if it did not in 10 s).
+    std::uint32_t wait_for_click_listener() {
+        for (int tries = 0; tries < 1000; ++tries) {
+            {
+                std::lock_guard lock(mutex_);
+                for (std::size_t at = received_.find("data: "); at != std::string::npos;
+                     at = received_.find("data: ", at + 1)) {
+                    const auto message = nlohmann::json::parse(
+                        received_.substr(at + 6, received_.find('\n', at) - at - 6), nullptr, false);
+                    if (message.is_array() && !message.empty() && message[0] == "b")
+                        for (const auto& op : message[2])
+                            if (op.size() > 2 && op[0] == "l" && op[2] == "click")
+                                return op[1].get<std::uint32_t>();
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return 0;
+    }
+
+    // Posts clicks on `element` numbered `first` to `last`; gives the answer's status (0 without one).
+    int post_clicks(std::uint32_t element, std::uint64_t first, std::uint64_t last) const {
+        auto clicks = nlohmann::json::array();
+        for (auto sequence = first; sequence <= last; ++sequence)
+            clicks.push_back({"e", sequence, element, "click", "", "", nlohmann::json::array()});
+        httplib::Client client("127.0.0.1", port_);
+        const auto answer =
+            client.Post(query("/post"), {{"Host", host_}, {"Origin", "http://" + host_}}, clicks.dump(), "text/plain");
+        return answer ? answer->status : 0;
+    }
+
+private:
+    [[nodiscard]] std::string query(const std::string& path) const { return path + "?t=" + token_ + "&p=" + id_; }
+
+    std::string id_;
+    std::string token_;
+    std::uint16_t port_;
+    std::string host_;
+    std::mutex mutex_;
+    std::string received_;
+    std::thread stream_;
+};
+
+std::atomic<int> clicks_handled = 0;
+
+ui::Node click_counter() {
+    return ui::html::button().on_click([](const ui::Event&) { ++clicks_handled; })("count");
+}
+
+TEST(PageChannel, a_late_post_of_the_page_before_a_reload_swallows_none_of_the_new_pages_events) {
+    auto started = ui::HeadlessHost::start(click_counter);
+    ASSERT_TRUE(started) << started.error().text();
+    auto host = std::move(started.value());
+    clicks_handled = 0;
+    std::optional<PageLoad> before;
+    std::optional<PageLoad> reloaded;
+    int late_post = 0;
+    std::thread page([&] {
+        before.emplace(host->url(), "before");
+        const auto button = before->wait_for_click_listener();
+        EXPECT_NE(button, 0U) << "the first tree came";
+        EXPECT_EQ(before->post_clicks(button, 1, 3), 204);
+        // The reload: the new load's stream ends the old one's, and its tree comes.
+        reloaded.emplace(host->url(), "reloaded");
+        EXPECT_EQ(reloaded->wait_for_click_listener(), button);
+        // A post the old load sent again, as its answer was lost, arrives now, numbered beyond the new load's clicks.
+        late_post = before->post_clicks(button, 4, 57);
+        EXPECT_EQ(reloaded->post_clicks(button, 1, 2), 204);
+        host->loop().post([&] { host->quit(); });
+    });
+    host->run();
+    page.join();
+    EXPECT_EQ(late_post, 410) << "the old load is told not to send it again";
+    EXPECT_EQ(clicks_handled, 3 + 2) << "the old load's three, then the new load's two";
+    host.reset();  // ends the new load's stream
 }
 
 }  // namespace

@@ -11,15 +11,18 @@
 namespace ui {
 
 // The transport of the headless host: a loopback HTTP server on 127.0.0.1 and a free port. GET /?t=TOKEN serves the
-// page, GET /events?t=TOKEN is the page's one Server-Sent Events stream (edit batches, evals), POST /post?t=TOKEN
-// carries the page's events and eval results in order. Only requests with the per-run 256-bit token, a Host of
+// page, GET /events?t=TOKEN&p=LOAD is the page's one Server-Sent Events stream (edit batches, evals), POST
+// /post?t=TOKEN&p=LOAD carries the page's events and eval results in order. LOAD is an id each load of the page
+// draws: once a stream is open, a post of any load but the newest stream's is answered 410 and not handed up, as
+// it belongs to a page that was reloaded. Only requests with the per-run 256-bit token, a Host of
 // 127.0.0.1:port and, for posts, an Origin of http://127.0.0.1:port are served. The page runs only scripts signed
 // with a nonce drawn for it: its own and the inline scripts the UI renders. A post over 64 MiB, sized or
 // chunked, is answered 413 and read no further.
 class PageChannel final : public PageTransport {
 public:
-    // `connected` runs when a page opens its event stream. Callbacks run on the server's threads; hand them to the UI
-    // thread.
+    // `connected` runs when a page opens its event stream. Callbacks run on the server's threads, under the lock
+    // that keeps a replaced page's posts from coming after the new page's `connected`: hand them to the UI thread,
+    // and never call the channel from them.
     [[nodiscard]] static base::Result<std::unique_ptr<PageChannel>> start(Callbacks callbacks);
     ~PageChannel() override;
     PageChannel(const PageChannel&) = delete;

@@ -12,7 +12,8 @@ namespace ui {
 // The host side of the way between one page and its runtime, one backend per engine: the loopback HTTP page
 // channel (ui/page_channel.hpp) for the headless host, the web view's own channels in the desktop window
 // (shell/web_view_transport.hpp). A backend serves the document of ui/page_document.hpp, carries messages down
-// with send(), and hands up the page's posts in the order the page sent them.
+// with send(), and hands up the page's posts in the order the page sent them. A reloaded page numbers its events
+// from 1 again, so after `connected` a backend hands up no post of the page load before.
 class PageTransport : public Transport {
 public:
     struct Callbacks {
