@@ -90,6 +90,10 @@ ui::Node job_card_detail(const JobCardProps& props) {
                     // A plain button: as the form's first submit button, Enter in any field would "click" it.
                     .attr("type", "button")
                     .on_click([entries = props.entries, key = props.key](const ui::Event&) {
+                        // A click that reaches the program after the card's delete ended, before the page lost the
+                        // card, has nothing to delete: no working toast that no end would take away.
+                        if (entries.find(key) == nullptr)
+                            return;
                         show_working(entries.toast);
                         ui::spawn_lasting(delete_row<JobRows>(entries, key));
                     })("\U0001F5D1"))),

@@ -209,6 +209,26 @@ TEST_F(ExperiencePage, deleting_the_first_of_three_renumbers_the_cards_and_a_lat
                                              {"c", "Gamma Corp", "2020-01", std::nullopt}}));
 }
 
+// A second click on a card's delete may reach the program after the first delete ended but before the page was
+// drawn without the card: it finds nothing to delete, and the delete's toast stays.
+TEST_F(ExperiencePage, a_click_on_a_card_whose_delete_ended_before_the_page_was_drawn_again_changes_nothing) {
+    store("a", "Alpha", "2022-01", std::nullopt);
+    store("b", "Beta", "2021-01", std::nullopt);
+    open();
+    remove(0);
+    ASSERT_EQ(page->page.workers().pending(), 1U);
+    page->page.workers().run_oldest();
+    // The delete's end, alone: the page is drawn again by a job after it.
+    ASSERT_TRUE(page->page.dispatcher().run_oldest());
+    ASSERT_EQ(page->values("company"), (std::vector<std::string>{"Alpha", "Beta"}));
+    remove(0);
+    settle();
+    EXPECT_EQ(page->toast().kind, "text-bg-success");
+    EXPECT_EQ(page->toast().message, "Job successfuly deleted");
+    EXPECT_EQ(page->values("company"), std::vector<std::string>{"Beta"});
+    EXPECT_EQ(stored(), (std::vector<Stored>{{"b", "Beta", "2021-01", std::nullopt}}));
+}
+
 TEST_F(ExperiencePage, a_save_and_a_delete_of_one_card_end_with_the_entry_gone_from_the_page_and_the_table) {
     for (const auto& order : test_support::kSaveAndDeleteOrders) {
         SCOPED_TRACE(order.name);
