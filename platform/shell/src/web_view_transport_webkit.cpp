@@ -79,7 +79,7 @@ gboolean WebViewTransport::Impl::on_connect(WebKitUserContentManager*, JSCValue*
                                             gpointer data) {
     auto* self = static_cast<Impl*>(data);
     self->connected = true;
-    self->callbacks.connected();
+    self->callbacks.connected(true);  // the view's page connects once per load
     answer(value, reply);
     return TRUE;
 }

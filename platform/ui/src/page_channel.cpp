@@ -77,10 +77,13 @@ struct PageChannel::Impl {
         {
             std::lock_guard lock(mutex);
             mine = ++stream;
-            page = request.get_param_value("p");
+            // The same load's stream comes back when it was cut: its events go on numbered as before.
+            std::string load = request.get_param_value("p");
+            const bool new_load = load.empty() || load != page;
+            page = std::move(load);
             queue.clear();
             // Under the lock, so that no post of the page this one replaces is handed up after it connected.
-            callbacks.connected();
+            callbacks.connected(new_load);
         }
         wake.notify_all();
         response.set_header("Cache-Control", "no-store");

@@ -32,10 +32,10 @@ base::Result<std::unique_ptr<PageHost>> PageHost::start(Node (*root)(), Dispatch
     auto owned = std::make_shared<Owned>(root, dispatcher);
     std::weak_ptr<Owned> weak = owned;
     // Jobs reach the runtime only while it lives; the transport's threads never touch it.
-    PageTransport::Callbacks callbacks{[weak, &dispatcher] {
-                                           dispatcher.post([weak] {
+    PageTransport::Callbacks callbacks{[weak, &dispatcher](bool new_load) {
+                                           dispatcher.post([weak, new_load] {
                                                if (auto live = weak.lock())
-                                                   live->runtime.page_connected();
+                                                   live->runtime.page_connected(new_load);
                                            });
                                        },
                                        [weak, &dispatcher](std::string body) {

@@ -233,7 +233,7 @@ void RuntimeImpl::run_handler(Scope* scope, const Handler& handler, const Event&
     handler(event);
 }
 
-void RuntimeImpl::page_connected() {
+void RuntimeImpl::page_connected(bool new_load) {
     assert_ui_thread();
     ActiveRuntime active(*this);
     auto diff = reconciler();
@@ -247,9 +247,10 @@ void RuntimeImpl::page_connected() {
         finish_pass();
         return;
     }
-    // A reloaded page starts empty and numbers its events from 1 again: evals sent to the old one get no answer,
-    // the tree is sent again.
-    ack_ = 0;
+    // A reloaded page starts empty and numbers its events from 1 again; the same page whose stream came back goes on
+    // numbering them, and one it sends again was handled. Evals sent before get no answer; the tree is sent again.
+    if (new_load)
+        ack_ = 0;
     // What was held for the old page is in the tree sent again.
     batch_.drop();
     holding_ = false;
@@ -354,8 +355,8 @@ void Runtime::set_workers(Workers& local, Workers& network) {
 void Runtime::hold_batches_for_work(std::chrono::milliseconds longest) {
     impl_->hold_batches_for_work(longest);
 }
-void Runtime::page_connected() {
-    impl_->page_connected();
+void Runtime::page_connected(bool new_load) {
+    impl_->page_connected(new_load);
 }
 void Runtime::receive(std::string_view message) {
     impl_->receive(message);

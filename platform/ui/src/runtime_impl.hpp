@@ -95,7 +95,7 @@ public:
     void send_eval(std::string script, std::function<void(bool, std::string)> done);
 
     // Page side.
-    void page_connected();
+    void page_connected(bool new_load);
     void receive(std::string_view message);
     void dispatch_event(std::uint32_t element, Event event, std::uint64_t sequence);
 

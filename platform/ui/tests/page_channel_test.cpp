@@ -31,7 +31,7 @@ struct Request {
 };
 
 TEST(PageChannel, serves_only_requests_with_the_token_the_host_and_the_origin) {
-    auto channel = ui::PageChannel::start({[] {}, [](std::string) {}});
+    auto channel = ui::PageChannel::start({[](bool) {}, [](std::string) {}});
     ASSERT_TRUE(channel) << channel.error().text();
     const auto port = std::to_string((*channel)->port());
     const auto url = (*channel)->url();
@@ -64,7 +64,7 @@ TEST(PageChannel, serves_only_requests_with_the_token_the_host_and_the_origin) {
 }
 
 TEST(PageChannel, each_page_served_runs_only_scripts_signed_with_a_nonce_of_its_own) {
-    auto channel = ui::PageChannel::start({[] {}, [](std::string) {}});
+    auto channel = ui::PageChannel::start({[](bool) {}, [](std::string) {}});
     ASSERT_TRUE(channel) << channel.error().text();
     const auto url = (*channel)->url();
     httplib::Client client("127.0.0.1", (*channel)->port());
@@ -136,7 +136,7 @@ TEST(PageChannel, a_chunked_post_is_read_up_to_the_cap_and_refused_beyond_it) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::atomic<std::size_t> delivered = 0;
-        auto channel = ui::PageChannel::start({[] {}, [&](std::string body) { delivered = body.size(); }});
+        auto channel = ui::PageChannel::start({[](bool) {}, [&](std::string body) { delivered = body.size(); }});
         ASSERT_TRUE(channel) << channel.error().text();
         const auto url = (*channel)->url();
         const auto post = post_in_chunks((*channel)->port(), url.substr(url.find("?t=") + 3), c.total);
@@ -150,7 +150,7 @@ TEST(PageChannel, a_chunked_post_is_read_up_to_the_cap_and_refused_beyond_it) {
 }
 
 TEST(PageChannel, the_page_goes_uncompressed_to_a_client_that_accepts_compression) {
-    auto channel = ui::PageChannel::start({[] {}, [](std::string) {}});
+    auto channel = ui::PageChannel::start({[](bool) {}, [](std::string) {}});
     ASSERT_TRUE(channel) << channel.error().text();
     const auto url = (*channel)->url();
     httplib::Client client("127.0.0.1", (*channel)->port());
@@ -172,7 +172,7 @@ TEST(PageChannel, the_page_is_answered_while_local_clients_without_the_token_pre
     for (const auto& [kind, count] : HostileClients::kLoads) {
         SCOPED_TRACE(HostileClients::name(kind));
         std::atomic<int> posts = 0;
-        auto channel = ui::PageChannel::start({[] {}, [&](std::string) { ++posts; }});
+        auto channel = ui::PageChannel::start({[](bool) {}, [&](std::string) { ++posts; }});
         ASSERT_TRUE(channel) << channel.error().text();
         const auto port = (*channel)->port();
         const auto url = (*channel)->url();
@@ -304,6 +304,31 @@ TEST(PageChannel, a_late_post_of_the_page_before_a_reload_swallows_none_of_the_n
     EXPECT_EQ(late_post, 410) << "the old load is told not to send it again";
     EXPECT_EQ(clicks_handled, 3 + 2) << "the old load's three, then the new load's two";
     host.reset();  // ends the new load's stream
+}
+
+TEST(PageChannel, a_post_sent_again_after_the_same_page_s_stream_came_back_is_handled_once) {
+    auto started = ui::HeadlessHost::start(click_counter);
+    ASSERT_TRUE(started) << started.error().text();
+    auto host = std::move(started.value());
+    clicks_handled = 0;
+    std::optional<PageLoad> stream;
+    std::optional<PageLoad> again;
+    std::thread page([&] {
+        stream.emplace(host->url(), "load");
+        const auto button = stream->wait_for_click_listener();
+        EXPECT_NE(button, 0U) << "the first tree came";
+        EXPECT_EQ(stream->post_clicks(button, 1, 3), 204);
+        // The stream was cut and the page opened it again: the tree comes again, the page stays the same.
+        again.emplace(host->url(), "load");
+        EXPECT_EQ(again->wait_for_click_listener(), button);
+        // The page did not see the answer of its clicks 2 and 3, so it sends them again with its next one.
+        EXPECT_EQ(again->post_clicks(button, 2, 4), 204);
+        host->loop().post([&] { host->quit(); });
+    });
+    host->run();
+    page.join();
+    EXPECT_EQ(clicks_handled, 4) << "clicks 1 to 4, each once";
+    host.reset();
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ namespace ui {
 class PageTransport : public Transport {
 public:
     struct Callbacks {
-        std::function<void()> connected;               // a page started: it gets the whole tree
+        // A page started, or its stream came back (`new_load` false: its events keep their numbers); it gets the
+        // whole tree.
+        std::function<void(bool new_load)> connected;
         std::function<void(std::string body)> posted;  // one post of the page
     };
     // Starts a backend that reports to `callbacks`; PageHost gives it callbacks into its runtime.

@@ -75,8 +75,9 @@ public:
     // default: each pass goes at once.
     void hold_batches_for_work(std::chrono::milliseconds longest);
 
-    // A page connected: the first time the root mounts; later (a reload) the whole tree is sent again.
-    void page_connected();
+    // A page connected: the first time the root mounts; later the whole tree is sent again, to a reloaded page
+    // (`new_load`, whose events are numbered from 1 again) or to the same page whose stream came back.
+    void page_connected(bool new_load = true);
     // One post from the page: events and eval results, in the order the page sent them.
     void receive(std::string_view message);
 
