@@ -2,6 +2,7 @@
 // the database answers in a random order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <random>
@@ -12,6 +13,7 @@
 #include "app_databases.hpp"
 #include "operations/contacts_op.hpp"
 #include "routed_page.hpp"
+#include "searched_list.hpp"
 #include "shown_toast.hpp"
 #include "ui/html.hpp"
 #include "ui/testing/seeds.hpp"
@@ -54,6 +56,14 @@ std::vector<Fields> stored_contacts(const std::string& user) {
                        row.get<std::string>("contact_title").value(), row.get<std::string>("contact_phone").value(),
                        row.get<std::string>("contact_email").value()});
     return out;
+}
+
+// The user's contacts as the contact list shows them (its phone column taken before its e-mail, as in `Fields`),
+// sorted.
+std::vector<Fields> listed(const std::string& user) {
+    auto contacts = stored_contacts(user);
+    std::sort(contacts.begin(), contacts.end());
+    return contacts;
 }
 
 class ContactFormInterleaving : public ::testing::Test {
@@ -136,7 +146,16 @@ void ContactFormInterleaving::interleave(std::uint32_t seed) {
                 case 5:
                     // Another page and back to a blank form: what was pressed runs to its end.
                     page->click("away");
-                    page->run_some_at_random(random);
+                    if (draw(random, 2) == 0) {
+                        // The contact list, searched at once for every contact (each name stored is "text N"), shows
+                        // them as the saves pressed stored them.
+                        SCOPED_TRACE("contact list");
+                        const auto rows = testing::searched_rows(*page, random, "text", {1, 2, 3, 5, 4});
+                        EXPECT_EQ(rows, listed(user));
+                        testing::expect_no_toast_but(*page, "Error saving Contact");
+                    } else {
+                        page->run_some_at_random(random);
+                    }
                     page->click("new-contact");
                     typed_since_save = false;
                     break;
