@@ -145,15 +145,18 @@ void ContactFormInterleaving::interleave(std::uint32_t seed) {
                     break;
                 case 5:
                     // Another page and back to a blank form: what was pressed runs to its end.
-                    page->click("away");
                     if (draw(random, 2) == 0) {
-                        // The contact list, searched at once for every contact (each name stored is "text N"), shows
-                        // them as the saves pressed stored them.
+                        // A save, then the contact list searched at once for every contact (each name stored is
+                        // "text N"): it shows them as the saves pressed stored them.
                         SCOPED_TRACE("contact list");
+                        if (!shown()[0].empty())
+                            page->submit("ContactForm");
+                        page->click("away");
                         const auto rows = testing::searched_rows(*page, random, "text", {1, 2, 3, 5, 4});
                         EXPECT_EQ(rows, listed(user));
                         testing::expect_no_toast_but(*page, "Error saving Contact");
                     } else {
+                        page->click("away");
                         page->run_some_at_random(random);
                     }
                     page->click("new-contact");

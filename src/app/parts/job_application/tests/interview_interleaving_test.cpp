@@ -204,15 +204,17 @@ void InterviewInterleaving::interleave(std::uint32_t seed) {
                     // Leaving and returning while the left page's saves and removals may still run: what was
                     // not saved is gone, and the page opened anew shows every interview as stored once settled.
                     SCOPED_TRACE("opened anew");
-                    page.harness().click("away");
                     if (draw(random, 2) == 0) {
-                        // The interview list, searched at once for job j1's, shows the interviews as the saves
-                        // pressed stored them.
+                        // A save, then the interview list searched at once for job j1's: it shows the interviews
+                        // as the saves pressed stored them.
                         SCOPED_TRACE("interview list");
+                        page.press_submit("Save");
+                        page.harness().click("away");
                         const auto rows = testing::searched_rows(page.harness(), random, "Acme", {1});
                         EXPECT_EQ(rows, stored_dates());
                         testing::expect_no_toast_but(page.harness(), "Error saving Interview");
                     } else {
+                        page.harness().click("away");
                         page.harness().run_some_at_random(random);
                     }
                     page.harness().click("back");

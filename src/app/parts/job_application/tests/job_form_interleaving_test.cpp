@@ -188,14 +188,17 @@ void JobFormInterleaving::interleave(std::uint32_t seed, bool add_form) {
                     break;
                 case 8:
                     // Another page and back: the saves pressed run to their end, the form shows the job anew.
-                    page->click("away");
                     if (draw(random, 2) == 0) {
-                        // The job list, searched at once, shows the jobs as the saves pressed stored them.
+                        // A save, then the job list searched at once: it shows the jobs as the saves pressed stored
+                        // them.
                         SCOPED_TRACE("job list");
+                        press_save();
+                        page->click("away");
                         const auto rows = listed_jobs(*page, random, add_form ? "" : job_id);
                         EXPECT_EQ(rows, list_rows(user, add_form ? "" : job_id)) << "company, title, status";
                         testing::expect_no_toast_but(*page, "Error saving Job Application");
                     } else {
+                        page->click("away");
                         page->run_some_at_random(random);
                     }
                     page->click("back");
