@@ -1,5 +1,5 @@
-// The contact form under seeded random typing, saves, key presses, refused values, leaving and coming back, while
-// the database answers in a random order.
+// The contact form under seeded random typing, saves, key presses, refused values, leaving for the contact list and
+// coming back, while the database answers in a random order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -194,6 +194,34 @@ void ContactFormInterleaving::interleave(std::uint32_t seed) {
 
 TEST_F(ContactFormInterleaving, random_typing_and_saves_with_answers_in_any_order_end_as_the_form_showed) {
     ui::testing::run_seeds(1, 100, [&](std::uint32_t seed) { interleave(seed); });
+}
+
+// A search typed on the list while the save pressed before leaving the form waits on the database reads after it,
+// and a search typed anew meanwhile takes the stale one's place in the line: the list shows the saved contact even
+// when the database would answer the newest read first, and the turn is free again for the next save.
+TEST_F(ContactFormInterleaving, a_search_typed_while_a_save_waits_reads_after_it) {
+    const std::string user = "cf-waiting";
+    page = std::make_unique<ui::testing::PageHarness>(testing::routed_root<render>,
+                                                      ui::testing::HarnessOptions{.initial_path = "/usr/contact/"});
+    page->runtime().provide_root_context(testing::signed_in(user));
+    page->connect();
+    page->settle();
+    page->input(*inputs().at(0), "Ann");
+    page->submit("ContactForm");
+    page->click("away");
+    const DomNode& search = page->first(ui::testing::by_attribute("placeholder", "Start typing to search ..."));
+    page->input(search, "An");
+    page->input(search, "Ann");
+    page->settle_in_order(ui::testing::WorkOrder::NewestFirst);
+    EXPECT_EQ(page->table(), (std::vector<Fields>{{"Edit", "Ann", "", "", "", ""}}));
+    EXPECT_EQ(toast(), test_support::ShownToast{});
+
+    page->click("new-contact");
+    page->input(*inputs().at(0), "Bea");
+    page->submit("ContactForm");
+    page->settle_in_order(ui::testing::WorkOrder::NewestFirst);
+    EXPECT_EQ(toast().message, "Contacts successfuly saved 1");
+    EXPECT_EQ(stored_contacts(user).size(), 2U);
 }
 
 }  // namespace
