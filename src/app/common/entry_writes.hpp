@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/common/working_copy.hpp"
@@ -34,13 +35,24 @@ struct WriteAnswer {
     std::string error;
 };
 
-// The turn at the copy's area (its table and user) at the program's write guard. The writes and the loads of the
-// area take it one after another, in the order they asked for it: a load reads what the writes asked for before it
-// stored, and a write asked for while a load runs waits until the load has merged what it read, whichever page asked.
-// (A left page's write answered between the read and the merge of the page opened anew would go unseen there.)
+// The area of the user's records of a table, as the working copies and the turns name it: "table/user". The Store
+// of a table that other pages read too (a list) names it as `kTable`.
+inline std::string area_of(std::string_view table, std::string_view user_id) {
+    return std::string(table) + "/" + std::string(user_id);
+}
+
+// The turn at an area (a table and user) at the program's write guard. The writes and the loads of the area take it
+// one after another, in the order they asked for it: a load reads what the writes asked for before it stored, and a
+// write asked for while a load runs waits until the load has merged what it read, whichever page asked. (A left
+// page's write answered between the read and the merge of the page opened anew would go unseen there.) A list's
+// read, which keeps no working copy, takes it by the area's name.
+[[nodiscard]] inline ui::Turns::Awaiter area_turn(std::string area) {
+    return kProgramWrites.peek().turn(std::move(area));
+}
+
 template <typename Record>
 [[nodiscard]] ui::Turns::Awaiter area_turn(const WorkingCopy<Record>& copy) {
-    return kProgramWrites.peek().turn(copy.area());
+    return area_turn(copy.area());
 }
 
 // What a form's save writes: the record as the user pressed Save, and the edits it held then.
@@ -56,13 +68,12 @@ Snapshot<Record> snapshot(const WorkingCopy<Record>& copy, const std::string& ke
     return entry == nullptr ? Snapshot<Record>{} : Snapshot<Record>{entry->record, entry->edits};
 }
 
-// Writes the entry as it is when its turn at the area comes (a form's: as `pressed`). Its mark goes only if no edit
-// came after what it wrote; the other live pages of the table take the stored record where they hold it unchanged.
+// Writes the entry as it is now, in the area's turn that the caller holds (`held`): see write_entry.
 template <typename Store>
-ui::Task<WriteAnswer> write_entry(WorkingCopy<typename Store::Record> copy, std::string key,
-                                  std::optional<Snapshot<typename Store::Record>> pressed = std::nullopt) {
+ui::Task<WriteAnswer> write_in_turn(WorkingCopy<typename Store::Record> copy, std::string key,
+                                    std::optional<Snapshot<typename Store::Record>> pressed,
+                                    [[maybe_unused]] const ui::Turns::Turn& held) {
     using Record = typename Store::Record;
-    const auto turn = co_await area_turn(copy);
     const auto* entry = copy.find(key);
     if (entry == nullptr)
         co_return WriteAnswer{};
@@ -92,6 +103,16 @@ ui::Task<WriteAnswer> write_entry(WorkingCopy<typename Store::Record> copy, std:
             other.add(record, target);
     }
     co_return WriteAnswer{WriteAnswer::End::Stored, written.value(), {}};
+}
+
+// Writes the entry as it is when its turn at the area comes (a form's: as `pressed`). Its mark goes only if no edit
+// came after what it wrote; the other live pages of the table take the stored record where they hold it unchanged.
+template <typename Store>
+ui::Task<WriteAnswer> write_entry(WorkingCopy<typename Store::Record> copy, std::string key,
+                                  std::optional<Snapshot<typename Store::Record>> pressed = std::nullopt) {
+    const auto turn = co_await area_turn(copy);
+    auto written = co_await write_in_turn<Store>(std::move(copy), std::move(key), std::move(pressed), turn);
+    co_return written;
 }
 
 // Deletes the entry's stored record at its turn at the area, then takes the entry out; one never stored goes at once.

@@ -101,8 +101,8 @@ ui::Node AddEditContactContent(const AddEditContactProps& props) {
 
     // Another contact in the same form is another working copy: nothing of the previous one stays on screen and is
     // saved into it.
-    const auto record =
-        app::common::use_form_copy("contacts/" + user_id, operations::new_contact(user_id), props.contact_id);
+    const auto record = app::common::use_form_copy(app::common::area_of(ContactStore::kTable, user_id),
+                                                   operations::new_contact(user_id), props.contact_id);
     const auto toast = record.toast;
     // Runs again when the page is reached with another id.
     ui::use_resource<bool>(load_contact, props.contact_id, user_id, record);

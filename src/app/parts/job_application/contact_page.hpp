@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/common/working_copy.hpp"
 #include "app/parts/job_application/contact_search.hpp"
@@ -24,6 +25,7 @@ ui::Node AddEditContactContent(const AddEditContactProps& props);
 // One contact, stored under its id as the signed-in user's.
 struct ContactStore {
     using Record = Contact;
+    static constexpr std::string_view kTable = "contacts";
     static std::string key_of(const Contact& contact) { return contact.contact_id; }
     static base::Result<std::uint64_t> write(const std::optional<std::string>& previous, const Contact& contact);
 };

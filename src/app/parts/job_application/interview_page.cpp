@@ -31,12 +31,14 @@ ui::Task<> save_interviews(InterviewCopy interviews) {
     if (interviews.shown())
         show_working(interviews.toast);
 
-    // One interview after another, each as it stands when its turn comes: a removal of one of its interviewers
-    // runs wholly before or after it.
+    // One interview after another, each as it stands when the save's turn comes: a removal of one of their
+    // interviewers runs wholly before or after them, and a read of the interviews (a list opened meanwhile) finds
+    // all of them written or none.
+    const auto turn = co_await app::common::area_turn(interviews);
     std::size_t errors = 0;
     std::uint64_t rows = 0;
     for (const auto& key : keys) {
-        const auto written = co_await app::common::write_entry<InterviewStore>(interviews, key);
+        const auto written = co_await app::common::write_in_turn<InterviewStore>(interviews, key, std::nullopt, turn);
         using End = app::common::WriteAnswer::End;
         if (written.end == End::Failed) {
             ++errors;
@@ -145,7 +147,7 @@ ui::Node EditInterviewsContent(const EditInterviewsProps& props) {
     // The interviews of the job the page shows, wherever they were saved; another job's in the same page are another
     // working copy.
     const auto interviews = app::common::use_working_copy<Interview>(
-        "interviews/" + user_id,
+        app::common::area_of(InterviewStore::kTable, user_id),
         [job_id = props.job_id](const Interview& interview) { return interview.job_id == job_id; }, props.job_id);
     const auto action = ui::use_signal(InterviewFormAction::Handled);
     // A new job id at a later render (the page reached for another job) loads that job.
@@ -186,7 +188,8 @@ ui::Node EditInterviewContentById(const EditInterviewByIdProps& props) {
         return interview;
     };
     // Another interview in the same page is another working copy.
-    const auto interviews = app::common::use_form_copy("interviews/" + user_id, placeholder(), props.interview_id);
+    const auto interviews = app::common::use_form_copy(app::common::area_of(InterviewStore::kTable, user_id),
+                                                       placeholder(), props.interview_id);
     const auto action = ui::use_signal(InterviewFormAction::Handled);
     // A new id at a later render (the page reached for another interview) loads that one.
     ui::use_resource<bool>(

@@ -38,7 +38,7 @@ ui::Task<bool> load_job_interviews(std::string job_id, std::string user_id, Inte
 ui::Task<bool> load_interview_by_id(std::string interview_id, std::string user_id, InterviewCopy interviews);
 
 // The task behind both pages' submit: Add appends a new interview of the job (the jobs page only); Save stores
-// every changed interview one after another, each in its turn, and reports the outcome in the toast.
+// every changed interview one after another, all in one turn, and reports the outcome in the toast.
 void submit_interviews(InterviewPage page, std::string user_id, std::string job_id, InterviewFormAction action,
                        InterviewCopy interviews);
 

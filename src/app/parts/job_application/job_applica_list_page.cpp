@@ -39,6 +39,7 @@ struct JobList {
     using Row = JobApplication;
     static constexpr auto kId = &JobApplication::job_id;
     static constexpr auto kQuery = &operations::get_job_applications;
+    static constexpr std::array kTables = {JobStore::kTable};
     static constexpr list_page::LogNames kLog = {
         "zelvora_desktop_free::app::parts::job_application::job_applica_list_page", "JobApplicationList",
         "Job Applications"};

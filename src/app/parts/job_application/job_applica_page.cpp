@@ -270,7 +270,7 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
     const auto submit_action = ui::use_signal(JobFormAction::None);
     // Another job in the same form is another working copy: nothing of the previous one stays on screen and is saved
     // into it.
-    const auto record = app::common::use_form_copy("job_application/" + user_id,
+    const auto record = app::common::use_form_copy(app::common::area_of(JobStore::kTable, user_id),
                                                    JobForm{new_job_application(user_id), {}}, props.job_id);
     const auto toast = record.toast;
     const auto contacts = ui::use_signal(std::vector<Contact>());

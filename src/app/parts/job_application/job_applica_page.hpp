@@ -40,6 +40,7 @@ struct JobForm {
 // A job, stored under its id with its posting and a new status row when the status changed.
 struct JobStore {
     using Record = JobForm;
+    static constexpr std::string_view kTable = "job_application";
     static std::string key_of(const JobForm& form) { return form.job.job_id; }
     static base::Result<std::uint64_t> write(const std::optional<std::string>& previous, const JobForm& form);
 };

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/common/entry_writes.hpp"
 #include "app/common/shared/ui_state.hpp"
 #include "app/parts/job_application/list_columns.hpp"
 #include "qm_logger/logger.hpp"
@@ -21,6 +22,7 @@
 #include "ui/resource.hpp"
 #include "ui/signal.hpp"
 #include "ui/task.hpp"
+#include "ui/turns.hpp"
 
 // What the contact, job and interview lists share: a search box whose text loads the user's rows, a filter per
 // column that narrows the loaded rows in memory (list_columns.hpp), and the table showing them.
@@ -31,6 +33,7 @@
 //     static constexpr auto kQuery = ...;  // (stop, search, user_id, first) -> base::Result<std::vector<Row>>,
 //                                          // blocking; `stop` ends it once the next keystroke made it stale, and
 //                                          // with `first` it reads only the first rows, if that is quick
+//     static constexpr std::array kTables = {...Store::kTable, ...};  // the tables its rows are read from
 //     static constexpr LogNames kLog = ...;
 //     static constexpr std::array<Column<Row>, N> kColumns = ...;  // the filtered columns, after "Edit"
 //     static ui::Node row(const RowProps<Row>&);  // a row of the table
@@ -85,13 +88,19 @@ struct ListOutput {
 // while the rest are read; a search they all fit is done then. First rows are never shown as the whole answer: the list
 // says that the rest is read, and that it is missing when that read fails; a blank search reads the rest of the rows
 // shown. A search made stale by the next keystroke is interrupted, and its task never resumes: nothing of it is
-// shown or logged.
+// shown or logged. The reads wait for the writes asked for before on the tables of its rows (a form's save, the list
+// opened before it was written), as the forms' loads do, and keep the turns until they have read.
 template <typename List>
 ui::Task<bool> load_rows(std::string search, std::string user_id, ListOutput<typename List::Row> out) {
     SearchState& state = *out.state;
+    if (search.empty() && !state.cut_short)
+        co_return false;
+    std::vector<ui::Turns::Turn> turns;
+    for (const std::string_view table : List::kTables) {
+        auto turn = co_await app::common::area_turn(app::common::area_of(table, user_id));
+        turns.push_back(std::move(turn));
+    }
     if (search.empty()) {
-        if (!state.cut_short)
-            co_return false;
         // 1. Clearing the box keeps the rows shown, so the rest of their answer is read.
         search = *state.cut_short;
     } else if (!state.given_up.cover(search)) {

@@ -1,7 +1,8 @@
-// The contact form under seeded random typing, saves, key presses, refused values, leaving and coming back, while
-// the database answers in a random order.
+// The contact form under seeded random typing, saves, key presses, refused values, leaving for the contact list and
+// coming back, while the database answers in a random order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <random>
@@ -12,6 +13,7 @@
 #include "app_databases.hpp"
 #include "operations/contacts_op.hpp"
 #include "routed_page.hpp"
+#include "searched_list.hpp"
 #include "shown_toast.hpp"
 #include "ui/html.hpp"
 #include "ui/testing/seeds.hpp"
@@ -54,6 +56,14 @@ std::vector<Fields> stored_contacts(const std::string& user) {
                        row.get<std::string>("contact_title").value(), row.get<std::string>("contact_phone").value(),
                        row.get<std::string>("contact_email").value()});
     return out;
+}
+
+// The user's contacts as the contact list shows them (its phone column taken before its e-mail, as in `Fields`),
+// sorted.
+std::vector<Fields> listed(const std::string& user) {
+    auto contacts = stored_contacts(user);
+    std::sort(contacts.begin(), contacts.end());
+    return contacts;
 }
 
 class ContactFormInterleaving : public ::testing::Test {
@@ -135,8 +145,20 @@ void ContactFormInterleaving::interleave(std::uint32_t seed) {
                     break;
                 case 5:
                     // Another page and back to a blank form: what was pressed runs to its end.
-                    page->click("away");
-                    page->run_some_at_random(random);
+                    if (draw(random, 2) == 0) {
+                        // A save, then the contact list searched at once for every contact (each name stored is
+                        // "text N"): it shows them as the saves pressed stored them.
+                        SCOPED_TRACE("contact list");
+                        if (!shown()[0].empty())
+                            page->submit("ContactForm");
+                        page->click("away");
+                        const auto rows = testing::searched_rows(*page, random, "text", {1, 2, 3, 5, 4});
+                        EXPECT_EQ(rows, listed(user));
+                        testing::expect_no_toast_but(*page, "Error saving Contact");
+                    } else {
+                        page->click("away");
+                        page->run_some_at_random(random);
+                    }
                     page->click("new-contact");
                     typed_since_save = false;
                     break;
@@ -172,6 +194,34 @@ void ContactFormInterleaving::interleave(std::uint32_t seed) {
 
 TEST_F(ContactFormInterleaving, random_typing_and_saves_with_answers_in_any_order_end_as_the_form_showed) {
     ui::testing::run_seeds(1, 100, [&](std::uint32_t seed) { interleave(seed); });
+}
+
+// A search typed on the list while the save pressed before leaving the form waits on the database reads after it,
+// and a search typed anew meanwhile takes the stale one's place in the line: the list shows the saved contact even
+// when the database would answer the newest read first, and the turn is free again for the next save.
+TEST_F(ContactFormInterleaving, a_search_typed_while_a_save_waits_reads_after_it) {
+    const std::string user = "cf-waiting";
+    page = std::make_unique<ui::testing::PageHarness>(testing::routed_root<render>,
+                                                      ui::testing::HarnessOptions{.initial_path = "/usr/contact/"});
+    page->runtime().provide_root_context(testing::signed_in(user));
+    page->connect();
+    page->settle();
+    page->input(*inputs().at(0), "Ann");
+    page->submit("ContactForm");
+    page->click("away");
+    const DomNode& search = page->first(ui::testing::by_attribute("placeholder", "Start typing to search ..."));
+    page->input(search, "An");
+    page->input(search, "Ann");
+    page->settle_in_order(ui::testing::WorkOrder::NewestFirst);
+    EXPECT_EQ(page->table(), (std::vector<Fields>{{"Edit", "Ann", "", "", "", ""}}));
+    EXPECT_EQ(toast(), test_support::ShownToast{});
+
+    page->click("new-contact");
+    page->input(*inputs().at(0), "Bea");
+    page->submit("ContactForm");
+    page->settle_in_order(ui::testing::WorkOrder::NewestFirst);
+    EXPECT_EQ(toast().message, "Contacts successfuly saved 1");
+    EXPECT_EQ(stored_contacts(user).size(), 2U);
 }
 
 }  // namespace

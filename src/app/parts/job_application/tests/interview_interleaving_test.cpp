@@ -11,6 +11,8 @@
 
 #include "interview_pages.hpp"
 #include "operations/interview_stages.hpp"
+#include "routed_page.hpp"
+#include "searched_list.hpp"
 #include "ui/testing/seeds.hpp"
 
 namespace app::parts::job_application {
@@ -18,11 +20,23 @@ namespace {
 
 using test_support::run_sql;
 using testing::InterviewPage;
-using testing::job_interviews_root;
 using testing::Texts;
 using ui::testing::draw;
 
 using Contacts = std::set<std::string>;
+
+// Job j1's interviews under a layout with a link away (the interview list) and one back to them.
+ui::Node render(const app::common::shared::Route& at, int depth) {
+    using namespace ui::html;
+    namespace route = app::common::shared::route;
+    if (depth == 0)
+        return div()(ui::link(app::common::shared::Route{route::InterviewListHomeContainer{}}).id("away")("interviews"),
+                     ui::link(app::common::shared::Route{route::JobInterviewsHomeContainer{"j1"}}).id("back")("j1"),
+                     ui::outlet());
+    if (depth > 1)
+        return {};
+    return testing::page_at(at);
+}
 
 // One stored interview of job j1.
 struct StoredInterview {
@@ -58,6 +72,15 @@ protected:
             .fetch_all("SELECT interview_id FROM interview WHERE job_id = 'j1';")
             .value()
             .size();
+    }
+    // The dates of the stored interviews, sorted, each as a row of one cell.
+    static std::vector<testing::Cells> stored_dates() {
+        std::vector<testing::Cells> dates;
+        for (const auto& row : test_support::job_search_database()
+                                   .fetch_all("SELECT interview_date FROM interview ORDER BY interview_date;")
+                                   .value())
+            dates.push_back({row.get<std::string>("interview_date").value()});
+        return dates;
     }
     // The id of the stored interview dated `date`, if any: every date the test writes is new, so it names one.
     static std::string stored_id(const std::string& date) {
@@ -97,7 +120,7 @@ void InterviewInterleaving::interleave(std::uint32_t seed) {
     stored_interview("s2-" + std::to_string(seed), "j1", "2001-01-01", {"b", "c"});
     std::vector<std::string> ids{"s1-" + std::to_string(seed), "s2-" + std::to_string(seed)};
     // Even seeds start while the first load runs: until it has answered, only saves and the page's work run.
-    InterviewPage page(job_interviews_root);
+    InterviewPage page(testing::routed_root<render>, {.initial_path = "/usr/job/interview/j1"});
     if (seed % 2 == 1) {
         page.settle();
         ASSERT_TRUE(page.loaded(2));
@@ -181,8 +204,19 @@ void InterviewInterleaving::interleave(std::uint32_t seed) {
                     // Leaving and returning while the left page's saves and removals may still run: what was
                     // not saved is gone, and the page opened anew shows every interview as stored once settled.
                     SCOPED_TRACE("opened anew");
-                    page.harness().click("away");
-                    page.harness().run_some_at_random(random);
+                    if (draw(random, 2) == 0) {
+                        // A save, then the interview list searched at once for job j1's: it shows the interviews
+                        // as the saves pressed stored them.
+                        SCOPED_TRACE("interview list");
+                        page.press_submit("Save");
+                        page.harness().click("away");
+                        const auto rows = testing::searched_rows(page.harness(), random, "Acme", {1});
+                        EXPECT_EQ(rows, stored_dates());
+                        testing::expect_no_toast_but(page.harness(), "Error saving Interview");
+                    } else {
+                        page.harness().click("away");
+                        page.harness().run_some_at_random(random);
+                    }
                     page.harness().click("back");
                     page.harness().settle_at_random(random);
                     ids.clear();

@@ -58,8 +58,9 @@ public:
         harness_.settle();
         EXPECT_TRUE(loaded(forms));
     }
-    // The page with its loads still waiting on the database.
-    explicit InterviewPage(ui::Node (*root)()) : harness_(root) {
+    // The page with its loads still waiting on the database (a routed root: at `options.initial_path`).
+    explicit InterviewPage(ui::Node (*root)(), ui::testing::HarnessOptions options = {})
+        : harness_(root, std::move(options)) {
         harness_.runtime().provide_root_context(testing::signed_in(std::string(kUser)));
         harness_.connect();
     }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/common/left_page_failures.hpp"
 #include "app/parts/job_application/application_status.hpp"
 #include "job_pages.hpp"
+#include "searched_list.hpp"
 #include "shown_toast.hpp"
 #include "ui/testing/seeds.hpp"
 
@@ -68,6 +70,27 @@ Texts status_history(const std::string& job_id) {
          db().fetch_all("SELECT status FROM job_status WHERE job_id = ? ORDER BY status_timestamp;", {job_id}).value())
         statuses.push_back(row.get<std::string>("status").value());
     return statuses;
+}
+
+// The user's jobs as the job list shows them (company, title, status), sorted; only the job `job_id`, if one is given.
+std::vector<testing::Cells> list_rows(const std::string& user, const std::string& job_id) {
+    std::vector<testing::Cells> rows;
+    for (const auto& job : job_id.empty() ? stored_jobs(user) : std::vector<Fields>{stored(job_id)})
+        rows.push_back({job.company, job.title, std::string(status_display_text(job.status))});
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The job list searched for the user's jobs (the add form's: every company stored is "text N") or for the job
+// `job_id` (by its link; other jobs of the user whose link starts with it are left out), once all work has run.
+std::vector<testing::Cells> listed_jobs(ui::testing::PageHarness& page, std::mt19937& random,
+                                        const std::string& job_id) {
+    const std::string link = "https://jobs.example/" + job_id;
+    auto rows = testing::searched_rows(page, random, job_id.empty() ? "text" : link, {1, 2, 3, 5});
+    std::erase_if(rows, [&](const testing::Cells& row) { return !job_id.empty() && row.back() != link; });
+    for (auto& row : rows)
+        row.pop_back();
+    return rows;
 }
 
 testing::Route g_back;  // the form the layout's link "back" opens
@@ -165,8 +188,19 @@ void JobFormInterleaving::interleave(std::uint32_t seed, bool add_form) {
                     break;
                 case 8:
                     // Another page and back: the saves pressed run to their end, the form shows the job anew.
-                    page->click("away");
-                    page->run_some_at_random(random);
+                    if (draw(random, 2) == 0) {
+                        // A save, then the job list searched at once: it shows the jobs as the saves pressed stored
+                        // them.
+                        SCOPED_TRACE("job list");
+                        press_save();
+                        page->click("away");
+                        const auto rows = listed_jobs(*page, random, add_form ? "" : job_id);
+                        EXPECT_EQ(rows, list_rows(user, add_form ? "" : job_id)) << "company, title, status";
+                        testing::expect_no_toast_but(*page, "Error saving Job Application");
+                    } else {
+                        page->click("away");
+                        page->run_some_at_random(random);
+                    }
                     page->click("back");
                     // The form shows the job once its load has answered, whatever else runs meanwhile.
                     page->settle_at_random(random);
