@@ -2,11 +2,15 @@
 // checks hold back.
 import assert from 'node:assert/strict';
 
-// Waits for the toast of `kind` ('success' or 'danger') and checks its text.
+// Waits for the toast of `kind` ('success' or 'danger') to say `text`, and checks it: a toast of that kind may still
+// show what an earlier action said, as a quick save's toast changes in place without a working toast between.
 export async function expectToast(page, kind, text) {
-    const toast = page.locator(`[role=alert].text-bg-${kind}`);
-    await toast.waitFor();
-    assert.equal(await toast.locator('.toast-body').textContent(), text);
+    const body = page.locator(`[role=alert].text-bg-${kind} .toast-body`);
+    await body
+        .filter({ hasText: text })
+        .waitFor()
+        .catch(() => {});
+    assert.equal(await body.textContent(), text);
 }
 
 // Closes a shown toast the way the user does: a key press inside the form.
