@@ -28,9 +28,10 @@
 namespace app::common {
 
 // What one write came to: the entry had gone, its record was stored (the rows written), the write ran and stored
-// nothing (no row of the user's to write: the entry stays changed), or it failed (the error).
+// nothing (no row of the user's to write: the entry stays changed), it failed (the error), or it was refused: another
+// entry stands for the record stored under its key (a key the user picks, picked twice), and it stays changed.
 struct WriteAnswer {
-    enum class End : std::uint8_t { Gone, Stored, Nothing, Failed } end = End::Gone;
+    enum class End : std::uint8_t { Gone, Stored, Nothing, Failed, Refused } end = End::Gone;
     std::uint64_t rows = 0;
     std::string error;
 };
@@ -81,6 +82,9 @@ ui::Task<WriteAnswer> write_in_turn(WorkingCopy<typename Store::Record> copy, st
     const auto previous = entry->stored;
     const auto edits = pressed ? pressed->edits : entry->edits;
     const std::string target = Store::key_of(record);
+    // Checked at the turn, not only when the save was pressed: the user may pick the key while earlier writes run.
+    if (copy.kept_by_other(key, target, &Store::key_of))
+        co_return WriteAnswer{WriteAnswer::End::Refused, 0, {}};
     copy.start_write(key, target);
     // The old key goes with the write, unless another entry has taken it since.
     const auto replaced = previous && *previous != target && copy.held_by_other(key, *previous)
@@ -105,8 +109,9 @@ ui::Task<WriteAnswer> write_in_turn(WorkingCopy<typename Store::Record> copy, st
     co_return WriteAnswer{WriteAnswer::End::Stored, written.value(), {}};
 }
 
-// Writes the entry as it is when its turn at the area comes (a form's: as `pressed`). Its mark goes only if no edit
-// came after what it wrote; the other live pages of the table take the stored record where they hold it unchanged.
+// Writes the entry as it is when its turn at the area comes (a form's: as `pressed`), unless another entry stands for
+// the record stored under its key then. Its mark goes only if no edit came after what it wrote; the other live pages of
+// the table take the stored record where they hold it unchanged.
 template <typename Store>
 ui::Task<WriteAnswer> write_entry(WorkingCopy<typename Store::Record> copy, std::string key,
                                   std::optional<Snapshot<typename Store::Record>> pressed = std::nullopt) {

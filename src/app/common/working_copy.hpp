@@ -90,8 +90,13 @@ public:
     // Whether an entry other than `key` is stored as `stored`, or is being written there: a record that entry now
     // stands for, which a write or delete of `key` must leave alone.
     [[nodiscard]] bool held_by_other(const std::string& key, const std::string& stored) const {
-        return std::any_of(entries.peek().begin(), entries.peek().end(),
-                           [&](const auto& entry) { return entry.key != key && holds(entry, stored); });
+        return other_holds(key, stored, [](const Record&) { return true; });
+    }
+    // Whether such an entry still stands for that record: its own record, keyed by `key_of`, is stored there. A
+    // write of `key` there would store over it; one whose entry moves away from `stored` leaves it free.
+    template <typename KeyOf>
+    [[nodiscard]] bool kept_by_other(const std::string& key, const std::string& stored, KeyOf key_of) const {
+        return other_holds(key, stored, [&](const Record& record) { return key_of(record) == stored; });
     }
 
     // A new entry, unchanged: an added one (not stored) or one read from the table (stored under `stored`).
@@ -223,6 +228,12 @@ private:
 
     static bool holds(const Entry<Record>& entry, const std::string& stored) {
         return entry.stored == stored || entry.writing == stored;
+    }
+    template <typename Also>
+    bool other_holds(const std::string& key, const std::string& stored, Also also) const {
+        return std::any_of(entries.peek().begin(), entries.peek().end(), [&](const auto& entry) {
+            return entry.key != key && holds(entry, stored) && also(entry.record);
+        });
     }
 
     template <typename Change>

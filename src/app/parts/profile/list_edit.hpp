@@ -46,8 +46,9 @@ using qm_toast::hide_working;
 using qm_toast::show_working;
 
 // Writes every changed row, one after the other, each as it is when its turn comes. A row stays changed when its
-// save failed, or when it was edited again while its save ran; a row that left the list (deleted while the save
-// waited for its turn) is not written. A save that wrote nothing takes its working toast away.
+// save failed or was refused (a key picked since the press that another row holds), or when it was edited again
+// while its save ran; a row that left the list (deleted while the save waited for its turn) is not written. A save
+// that wrote nothing takes its working toast away.
 template <typename Rows>
 ui::Task<> save_changed_rows(WorkingCopy<typename Rows::Record> copy) {
     const auto keys = copy.changed_keys();
@@ -61,17 +62,23 @@ ui::Task<> save_changed_rows(WorkingCopy<typename Rows::Record> copy) {
         show_working(copy.toast);
     std::uint64_t saved = 0;
     std::uint64_t failed = 0;
+    std::optional<std::string> refusal;
     for (const auto& key : keys) {
         const auto written = co_await app::common::write_entry<Rows>(copy, key);
         if (written.end == app::common::WriteAnswer::End::Failed) {
             ++failed;
             qm_logger::log(qm_logger::kError, Rows::kTexts.module, Rows::kTexts.save_function,
                            [&] { return std::string(Rows::kTexts.save_failed_log) + written.error; });
+        } else if (written.end == app::common::WriteAnswer::End::Refused) {
+            // The rows as they are now hold the reason, as they would at a press.
+            refusal = Rows::refused(copy.entries.peek()).value_or(std::string(Rows::kTexts.save_failed));
         } else if (written.end != app::common::WriteAnswer::End::Gone) {
             ++saved;
         }
     }
-    if (failed > 0)
+    if (refusal)
+        app::common::show_failure(copy, *refusal);
+    else if (failed > 0)
         app::common::show_failure(copy, std::string(Rows::kTexts.save_failed));
     else if (saved > 0)
         app::common::show_on_page(copy, std::string(Rows::kTexts.saved) + std::to_string(saved), ToastKind::Success);

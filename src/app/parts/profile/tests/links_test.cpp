@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -250,6 +251,81 @@ TEST_F(LinksPage, a_kind_that_another_row_holds_leaves_that_rows_address_stored)
     EXPECT_EQ(stored(), (std::vector<Stored>{{"github", "https://github.com/ada", false},
                                              {"linkedin", "https://linkedin.com/in/ada", true},
                                              {"other", "https://github.com/lovelace", false}}));
+}
+
+// Each row's write takes the row as it is at its turn, so a kind picked while an earlier row's write is on its way
+// is checked there too: the link another row holds is never stored over, the refused row stays on the page to be
+// saved under a free kind. A row may still take the kind that another row of the same save moves away from.
+TEST_F(LinksPage, a_kind_picked_while_the_save_runs_never_stores_over_the_link_another_row_holds) {
+    struct Case {
+        const char* name;
+        std::function<void()> before_save;
+        std::function<void()> while_first_write_runs;  // none: nothing is picked
+        std::string toast;
+        std::vector<Stored> stored;
+        std::vector<Entry> shown;
+    };
+    const auto take_kind_moved_away = [&] {
+        edit(0, "linkedin", "https://github.com/ada");
+        edit(1, "company", "https://linkedin.com/in/ada");
+    };
+    const std::string refused_other = "Error saving Website Link: two links are of the kind Other.";
+    const std::string refused_linkedin = "Error saving Website Link: two links are of the kind LinkedIn.";
+    const std::vector<Case> cases = {
+        {"a new row given the kind that a row moved to",
+         [&] {
+             edit(0, "other", "https://ada.example/blog");
+             add_row();
+             edit(2, "portfolio", "https://ada.example/work");
+         },
+         [&] { page->change("urlType", 2, "other"); },
+         refused_other,
+         {{"github", "https://github.com/ada", true},
+          {"linkedin", "https://linkedin.com/in/ada", false},
+          {"other", "https://ada.example/blog", false}},
+         {{"other", "https://ada.example/blog"},
+          {"linkedin", "https://linkedin.com/in/ada"},
+          {"other", "https://ada.example/work"}}},
+        {"a row moved back to the kind that another row took from it",
+         take_kind_moved_away,
+         [&] { page->change("urlType", 1, "linkedin"); },
+         refused_linkedin,
+         {{"github", "https://github.com/ada", true}, {"linkedin", "https://github.com/ada", false}},
+         {{"linkedin", "https://github.com/ada"}, {"linkedin", "https://linkedin.com/in/ada"}}},
+        {"a row that takes the kind another row moves away from",
+         take_kind_moved_away,
+         nullptr,
+         "Website Link successfuly saved 2",
+         {{"company", "https://linkedin.com/in/ada", false},
+          {"github", "https://github.com/ada", true},
+          {"linkedin", "https://github.com/ada", false}},
+         {{"linkedin", "https://github.com/ada"}, {"company", "https://linkedin.com/in/ada"}}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        user = test_support::new_profile_user();
+        open_on_two_links();
+        test.before_save();
+        save();
+        if (test.while_first_write_runs) {
+            ASSERT_EQ(page->page.workers().pending(), 1U);
+            test.while_first_write_runs();
+        }
+        settle();
+        EXPECT_EQ(page->toast().message, test.toast);
+        EXPECT_EQ(stored(), test.stored);
+        EXPECT_EQ(shown(), test.shown);
+        if (!test.while_first_write_runs)
+            continue;
+
+        // The refused row, given a free kind, is saved alone.
+        page->change("urlType", shown().size() - 1, "portfolio");
+        save();
+        EXPECT_EQ(page->page.workers().pending(), 1U);
+        settle();
+        EXPECT_EQ(page->toast().message, "Website Link successfuly saved 1");
+        EXPECT_EQ(shown_sorted(), stored_entries());
+    }
 }
 
 // Writes belong to the program: a save and a delete pressed before the page was left run to their end.

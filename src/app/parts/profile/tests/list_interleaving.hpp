@@ -81,6 +81,13 @@ void interleave_rows(Rows& rows, ProfilePage& page, std::mt19937& random) {
                     break;
                 case 3:
                     rows.save();
+                    // A key picked while the save's writes are on their way: the rows after it are written as
+                    // they are at their turn.
+                    if (count > 1 && draw(random, 2) == 0) {
+                        page.page.run_some_at_random(random);
+                        if (const std::size_t now = rows.shown().size(); now > 0)
+                            rows.edit_key(random, draw(random, now));
+                    }
                     break;
                 case 4:
                     page.page.keydown(Rows::kFormId, "a");
