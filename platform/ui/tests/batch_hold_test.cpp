@@ -61,6 +61,12 @@ struct HeldPage {
         page.settle();
     }
     [[nodiscard]] std::size_t batches() const { return page.page().batches().size(); }
+    // The oldest hold's time is up; what that posts runs.
+    bool hold_ends() {
+        const bool due = page.dispatcher().run_timer();
+        page.dispatcher().run_all();
+        return due;
+    }
     // Each worker job, and what it posts back.
     void run_work() {
         while (page.workers().pending() > 0) {
@@ -87,14 +93,24 @@ TEST(BatchHold, a_quick_work_s_start_and_end_reach_the_page_in_one_batch) {
     }
 }
 
-TEST(BatchHold, work_that_outlasts_the_hold_shows_its_start_when_the_hold_ends) {
-    HeldPage held;
-    held.page.click("save");
-    ASSERT_TRUE(held.page.dispatcher().run_timer());
-    held.page.dispatcher().run_all();
-    EXPECT_EQ(held.page.text("status"), "Saving");
-    held.run_work();
-    EXPECT_EQ(held.page.text("status"), "Saved 1");
+// Local work that outlasts the hold shows its start when the hold ends; network work is not waited for.
+TEST(BatchHold, the_start_of_longer_work_shows_when_the_hold_ends_and_of_network_work_at_once) {
+    struct Case {
+        const char* button;
+        bool held;
+        const char* start;
+        const char* end;
+    };
+    for (const auto& c : {Case{"save", true, "Saving", "Saved 1"}, Case{"fetch", false, "Fetching", "Fetched"}}) {
+        SCOPED_TRACE(c.button);
+        HeldPage held;
+        held.page.click(c.button);
+        EXPECT_EQ(held.page.text("status"), c.held ? "Ready" : c.start);
+        EXPECT_EQ(held.hold_ends(), c.held);
+        EXPECT_EQ(held.page.text("status"), c.start);
+        held.run_work();
+        EXPECT_EQ(held.page.text("status"), c.end);
+    }
 }
 
 TEST(BatchHold, the_end_of_an_earlier_hold_does_not_cut_a_later_one_short) {
@@ -105,20 +121,10 @@ TEST(BatchHold, the_end_of_an_earlier_hold_does_not_cut_a_later_one_short) {
     const auto before = held.batches();
     held.page.click("save");
     ASSERT_EQ(held.page.dispatcher().timers(), 2U);
-    held.page.dispatcher().run_timer();
-    held.page.dispatcher().run_all();
+    held.hold_ends();
     EXPECT_EQ(held.batches(), before);
-    held.page.dispatcher().run_timer();
-    held.page.dispatcher().run_all();
+    held.hold_ends();
     EXPECT_EQ(held.page.text("status"), "Saving");
-}
-
-TEST(BatchHold, waits_for_local_work_only) {
-    HeldPage held;
-    held.page.click("fetch");
-    EXPECT_EQ(held.page.text("status"), "Fetching");
-    held.run_work();
-    EXPECT_EQ(held.page.text("status"), "Fetched");
 }
 
 TEST(BatchHold, an_eval_goes_after_the_edits_held_before_it) {

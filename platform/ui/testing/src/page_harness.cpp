@@ -39,16 +39,7 @@ void ManualDispatcher::post_after(std::chrono::milliseconds /*delay*/, std::func
 }
 
 bool ManualDispatcher::run_timer() {
-    std::function<void()> job;
-    {
-        std::lock_guard lock(mutex_);
-        if (timers_.empty())
-            return false;
-        job = std::move(timers_.front());
-        timers_.pop_front();
-    }
-    job();
-    return true;
+    return run_first(timers_);
 }
 
 std::size_t ManualDispatcher::timers() const {
@@ -67,14 +58,19 @@ std::size_t ManualDispatcher::pending() const {
 }
 
 bool ManualDispatcher::run_oldest() {
+    return run_first(jobs_);
+}
+
+bool ManualDispatcher::run_first(std::deque<std::function<void()>>& queue) {
     std::function<void()> job;
     {
         std::lock_guard lock(mutex_);
-        if (jobs_.empty())
+        if (queue.empty())
             return false;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
+        job = std::move(queue.front());
+        queue.pop_front();
     }
+    // Run unlocked: the job may post.
     job();
     return true;
 }

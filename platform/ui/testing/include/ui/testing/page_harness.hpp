@@ -47,6 +47,9 @@ public:
     [[nodiscard]] std::size_t pending() const;
 
 private:
+    // Takes the first job of `queue` and runs it; false when there was none.
+    bool run_first(std::deque<std::function<void()>>& queue);
+
     mutable std::mutex mutex_;
     std::deque<std::function<void()>> jobs_;
     std::deque<std::function<void()>> timers_;
