@@ -278,57 +278,61 @@ ui::Node click_counter() {
     return ui::html::button().on_click([](const ui::Event&) { ++clicks_handled; })("count");
 }
 
-TEST(PageChannel, a_late_post_of_the_page_before_a_reload_swallows_none_of_the_new_pages_events) {
+// Runs the click counter in the headless host while `pages(url)` acts as the page's loads, on a thread of their own;
+// gives the clicks handled. The loads must outlive this: the host ends their streams when it stops.
+template <typename Pages>
+int clicks_handled_while(Pages pages) {
     auto started = ui::HeadlessHost::start(click_counter);
-    ASSERT_TRUE(started) << started.error().text();
+    if (!started) {
+        ADD_FAILURE() << started.error().text();
+        return -1;
+    }
     auto host = std::move(started.value());
     clicks_handled = 0;
+    std::thread page([&] {
+        pages(host->url());
+        host->loop().post([&] { host->quit(); });
+    });
+    host->run();
+    page.join();
+    return clicks_handled;
+}
+
+TEST(PageChannel, a_late_post_of_the_page_before_a_reload_swallows_none_of_the_new_pages_events) {
     std::optional<PageLoad> before;
     std::optional<PageLoad> reloaded;
     int late_post = 0;
-    std::thread page([&] {
-        before.emplace(host->url(), "before");
+    const int handled = clicks_handled_while([&](const std::string& url) {
+        before.emplace(url, "before");
         const auto button = before->wait_for_click_listener();
         EXPECT_NE(button, 0U) << "the first tree came";
         EXPECT_EQ(before->post_clicks(button, 1, 3), 204);
         // The reload: the new load's stream ends the old one's, and its tree comes.
-        reloaded.emplace(host->url(), "reloaded");
+        reloaded.emplace(url, "reloaded");
         EXPECT_EQ(reloaded->wait_for_click_listener(), button);
         // A post the old load sent again, as its answer was lost, arrives now, numbered beyond the new load's clicks.
         late_post = before->post_clicks(button, 4, 57);
         EXPECT_EQ(reloaded->post_clicks(button, 1, 2), 204);
-        host->loop().post([&] { host->quit(); });
     });
-    host->run();
-    page.join();
     EXPECT_EQ(late_post, 410) << "the old load is told not to send it again";
-    EXPECT_EQ(clicks_handled, 3 + 2) << "the old load's three, then the new load's two";
-    host.reset();  // ends the new load's stream
+    EXPECT_EQ(handled, 3 + 2) << "the old load's three, then the new load's two";
 }
 
 TEST(PageChannel, a_post_sent_again_after_the_same_page_s_stream_came_back_is_handled_once) {
-    auto started = ui::HeadlessHost::start(click_counter);
-    ASSERT_TRUE(started) << started.error().text();
-    auto host = std::move(started.value());
-    clicks_handled = 0;
     std::optional<PageLoad> stream;
     std::optional<PageLoad> again;
-    std::thread page([&] {
-        stream.emplace(host->url(), "load");
+    const int handled = clicks_handled_while([&](const std::string& url) {
+        stream.emplace(url, "load");
         const auto button = stream->wait_for_click_listener();
         EXPECT_NE(button, 0U) << "the first tree came";
         EXPECT_EQ(stream->post_clicks(button, 1, 3), 204);
         // The stream was cut and the page opened it again: the tree comes again, the page stays the same.
-        again.emplace(host->url(), "load");
+        again.emplace(url, "load");
         EXPECT_EQ(again->wait_for_click_listener(), button);
         // The page did not see the answer of its clicks 2 and 3, so it sends them again with its next one.
         EXPECT_EQ(again->post_clicks(button, 2, 4), 204);
-        host->loop().post([&] { host->quit(); });
     });
-    host->run();
-    page.join();
-    EXPECT_EQ(clicks_handled, 4) << "clicks 1 to 4, each once";
-    host.reset();
+    EXPECT_EQ(handled, 4) << "clicks 1 to 4, each once";
 }
 
 }  // namespace

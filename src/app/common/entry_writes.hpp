@@ -36,8 +36,8 @@ struct WriteAnswer {
     std::string error;
 };
 
-// The area of the user's records of a table, as the working copies and the turns name it: "table/user". The Store
-// of a table that other pages read too (a list) names it as `kTable`.
+// The area of the user's records of a table, as the working copies and the turns name it: "table/user". Each Store
+// names its table as `kTable`.
 inline std::string area_of(std::string_view table, std::string_view user_id) {
     return std::string(table) + "/" + std::string(user_id);
 }

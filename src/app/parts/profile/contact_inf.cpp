@@ -32,6 +32,7 @@ using Record = WorkingCopy<ContactInfo>;
 // One record per user, stored under the user's id.
 struct ContactInfoStore {
     using Record = ContactInfo;
+    static constexpr std::string_view kTable = "contact_information";
     static std::string key_of(const ContactInfo& record) { return record.user_id; }
     static base::Result<std::uint64_t> write(const std::optional<std::string>&, const ContactInfo& record) {
         return operations::save_contact_info(record);
@@ -130,8 +131,8 @@ const Field kEmail{"Email:", "email", "email", &ContactInfo::email, true};
 ui::Node ContactInformationContent() {
     const auto& user_id = ui::use_hook([] { return ui::consume_context<app::common::shared::UIState>().user_id; });
     // A user without a stored record starts from the new one, whose phone type is the one the list shows.
-    const auto record =
-        app::common::use_form_copy("contact_information/" + user_id, operations::new_contact_info(user_id));
+    const auto record = app::common::use_form_copy(app::common::area_of(ContactInfoStore::kTable, user_id),
+                                                   operations::new_contact_info(user_id));
     const auto toast = record.toast;
     (void)ui::use_resource<bool>(load_contact_info, user_id, record);
     static const auto states = with_placeholder("Select State", state_options());

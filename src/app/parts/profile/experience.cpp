@@ -68,8 +68,8 @@ base::Result<std::uint64_t> JobRows::remove(const std::string& stored, const Rec
 ui::Node JobExperienceContent() {
     const auto& user_id = ui::use_hook([] { return ui::consume_context<app::common::shared::UIState>().user_id; });
     // Every entry of the user belongs on the page.
-    const auto entries =
-        app::common::use_working_copy<JobHistory>("job_history/" + user_id, [](const JobHistory&) { return true; });
+    const auto entries = app::common::use_working_copy<JobHistory>(app::common::area_of(JobRows::kTable, user_id),
+                                                                   [](const JobHistory&) { return true; });
     const auto& page = ui::use_hook([&] {
         return ExperiencePage{user_id, entries, ui::Signal<std::uint8_t>(kNothing)};
     });

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/parts/profile/list_edit.hpp"
 #include "operations/job_hist_op.hpp"
@@ -16,6 +17,7 @@ using operations::JobHistory;
 // How the shared list editing handles work-experience entries: each is stored under its job id.
 struct JobRows {
     using Record = JobHistory;
+    static constexpr std::string_view kTable = "job_history";
     static constexpr ListTexts kTexts{
         .module = "zelvora_desktop_free::app::parts::profile::experience",
         .save_function = "job_experience",

@@ -153,8 +153,8 @@ std::optional<std::string> LinkRows::refused(const WorkingCopy<Record>::Entries&
 ui::Node UserWebLinksContent() {
     const auto& user_id = ui::use_hook([] { return ui::consume_context<app::common::shared::UIState>().user_id; });
     // Every link of the user belongs on the page.
-    const auto links =
-        app::common::use_working_copy<WebsiteLink>("links/" + user_id, [](const WebsiteLink&) { return true; });
+    const auto links = app::common::use_working_copy<WebsiteLink>(app::common::area_of(LinkRows::kTable, user_id),
+                                                                  [](const WebsiteLink&) { return true; });
     const auto& page = ui::use_hook([&] { return LinksPage{user_id, links, ui::Signal<std::uint8_t>(kNothing)}; });
     (void)ui::use_resource<bool>(select_website_links, page);
 
