@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "toy_route.hpp"
 #include "ui/html.hpp"
 #include "ui/router.hpp"
 #include "ui/task.hpp"
@@ -12,28 +13,9 @@ using ui::testing::PageHarness;
 
 namespace {
 
-struct Home {
-    bool operator==(const Home&) const = default;
-};
-struct Item {
-    std::string id;
-    bool operator==(const Item&) const = default;
-};
-using Route = std::variant<Home, Item>;
-
-base::Result<Route> parse(std::string_view path) {
-    if (path == "/")
-        return Route(Home{});
-    if (path.starts_with("/item/"))
-        return Route(Item{std::string(path.substr(6))});
-    return base::Error("no route for " + std::string(path));
-}
-
-std::string format(const Route& route) {
-    if (const auto* item = std::get_if<Item>(&route))
-        return "/item/" + item->id;
-    return "/";
-}
+using toy_route::Home;
+using toy_route::Item;
+using toy_route::Route;
 
 int layout_renders = 0;
 
@@ -69,7 +51,7 @@ ui::Node render(const Route& route, int depth) {
 }
 
 ui::Node app() {
-    return ui::router(ui::RouterConfig<Route>{parse, format, render});
+    return ui::router(ui::RouterConfig<Route>{toy_route::parse, toy_route::format, render});
 }
 
 TEST(Router, layout_outlet_links_and_navigation_from_a_task_that_unmounts_its_page) {
@@ -79,7 +61,7 @@ TEST(Router, layout_outlet_links_and_navigation_from_a_task_that_unmounts_its_pa
     harness.runtime().set_error_handler([&](std::string_view message) { errors.emplace_back(message); });
     harness.runtime().set_initial_path("/nowhere");
     harness.connect();
-    EXPECT_EQ(errors, std::vector<std::string>{"no route for /nowhere"});
+    EXPECT_EQ(errors, std::vector<std::string>{"Route did not match: /nowhere"});
     EXPECT_NE(harness.body_html().find("<p id=\"home\">home</p>"), std::string::npos);
     EXPECT_NE(harness.body_html().find("<a href=\"/item/7\" id=\"to7\" class=\"nav-link\">seven</a>"),
               std::string::npos);
@@ -112,7 +94,7 @@ ui::Node render_alternatives(const Route& route, int depth) {
 }
 
 ui::Node alternatives_app() {
-    return ui::router(ui::RouterConfig<Route>{parse, format, render_alternatives});
+    return ui::router(ui::RouterConfig<Route>{toy_route::parse, toy_route::format, render_alternatives});
 }
 
 TEST(Router, links_and_navigators_take_an_alternative_of_the_route_variant) {

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "toy_route.hpp"
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
 #include "ui/resource.hpp"
@@ -24,25 +25,8 @@ struct Account {
     std::string user;
 };
 
-struct Home {
-    bool operator==(const Home&) const = default;
-};
-struct Note {
-    std::string id;
-    bool operator==(const Note&) const = default;
-};
-using Route = std::variant<Home, Note>;
-
-base::Result<Route> parse(std::string_view path) {
-    if (path.starts_with("/note/"))
-        return Route(Note{std::string(path.substr(6))});
-    return Route(Home{});
-}
-
-std::string format(const Route& route) {
-    const auto* note = std::get_if<Note>(&route);
-    return note ? "/note/" + note->id : "/";
-}
+using toy_route::Item;
+using toy_route::Route;
 
 // The store the workers read and write (the tests run the workers on their own thread).
 std::map<std::string, std::string> notes;
@@ -84,17 +68,17 @@ ui::Node note_page(const NoteProps& props) {
 ui::Node render(const Route& route, int depth) {
     if (depth == 0)
         return main()(ui::outlet());
-    const auto* note = std::get_if<Note>(&route);
-    return depth == 1 && note ? ui::component(note_page, NoteProps{note->id}) : ui::Node();
+    const auto* item = std::get_if<Item>(&route);
+    return depth == 1 && item ? ui::component(note_page, NoteProps{item->id}) : ui::Node();
 }
 
 ui::Node app() {
-    return ui::router(ui::RouterConfig<Route>{parse, format, render});
+    return ui::router(ui::RouterConfig<Route>{toy_route::parse, toy_route::format, render});
 }
 
 TEST(TestKit, drives_a_routed_page_with_its_root_context_resource_and_save) {
     notes = {{"7", "first draft"}};
-    ui::testing::PageHarness page(app, {.initial_path = "/note/7"});
+    ui::testing::PageHarness page(app, {.initial_path = "/item/7"});
     page.runtime().provide_root_context(Account{"ana"});
     page.connect();
     EXPECT_EQ(page.text("note"), "loading");

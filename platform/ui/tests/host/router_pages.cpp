@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "test_pages.hpp"
+#include "toy_route.hpp"
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
 #include "ui/router.hpp"
@@ -18,38 +19,19 @@ namespace ui_test {
 
 namespace {
 
-struct HomeRoute {
-    bool operator==(const HomeRoute&) const = default;
-};
-struct ItemRoute {
-    std::string id;
-    bool operator==(const ItemRoute&) const = default;
-};
-using Route = std::variant<HomeRoute, ItemRoute>;
-
-base::Result<Route> parse(std::string_view path) {
-    if (path == "/")
-        return Route(HomeRoute{});
-    if (path.starts_with("/item/"))
-        return Route(ItemRoute{std::string(path.substr(6))});
-    return base::Error("Route did not match: " + std::string(path));
-}
-
-std::string format(const Route& route) {
-    if (const auto* item = std::get_if<ItemRoute>(&route))
-        return "/item/" + item->id;
-    return "/";
-}
+using toy_route::Home;
+using toy_route::Item;
+using toy_route::Route;
 
 const ui::GlobalSignal<std::string> kTitle{[] { return std::string("Start"); }};
 int layout_renders = 0;
 
 ui::Node layout() {
     ++layout_renders;
-    return div().id("layout")(
-        h4().id("title")(kTitle.get()), span().id("layout-renders")(std::to_string(layout_renders)),
-        ui::link(Route(ItemRoute{"42"})).cls("nav-link").attr("data-extra", "x").id("to-item")("item"),
-        ui::link(Route(HomeRoute{})).id("to-home")("home"), main().id("outlet")(ui::outlet()));
+    return div().id("layout")(h4().id("title")(kTitle.get()),
+                              span().id("layout-renders")(std::to_string(layout_renders)),
+                              ui::link(Route(Item{"42"})).cls("nav-link").attr("data-extra", "x").id("to-item")("item"),
+                              ui::link(Route(Home{})).id("to-home")("home"), main().id("outlet")(ui::outlet()));
 }
 
 ui::Task<> leave_later() {
@@ -57,7 +39,7 @@ ui::Task<> leave_later() {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         return true;
     });
-    ui::navigator<Route>().push(HomeRoute{});
+    ui::navigator<Route>().push(Home{});
 }
 
 struct ItemProps {
@@ -67,7 +49,7 @@ struct ItemProps {
 
 ui::Node item_page(const ItemProps& props) {
     kTitle.set("Item " + props.id);
-    const bool current = std::holds_alternative<ItemRoute>(ui::current_route<Route>());
+    const bool current = std::holds_alternative<Item>(ui::current_route<Route>());
     return div().id("item")(
         p()("item " + props.id + (current ? " (current)" : "")),
         button().id("leave-later").on_click([](const ui::Event&) { ui::spawn(leave_later()); })("leave later"));
@@ -83,7 +65,7 @@ ui::Node render(const Route& route, int depth) {
         return ui::component(layout);
     if (depth > 1)
         return {};
-    if (const auto* item = std::get_if<ItemRoute>(&route))
+    if (const auto* item = std::get_if<Item>(&route))
         return ui::component(item_page, ItemProps{item->id});
     return ui::component(home_page);
 }
@@ -91,7 +73,7 @@ ui::Node render(const Route& route, int depth) {
 }  // namespace
 
 ui::Node router_app() {
-    return ui::router(ui::RouterConfig<Route>{parse, format, render});
+    return ui::router(ui::RouterConfig<Route>{toy_route::parse, toy_route::format, render});
 }
 
 }  // namespace ui_test
