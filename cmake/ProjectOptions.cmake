@@ -15,6 +15,8 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
     add_compile_options(-Wno-restrict)
 endif()
 
+include(SourceIncludeRule)
+
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
@@ -49,21 +51,24 @@ endfunction()
 #                      [TEST_LIBS <targets...>]): the folder (with the named sub-folders that are parts of it) is one
 # library made of their *.cpp files, and the *_test.cpp files of their tests/ folders are one test binary,
 # <target>_test, which may use what the folder uses. PUBLIC_LIBS are what the folder's headers expose; LIBS serve
-# its own files alone. So a folder sees only what the folders it links expose: a page that includes a header of the
-# data access does not build.
+# its own files alone. The folder's headers, its tests' among them, reach the targets that link it and no others
+# (SourceIncludeRule.cmake): a page that includes a header of a folder its target does not link does not build.
 function(qm_add_folder_target)
     cmake_parse_arguments(ARG "" "NAME" "SUBFOLDERS;PUBLIC_LIBS;LIBS;TEST_LIBS" ${ARGN})
     set(sources)
+    set(headers)
     set(tests)
     foreach(folder IN ITEMS ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_SUBFOLDERS})
         cmake_path(ABSOLUTE_PATH folder BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
         file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cpp)
         list(APPEND sources ${found})
+        file(GLOB found CONFIGURE_DEPENDS ${folder}/*.hpp ${folder}/tests/*.hpp)
+        list(APPEND headers ${found})
         file(GLOB found CONFIGURE_DEPENDS ${folder}/tests/*_test.cpp)
         list(APPEND tests ${found})
     endforeach()
     add_library(${ARG_NAME} STATIC ${sources})
-    target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    qm_expose_headers(${ARG_NAME} ${headers})
     target_link_libraries(${ARG_NAME} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
     if(tests)
         qm_add_test(NAME ${ARG_NAME}_test SOURCES ${tests} LIBS ${ARG_NAME} ${ARG_LIBS} ${ARG_TEST_LIBS})
