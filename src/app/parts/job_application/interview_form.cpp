@@ -105,9 +105,20 @@ ui::Task<bool> load_interviewer_contacts(std::string user_id, ui::Signal<ui::Opt
     co_return true;
 }
 
-ui::OptionList use_interviewer_choices(const std::string& user_id) {
+namespace {
+
+// A page without a form has no picker to fill.
+ui::Task<bool> load_contacts_for_forms(std::string user_id, ui::Signal<ui::OptionList> contacts, bool forms_shown) {
+    if (!forms_shown)
+        co_return false;
+    co_return co_await load_interviewer_contacts(std::move(user_id), contacts);
+}
+
+}  // namespace
+
+ui::OptionList use_interviewer_choices(const std::string& user_id, bool forms_shown) {
     const auto contacts = ui::use_hook([] { return ui::Signal<ui::OptionList>(contact_choices({})); });
-    ui::use_resource<bool>(load_interviewer_contacts, user_id, contacts);
+    ui::use_resource<bool>(load_contacts_for_forms, user_id, contacts, forms_shown);
     return contacts.get();
 }
 

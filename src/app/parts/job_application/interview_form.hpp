@@ -43,9 +43,9 @@ ui::Node AddEditInterviewContent(const InterviewFormProps& props);
 
 // Every contact of the user, for the interviewer pickers, as their options: the blank one, then one per contact.
 ui::Task<bool> load_interviewer_contacts(std::string user_id, ui::Signal<ui::OptionList> contacts);
-// The interviewer pickers' options of a page of interview forms: the contacts are read once for the page, and every
-// picker shows the one list.
-ui::OptionList use_interviewer_choices(const std::string& user_id);
+// The interviewer pickers' options of a page of interview forms: the contacts are read once for the page, when it
+// first shows a form (`forms_shown`), and every picker shows the one list.
+ui::OptionList use_interviewer_choices(const std::string& user_id, bool forms_shown);
 
 // Drops the interviewer's row from the form (by what the click showed) once its turn has come, and first
 // soft-deletes the stored link unless another row of the interview names the same contact. A second click on the

@@ -152,10 +152,11 @@ ui::Node EditInterviewsContent(const EditInterviewsProps& props) {
     const auto action = ui::use_signal(InterviewFormAction::Handled);
     // A new job id at a later render (the page reached for another job) loads that job.
     ui::use_resource<bool>(load_job_interviews, props.job_id, user_id, interviews);
-    const auto interviewers = use_interviewer_choices(user_id);
+    const auto& entries = interviews.entries.get();
+    const auto interviewers = use_interviewer_choices(user_id, !entries.empty());
 
     std::vector<ui::Node> forms;
-    for (const auto& entry : interviews.entries.get())
+    for (const auto& entry : entries)
         forms.push_back(ui::component(AddEditInterviewContent, InterviewFormProps{interviews, entry.key, interviewers})
                             .key(entry.key));
 
@@ -200,7 +201,7 @@ ui::Node EditInterviewContentById(const EditInterviewByIdProps& props) {
             return load_interview_by_id(std::move(id), std::move(user), copy);
         },
         props.interview_id, user_id, interviews);
-    const auto interviewers = use_interviewer_choices(user_id);
+    const auto interviewers = use_interviewer_choices(user_id, true);
 
     return div().cls("form-container mt-4")(
         form()

@@ -68,7 +68,7 @@ TEST_F(InterviewPages, the_pickers_of_all_forms_share_one_read_and_one_sent_list
 
     EXPECT_EQ(contact_reads() - reads, 1U);
     EXPECT_EQ(times_sent(page.harness(), "Cy - Beta"), 1U);
-    const Texts picked[] = {{"a", "b"}, {"c"}, {"a", "c"}, {"None"}};
+    const Texts picked[] = {{"a", "c"}, {"c"}, {"a", "b"}, {"None"}};  // the latest interview first
     for (std::size_t form = 0; form < 4; ++form) {
         SCOPED_TRACE(form);
         EXPECT_EQ(page.picked(form), picked[form]);
