@@ -75,7 +75,8 @@ int main() {
         const auto db = TRY(qm_dbutils::SQLiteAdapter::open(dot::database::kJobAppsDbName, databases.string(),
                                                             dot::database::db_scripts_provider()));
         TRY(seed(db));
-        return db.sqlite_checkpoint();
+        TRY(db.sqlite_checkpoint());
+        return {};
     }();
     if (seeded.is_error()) {
         std::fprintf(stderr, "interviews_bench: cannot prepare the database: %s\n", seeded.error().text().c_str());

@@ -20,6 +20,7 @@ const [folder, database] = process.argv.slice(2);
 const chosen = new RegExp(process.env.QM_BENCH_FIGURES ?? '');
 const rounds = 5;
 const lateRetries = 3;
+const roundLimitMs = 120000;
 
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const residentMb = (pids) =>
@@ -104,8 +105,9 @@ const clickProbe = `(() => {
 // window's processes' memory, or null when the page was ready before the watch began.
 async function inProgram(engine, path, probe) {
     const page = await engine.open(windowPage, { folder, path, waitForLoad: false });
+    const deadline = Date.now() + roundLimitMs;
     try {
-        for (;;) {
+        while (Date.now() < deadline) {
             const answer = await page.evaluate(probe).catch(() => null);
             if (answer === 'late') return null;
             if (answer !== null) {
@@ -114,6 +116,7 @@ async function inProgram(engine, path, probe) {
             }
             await sleep(5);
         }
+        throw new Error(`${path} did not show its pickers within ${roundLimitMs} ms`);
     } finally {
         await page.close();
     }
@@ -145,12 +148,14 @@ function serveHandwritten(count) {
 
 async function handwritten(engine, url) {
     const page = await engine.open(url);
+    const deadline = Date.now() + roundLimitMs;
     try {
-        for (;;) {
+        while (Date.now() < deadline) {
             const drawn = await page.evaluate('window.pickersDrawn ?? null');
             if (drawn !== null) return drawn;
             await sleep(20);
         }
+        throw new Error(`the hand-written page did not draw its pickers within ${roundLimitMs} ms`);
     } finally {
         await page.close();
     }

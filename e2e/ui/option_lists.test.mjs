@@ -7,7 +7,7 @@ import { openTestPage } from './harness.mjs';
 let t;
 before(async () => {
     t = await openTestPage('option-lists');
-    await t.page.waitForSelector('#far option');
+    await t.page.waitForSelector('#far option', { state: 'attached' });
 });
 after(async () => t?.done());
 
