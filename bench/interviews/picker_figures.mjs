@@ -3,7 +3,9 @@
 // folder and its job-search database file. Each figure is the median of its rounds after a warm-up round, each
 // round in a window started afresh:
 // - interviews.job_page_open_webkit[_N]_ms: from the document's start until every picker shows its stored
-//   interviewer, the pickers in view hold every contact, and that frame is drawn; for 10 interviews, and _1, _2;
+//   interviewer and that frame is drawn, for 10 interviews, and _1, _2 (a picker out of view holds only its chosen
+//   option until it can be opened); interviews.job_page_in_view_full_webkit[_N]_ms: until the pickers in view hold
+//   every option too, and that frame is drawn;
 // - interviews.job_page_open_handwritten_ms: the same for a hand-written page that builds the 20 selects of 10
 //   interviews with the DOM API (handwritten_pickers.html), and interviews.job_page_open_vs_handwritten, the ratio;
 // - interviews.job_page_click_answer_400_ms: with 400 interviews, a click on the first form's "➕ Add Interviewer"
@@ -48,26 +50,36 @@ const picked = (count) => {
     return [...byInterview.values()];
 };
 
-// In the page, from its first moments: once every picker shows an interviewer and those in view hold every option,
-// the time of the next drawn frame; "late" when that was so before the watch began, null while it is not our page.
+// In the page, from its first moments: the times of the frames drawn once every picker shows its stored
+// interviewer (`shown`) and once the pickers in view hold every option too (`full`); "late" when the first was so
+// before the watch began, null while it is not our page yet.
 const openProbe = (pickers) => `(() => {
     if (location.href !== ${JSON.stringify(windowPage)} || !document.body) return null;
-    const filled = () => {
-        const all = document.querySelectorAll('select.form-select.mb-3');
-        if (all.length !== ${pickers}) return false;
-        for (const select of all) {
-            if (select.selectedIndex < 0 || select.value === 'None' || select.selectedOptions[0].text === '') return false;
-            const box = select.getBoundingClientRect();
-            if (box.bottom > 0 && box.top < innerHeight && select.options.length !== ${options.length}) return false;
-        }
-        return true;
-    };
-    if (filled()) return 'late';
+    const all = () => document.querySelectorAll('select.form-select.mb-3');
+    const shows = () =>
+        all().length === ${pickers} &&
+        [...all()].every((s) => s.selectedIndex >= 0 && s.value !== 'None' && s.selectedOptions[0].text !== '');
+    const inViewFull = () =>
+        [...all()].every((s) => {
+            const box = s.getBoundingClientRect();
+            return box.bottom <= 0 || box.top >= innerHeight || s.options.length === ${options.length};
+        });
+    if (shows()) return 'late';
+    const drawn = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => resolve(performance.now()))));
     return new Promise((resolve) => {
-        const watch = new MutationObserver(() => {
-            if (!filled()) return;
-            watch.disconnect();
-            requestAnimationFrame(() => setTimeout(() => resolve(performance.now())));
+        const times = {};
+        const watch = new MutationObserver(async () => {
+            if (times.shown === undefined && shows()) {
+                times.shown = null;
+                times.shown = await drawn();
+            }
+            if (times.full === undefined && shows() && inViewFull()) {
+                watch.disconnect();
+                times.full = null;
+                times.full = await drawn();
+                if (times.shown === null) times.shown = times.full;
+                resolve(times);
+            }
         });
         watch.observe(document.body, { subtree: true, childList: true });
     });
@@ -136,7 +148,7 @@ async function measured(once) {
 
 function serveHandwritten(count) {
     const html = readFileSync(new URL('./handwritten_pickers.html', import.meta.url), 'utf8').replace(
-        'PICKERS',
+        '/* data */ null',
         JSON.stringify({ options, picked: picked(count) }),
     );
     const server = http.createServer((request, response) => {
@@ -169,15 +181,18 @@ const wanted = (...names) => names.some((name) => chosen.test(name));
 const engine = await startWebKit();
 try {
     const opened = {};
-    for (const [count, name] of [
-        [1, 'interviews.job_page_open_webkit_1_ms'],
-        [2, 'interviews.job_page_open_webkit_2_ms'],
-        [10, 'interviews.job_page_open_webkit_ms'],
+    for (const [count, size] of [
+        [1, '_1'],
+        [2, '_2'],
+        [10, ''],
     ]) {
-        if (!wanted(name, 'interviews.job_page_open_vs_handwritten')) continue;
+        const name = `interviews.job_page_open_webkit${size}_ms`;
+        const full = `interviews.job_page_in_view_full_webkit${size}_ms`;
+        if (!wanted(name, full, 'interviews.job_page_open_vs_handwritten')) continue;
         const times = await measured(() => inProgram(engine, `/usr/job/interview/job-${count}`, openProbe(2 * count)));
-        opened[count] = median(times.map(({ value }) => value));
+        opened[count] = median(times.map(({ value }) => value.shown));
         print(name, opened[count], 'ms');
+        print(full, median(times.map(({ value }) => value.full)), 'ms');
     }
     if (wanted('interviews.job_page_open_handwritten_ms', 'interviews.job_page_open_vs_handwritten')) {
         const server = await serveHandwritten(10);
