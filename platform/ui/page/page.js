@@ -122,20 +122,17 @@ function uiPage(token, nonce) {
 
     // ---- Shared option lists ----
     // Many selects may show one long list (every contact of the user): the program sends it once. A select out of
-    // view holds only the option of its value, so a page of hundreds of them holds the options of the few in view;
-    // one that comes near the view, takes the focus or is pressed is filled with a copy of the list, which cloning
-    // makes at once (the engine copies the nodes without running a script per option), and emptied again once it is
-    // out of view and unfocused.
+    // view holds only the option of its value, so a page of hundreds of them holds the options of the few in view:
+    // the engine measures every option of a select to lay it out, tens of milliseconds for thousands. One that comes
+    // into view, takes the focus or is pressed is filled with a copy of the list, which cloning makes at once (the
+    // engine copies the nodes without running a script per option), and emptied again out of view and unfocused.
     const lists = new Map(); // id -> { items: [value, text, ...], template, at: value -> index }
-    const near = new IntersectionObserver(
-        (entries) => {
-            for (const entry of entries) {
-                entry.target.__uiNear = entry.isIntersecting;
-                fill(entry.target, entry.isIntersecting || entry.target === document.activeElement);
-            }
-        },
-        { rootMargin: '50% 0px' },
-    );
+    const visibility = new IntersectionObserver((entries) => {
+        for (const entry of entries) {
+            entry.target.__uiInView = entry.isIntersecting;
+            fill(entry.target, entry.isIntersecting || entry.target === document.activeElement);
+        }
+    });
 
     function listOption(list, index) {
         const option = document.createElement('option');
@@ -177,22 +174,22 @@ function uiPage(token, nonce) {
         choose(select, value);
     }
 
-    // The select shows list `id` (0: none), keeping its value; the observer's first report fills it when near.
+    // The select shows list `id` (0: none), keeping its value; the observer's first report fills it when in view.
     function showList(select, id) {
         const value = select.value;
-        near.unobserve(select);
+        visibility.unobserve(select);
         select.__uiList = lists.get(id);
         select.__uiFull = false;
         if (!select.__uiList) return void select.replaceChildren();
         choose(select, value);
-        near.observe(select);
+        visibility.observe(select);
     }
 
     function onUse(event) {
         if (event.target.__uiList) fill(event.target, true);
     }
     function onLeave(event) {
-        if (event.target.__uiList && !event.target.__uiNear) fill(event.target, false);
+        if (event.target.__uiList && !event.target.__uiInView) fill(event.target, false);
     }
     for (const type of ['pointerdown', 'mousedown', 'focusin', 'keydown']) document.addEventListener(type, onUse, true);
     document.addEventListener('focusout', onLeave, true);
@@ -200,7 +197,7 @@ function uiPage(token, nonce) {
     function forget(node) {
         nodes.delete(node.__uiId);
         watched.delete(node);
-        if (node.__uiList) near.unobserve(node);
+        if (node.__uiList) visibility.unobserve(node);
         for (let child = node.firstChild; child; child = child.nextSibling) forget(child);
     }
 
@@ -332,7 +329,7 @@ function uiPage(token, nonce) {
         nodes.clear();
         watched.clear();
         lists.clear();
-        near.disconnect();
+        visibility.disconnect();
         nodes.set(1, document.body);
         nodes.set(2, document.head);
     }
