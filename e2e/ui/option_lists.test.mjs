@@ -1,5 +1,6 @@
-// Selects of a shared option list in Chromium: each shows its value at once, holds every option when it can be
-// opened (near the view, focused) and only its chosen one otherwise, and keeps its value through both.
+// Selects of a shared option list in Chromium: each shows its value at once with that option alone, holds every
+// option once it is used (focused or pressed), keeps its value through both, and holds its one option again out of
+// view and unfocused.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { openTestPage } from './harness.mjs';
@@ -22,24 +23,25 @@ const holding = (id, count) =>
     t.page.waitForFunction(([s, n]) => document.querySelector(s).options.length === n, [`#${id}`, count]);
 const scrollTo = (y) => t.page.evaluate((top) => window.scrollTo(0, top), y);
 
-test('a select in view holds every option, one out of view only its chosen one', async () => {
+test('a select unused shows its value with that option alone', async () => {
+    assert.deepEqual(await shown('near'), { options: ['a'], value: 'a', text: 'Ann' });
+    assert.deepEqual(await shown('far'), { options: ['c'], value: 'c', text: 'Cy' });
+});
+
+test('a pressed select holds every option and keeps its value; out of view it holds its one option again', async () => {
+    await t.page.$eval('#near', (select) => select.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true })));
     await holding('near', 3);
     assert.deepEqual(await shown('near'), { options: ['a', 'b', 'c'], value: 'a', text: 'Ann' });
-    assert.deepEqual(await shown('far'), { options: ['c'], value: 'c', text: 'Cy' });
-});
-
-test('scrolled into view a select is filled, and out of view emptied, keeping its value', async () => {
     await scrollTo(3000);
-    await holding('far', 3);
-    assert.deepEqual(await shown('far'), { options: ['a', 'b', 'c'], value: 'c', text: 'Cy' });
+    await holding('near', 1);
+    assert.deepEqual(await shown('near'), { options: ['a'], value: 'a', text: 'Ann' });
     await scrollTo(0);
-    await holding('far', 1);
-    assert.deepEqual(await shown('far'), { options: ['c'], value: 'c', text: 'Cy' });
 });
 
-test('a focused select out of view holds every option, and a pick reaches the program', async () => {
+test('a focused select holds every option, a pick reaches the program, and the focus gone it empties', async () => {
     await t.page.$eval('#far', (select) => select.focus({ preventScroll: true }));
     await holding('far', 3);
+    assert.deepEqual(await shown('far'), { options: ['a', 'b', 'c'], value: 'c', text: 'Cy' });
     await t.page.$eval('#far', (select) => {
         select.value = 'b';
         select.dispatchEvent(new Event('change', { bubbles: true }));
@@ -52,7 +54,7 @@ test('a focused select out of view holds every option, and a pick reaches the pr
 
 test('another list replaces the options and keeps a value it still holds', async () => {
     await t.page.click('#fewer');
-    await holding('near', 2);
-    assert.deepEqual(await shown('near'), { options: ['a', 'c'], value: 'a', text: 'Ann' });
+    await t.page.waitForFunction(() => document.querySelector('#far').options.length === 0);
+    assert.deepEqual(await shown('near'), { options: ['a'], value: 'a', text: 'Ann' });
     assert.deepEqual(await shown('far'), { options: [], value: '', text: undefined });
 });

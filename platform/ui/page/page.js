@@ -121,16 +121,17 @@ function uiPage(token, nonce) {
     }
 
     // ---- Shared option lists ----
-    // Many selects may show one long list (every contact of the user): the program sends it once. A select out of
-    // view holds only the option of its value, so a page of hundreds of them holds the options of the few in view:
-    // the engine measures every option of a select to lay it out, tens of milliseconds for thousands. One that comes
-    // into view, takes the focus or is pressed is filled with a copy of the list, which cloning makes at once (the
-    // engine copies the nodes without running a script per option), and emptied again out of view and unfocused.
+    // Many selects may show one long list (every contact of the user): the program sends it once. A select holds
+    // only the option of its value until it takes the focus or is pressed, when it is filled with a copy of the list
+    // (cloning makes it at once: the engine copies the nodes without running a script per option); out of view and
+    // unfocused it holds its one option again. The engine styles and measures every option of a select to lay it
+    // out, hundreds of milliseconds for thousands under a large stylesheet, so full selects cost only where the user
+    // picks.
     const lists = new Map(); // id -> { items: [value, text, ...], template, at: value -> index }
     const visibility = new IntersectionObserver((entries) => {
         for (const entry of entries) {
             entry.target.__uiInView = entry.isIntersecting;
-            fill(entry.target, entry.isIntersecting || entry.target === document.activeElement);
+            if (!entry.isIntersecting && entry.target !== document.activeElement) fill(entry.target, false);
         }
     });
 
@@ -174,7 +175,7 @@ function uiPage(token, nonce) {
         choose(select, value);
     }
 
-    // The select shows list `id` (0: none), keeping its value; the observer's first report fills it when in view.
+    // The select shows list `id` (0: none), keeping its value; the observer tells when it leaves the view.
     function showList(select, id) {
         const value = select.value;
         visibility.unobserve(select);
