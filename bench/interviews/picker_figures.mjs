@@ -3,9 +3,9 @@
 // folder and its job-search database file. Each figure is the median of its rounds after a warm-up round, each
 // round in a window started afresh:
 // - interviews.job_page_open_webkit[_N]_ms: from the document's start until every picker shows its stored
-//   interviewer and that frame is drawn, for 10 interviews, and _1, _2 (a picker out of view holds only its chosen
-//   option until it can be opened); interviews.job_page_in_view_full_webkit[_N]_ms: until the pickers in view hold
-//   every option too, and that frame is drawn;
+//   interviewer and that frame is drawn, for 10 interviews, and _1, _2 (a picker holds only its chosen option
+//   until it is used); interviews.picker_press_to_full_webkit[_N]_ms: then a press on the first picker until it
+//   holds every contact and that frame is drawn;
 // - interviews.job_page_open_handwritten_ms: the same for a hand-written page that builds the 20 selects of 10
 //   interviews with the DOM API (handwritten_pickers.html), and interviews.job_page_open_vs_handwritten, the ratio;
 // - interviews.job_page_click_answer_400_ms: with 400 interviews, a click on the first form's "➕ Add Interviewer"
@@ -50,36 +50,27 @@ const picked = (count) => {
     return [...byInterview.values()];
 };
 
-// In the page, from its first moments: the times of the frames drawn once every picker shows its stored
-// interviewer (`shown`) and once the pickers in view hold every option too (`full`); "late" when the first was so
-// before the watch began, null while it is not our page yet.
+// In the page, from its first moments: the time of the frame drawn once every picker shows its stored interviewer
+// (`shown`); then how long a press on the first picker takes until it holds every contact and that frame is drawn
+// (`opened`). "late" when the pickers showed before the watch began, null while it is not our page yet.
 const openProbe = (pickers) => `(() => {
     if (location.href !== ${JSON.stringify(windowPage)} || !document.body) return null;
     const all = () => document.querySelectorAll('select.form-select.mb-3');
     const shows = () =>
         all().length === ${pickers} &&
         [...all()].every((s) => s.selectedIndex >= 0 && s.value !== 'None' && s.selectedOptions[0].text !== '');
-    const inViewFull = () =>
-        [...all()].every((s) => {
-            const box = s.getBoundingClientRect();
-            return box.bottom <= 0 || box.top >= innerHeight || s.options.length === ${options.length};
-        });
     if (shows()) return 'late';
     const drawn = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => resolve(performance.now()))));
     return new Promise((resolve) => {
-        const times = {};
         const watch = new MutationObserver(async () => {
-            if (times.shown === undefined && shows()) {
-                times.shown = null;
-                times.shown = await drawn();
-            }
-            if (times.full === undefined && shows() && inViewFull()) {
-                watch.disconnect();
-                times.full = null;
-                times.full = await drawn();
-                if (times.shown === null) times.shown = times.full;
-                resolve(times);
-            }
+            if (!shows()) return;
+            watch.disconnect();
+            const shown = await drawn();
+            const first = all()[0];
+            const pressed = performance.now();
+            first.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true }));
+            if (first.options.length !== ${options.length}) return resolve({ shown, opened: NaN });
+            resolve({ shown, opened: (await drawn()) - pressed });
         });
         watch.observe(document.body, { subtree: true, childList: true });
     });
@@ -187,12 +178,12 @@ try {
         [10, ''],
     ]) {
         const name = `interviews.job_page_open_webkit${size}_ms`;
-        const full = `interviews.job_page_in_view_full_webkit${size}_ms`;
-        if (!wanted(name, full, 'interviews.job_page_open_vs_handwritten')) continue;
+        const press = `interviews.picker_press_to_full_webkit${size}_ms`;
+        if (!wanted(name, press, 'interviews.job_page_open_vs_handwritten')) continue;
         const times = await measured(() => inProgram(engine, `/usr/job/interview/job-${count}`, openProbe(2 * count)));
         opened[count] = median(times.map(({ value }) => value.shown));
         print(name, opened[count], 'ms');
-        print(full, median(times.map(({ value }) => value.full)), 'ms');
+        print(press, median(times.map(({ value }) => value.opened)), 'ms');
     }
     if (wanted('interviews.job_page_open_handwritten_ms', 'interviews.job_page_open_vs_handwritten')) {
         const server = await serveHandwritten(10);
