@@ -55,6 +55,9 @@ test('the interviews of a job: markup, a new interview, and the date that blocks
         ]);
         assert.equal(await page.inputValue('#location'), 'inpersonoffice');
         assert.equal(await page.inputValue('input[type=date]'), '2024-03-01');
+        assert.deepEqual(await pickedContacts(page), ['c1', 'c2']);
+        // A picker holds every contact once it is used (focused or pressed), as before a pick.
+        await page.locator(pickers).first().focus();
         await page.waitForFunction((s) => document.querySelector(s)?.options.length === 4, pickers);
         assert.deepEqual(await pickedContacts(page), ['c1', 'c2']);
         assert.deepEqual(await page.locator(pickers).first().locator('option').allTextContents(), [
@@ -138,6 +141,7 @@ test('interviewer rows: added, picked, removed at once, two quick removals, save
         await page.click('button:text-is("➕ Add Interviewer")');
         await page.waitForFunction((s) => document.querySelectorAll(s).length === 4, pickers);
         assert.deepEqual(await pickedContacts(page), ['c1', 'c2', 'None', 'None']);
+        await page.locator(pickers).nth(2).focus();
         await page.locator(pickers).nth(2).selectOption('c3');
 
         // Removed from the database at once, before any save.

@@ -18,7 +18,8 @@ const loadLimitMs = 60000;
 export const windowPage = 'ui://page/';
 
 // Starts the display; `open(url)` shows a page in a window of its own, and `open(windowPage, { folder, path })`
-// the program's pages at `path`, served in the window's process on the per-user folder `folder`.
+// the program's pages at `path`, served in the window's process on the per-user folder `folder`. With
+// `waitForLoad: false` the page is handed over at once, for a caller that watches it load.
 export async function startWebKit(buildDir = process.env.QM_BUILD_DIR) {
     const pageRunner = join(buildDir, 'shell_test_host', 'webkit_page_run');
     const display = await startVirtualDisplay();
@@ -35,7 +36,7 @@ export async function startWebKit(buildDir = process.env.QM_BUILD_DIR) {
     };
     const { xdotool } = display;
     return {
-        async open(url, { folder, path } = {}) {
+        async open(url, { folder, path, waitForLoad = true } = {}) {
             const args = path ? ['--app', path] : [url];
             const child = spawn(pageRunner, args, {
                 env: folder ? { ...env, ...noIcons, LOCALAPPDATA: folder } : env,
@@ -59,7 +60,7 @@ export async function startWebKit(buildDir = process.env.QM_BUILD_DIR) {
             // Until it has loaded, an expression may run in the empty page before it.
             const deadline = Date.now() + loadLimitMs;
             const loaded = `location.href === ${JSON.stringify(url)} && document.readyState === 'complete'`;
-            while (!(await evaluate(loaded).catch(() => false))) {
+            while (waitForLoad && !(await evaluate(loaded).catch(() => false))) {
                 if (Date.now() > deadline) throw new Error(`${url} did not load: ${stderr}`);
                 await sleep(100);
             }

@@ -120,16 +120,93 @@ function uiPage(token, nonce) {
         requestAnimationFrame(reportViewports);
     }
 
+    // ---- Shared option lists ----
+    // Many selects may show one long list (every contact of the user): the program sends it once. A select holds
+    // only the option of its value until it takes the focus or is pressed, when it is filled with a copy of the list
+    // (cloning makes it at once: the engine copies the nodes without running a script per option); out of view and
+    // unfocused it holds its one option again. The engine styles and measures every option of a select to lay it
+    // out, hundreds of milliseconds for thousands under a large stylesheet, so full selects cost only where the user
+    // picks.
+    const lists = new Map(); // id -> { items: [value, text, ...], template, at: value -> index }
+    const visibility = new IntersectionObserver((entries) => {
+        for (const entry of entries) {
+            entry.target.__uiInView = entry.isIntersecting;
+            if (!entry.isIntersecting && entry.target !== document.activeElement) fill(entry.target, false);
+        }
+    });
+
+    function listOption(list, index) {
+        const option = document.createElement('option');
+        option.value = list.items[2 * index];
+        option.textContent = list.items[2 * index + 1];
+        return option;
+    }
+    function listIndex(list, value) {
+        if (!list.at) {
+            list.at = new Map();
+            for (let i = list.items.length - 2; i >= 0; i -= 2) list.at.set(list.items[i], i / 2);
+        }
+        return list.at.get(value);
+    }
+    function listTemplate(list) {
+        if (!list.template) {
+            list.template = document.createDocumentFragment();
+            for (let i = 0; 2 * i < list.items.length; i++) list.template.appendChild(listOption(list, i));
+        }
+        return list.template;
+    }
+
+    // Shows `value` as chosen: among all the options of a full select, else as the select's one option (none when
+    // the list lacks it, as a full select then shows none chosen).
+    function choose(select, value) {
+        if (!select.__uiFull) {
+            const index = listIndex(select.__uiList, value);
+            if (index === undefined) select.replaceChildren();
+            else select.replaceChildren(listOption(select.__uiList, index));
+        }
+        select.value = value;
+    }
+
+    function fill(select, full) {
+        if (!select.__uiList || select.__uiFull === full) return;
+        const value = select.value;
+        select.__uiFull = full;
+        if (full) select.replaceChildren(listTemplate(select.__uiList).cloneNode(true));
+        choose(select, value);
+    }
+
+    // The select shows list `id` (0: none), keeping its value; the observer tells when it leaves the view.
+    function showList(select, id) {
+        const value = select.value;
+        visibility.unobserve(select);
+        select.__uiList = lists.get(id);
+        select.__uiFull = false;
+        if (!select.__uiList) return void select.replaceChildren();
+        choose(select, value);
+        visibility.observe(select);
+    }
+
+    function onUse(event) {
+        if (event.target.__uiList) fill(event.target, true);
+    }
+    function onLeave(event) {
+        if (event.target.__uiList && !event.target.__uiInView) fill(event.target, false);
+    }
+    for (const type of ['pointerdown', 'mousedown', 'focusin', 'keydown']) document.addEventListener(type, onUse, true);
+    document.addEventListener('focusout', onLeave, true);
+
     function forget(node) {
         nodes.delete(node.__uiId);
         watched.delete(node);
+        if (node.__uiList) visibility.unobserve(node);
         for (let child = node.firstChild; child; child = child.nextSibling) forget(child);
     }
 
     function setProperty(element, name, value, ack) {
         // A newer event of this element is on its way: its own answer brings the value.
         if ((lastEvent.get(element) || 0) > ack) return;
-        element[name] = value;
+        if (name === 'value' && element.__uiList) choose(element, value);
+        else element[name] = value;
     }
 
     // A signed script runs what it holds; it never loads a file, from this page's origin or any other.
@@ -218,6 +295,15 @@ function uiPage(token, nonce) {
                     if (node && op[2] === 'viewport') watched.delete(node);
                     else if (node) node.removeEventListener(op[2], onEvent);
                     break;
+                case 'o':
+                    lists.set(op[1], { items: op.slice(2), template: null, at: null });
+                    break;
+                case 'O':
+                    lists.delete(op[1]);
+                    break;
+                case 's':
+                    if (node) showList(node, op[2]);
+                    break;
             }
         }
     }
@@ -243,6 +329,8 @@ function uiPage(token, nonce) {
         while (document.body.firstChild) document.body.firstChild.remove();
         nodes.clear();
         watched.clear();
+        lists.clear();
+        visibility.disconnect();
         nodes.set(1, document.body);
         nodes.set(2, document.head);
     }

@@ -71,6 +71,11 @@ Node& Node::selected(bool on) & {
     return *this;
 }
 
+Node& Node::options(OptionList list) & {
+    element_data().options = std::move(list);
+    return *this;
+}
+
 Node& Node::on(EventKind kind, Handler handler) & {
     element_data().handlers.emplace_back(kind, std::move(handler));
     return *this;

@@ -226,4 +226,35 @@ void BatchWriter::unlisten(std::uint32_t id, std::string_view event) {
     close();
 }
 
+std::uint32_t BatchWriter::share_list(const OptionList& list) {
+    auto [entry, added] = lists_.try_emplace(list.identity());
+    ++entry->second.selects;
+    if (!added)
+        return entry->second.id;
+    entry->second.id = next_list_++;
+    open('o', entry->second.id);
+    for (const Choice& choice : list.choices()) {
+        text(choice.value);
+        text(choice.text);
+    }
+    close();
+    return entry->second.id;
+}
+
+void BatchWriter::unshare_list(const OptionList& list) {
+    const auto found = lists_.find(list.identity());
+    if (found == lists_.end() || --found->second.selects > 0)
+        return;
+    open('O', found->second.id);
+    close();
+    lists_.erase(found);
+}
+
+void BatchWriter::fill_select(std::uint32_t select, std::uint32_t list) {
+    open('s', select);
+    ops_ += ',';
+    append_number(ops_, list);
+    close();
+}
+
 }  // namespace ui::detail

@@ -8,6 +8,9 @@
 //                           ["n", parent, before, node, ...] (a new subtree, below) or [letter, id, ...] (an edit)
 //   ["v", id, script]       an eval
 //   ["R"]                   the page starts anew; the whole tree follows
+// Edits of shared option lists (ui/option_list.hpp), kept by the page under ids of their own:
+//   ["o", list, value, text, ...]  the page holds a list; ["O", list] it forgets it
+//   ["s", select, list]            the select shows the list's options (list 0: none)
 // Up, a post is a JSON array of messages:
 //   ["e", sequence, element id, event name, value, key, [file names]]   an event
 //   ["v", eval id, ok, text]                                            an eval result
@@ -20,6 +23,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -38,8 +42,11 @@ class BatchWriter {
 public:
     [[nodiscard]] bool empty() const { return ops_.empty(); }
     std::string take(std::uint64_t ack, std::uint64_t number);
-    // Forgets the edits written since the last take.
-    void drop() { ops_.clear(); }
+    // Forgets the edits written since the last take, and the lists the page held: a page that starts anew holds none.
+    void drop() {
+        ops_.clear();
+        lists_.clear();
+    }
 
     // A new subtree: its top nodes in order, an element's children between its begin and end. The edits written
     // while it is open (its properties and listeners) follow it in the batch.
@@ -59,17 +66,29 @@ public:
     void remove(std::uint32_t id);
     void listen(std::uint32_t id, std::string_view event, bool prevent_default);
     void unlisten(std::uint32_t id, std::string_view event);
+    // A select that shows `list` more: the list's id in the page, the list written first when the page lacks it.
+    std::uint32_t share_list(const OptionList& list);
+    // One select fewer shows `list`; the page forgets a list that none shows.
+    void unshare_list(const OptionList& list);
+    void fill_select(std::uint32_t select, std::uint32_t list);
 
 private:
+    struct SharedList {
+        std::uint32_t id = 0;
+        std::size_t selects = 0;
+    };
+
     void open(char op, std::uint32_t id);
     void text(std::string_view value);
     void close() { ops_ += ']'; }
     void node_id(std::uint32_t id);
 
     std::string ops_;
-    std::string tree_;           // the open subtree
-    std::size_t tree_at_ = 0;    // where it goes in ops_
-    std::uint32_t next_id_ = 0;  // the id a node of the open subtree gets when none is written
+    std::string tree_;                                   // the open subtree
+    std::size_t tree_at_ = 0;                            // where it goes in ops_
+    std::uint32_t next_id_ = 0;                          // the id a node of the open subtree gets when none is written
+    std::unordered_map<const void*, SharedList> lists_;  // by the list's identity
+    std::uint32_t next_list_ = 1;
 };
 
 std::string eval_message(std::uint64_t id, std::string_view script);

@@ -163,6 +163,9 @@ void Reconciler::write(Mounted& node, bool fresh, bool top, std::vector<Mounted*
                 break;
             }
             batch.begin_element(node.id, data.tag, data.svg, data.attrs);
+            // Before the properties: the value chooses among the list's options.
+            if (data.options)
+                batch.fill_select(node.id, batch.share_list(data.options));
             for (const auto& [name, value] : data.props)
                 emit_property(batch, node.id, name, value);
             emit_listeners(batch, node.id, nullptr, data);
@@ -197,6 +200,11 @@ void Reconciler::patch(Mounted& node, Node& fresh, Scope* owner) {
         case Mounted::Kind::element: {
             auto& data = fresh.element_data();
             auto& old = *node.element;
+            if (!(data.options == old.options)) {
+                batch.fill_select(node.id, data.options ? batch.share_list(data.options) : 0);
+                if (old.options)
+                    batch.unshare_list(old.options);
+            }
             for (const auto& [name, value] : data.attrs) {
                 auto found = std::find_if(old.attrs.begin(), old.attrs.end(), [&](auto& a) { return a.first == name; });
                 if (found == old.attrs.end() || found->second != value)
@@ -250,6 +258,8 @@ void Reconciler::remove(Mounted& node) {
 void Reconciler::dispose(Mounted& node) {
     if (node.kind == Mounted::Kind::element) {
         host_.element_removed(node.id);
+        if (node.element->options)
+            batch_.unshare_list(node.element->options);
         for (auto& child : node.children)
             dispose(*child);
     } else if (node.kind == Mounted::Kind::component) {

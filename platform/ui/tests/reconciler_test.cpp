@@ -107,6 +107,54 @@ TEST(Reconciler, new_subtrees_travel_nested_with_their_edits_after_them) {
               R"(["p",18,"value","v"],["l",18,"input",0],["n",2,0,15,["title",0,"T"]]],1])");
 }
 
+std::vector<ui::Node> pickers(std::size_t count, const ui::OptionList& list) {
+    std::vector<ui::Node> out;
+    for (std::size_t i = 0; i < count; ++i)
+        out.push_back(select().options(list).value("b"));
+    return out;
+}
+
+// A list that many selects show travels once, however many show it, and the page forgets it with its last select;
+// a page that starts anew gets it again.
+TEST(Reconciler, selects_of_one_shared_list_carry_it_once) {
+    Host host;
+    BatchWriter batch;
+    Reconciler diff(host, batch);
+    const ui::OptionList first(std::vector<ui::Choice>{{"a", "A"}, {"b", "B"}});
+    const ui::OptionList second(std::vector<ui::Choice>{{"b", "B"}});
+    MountedList list;
+    for (auto& node : pickers(3, first)) {
+        list.push_back(diff.build(std::move(node), nullptr, 1));
+        diff.emit_create(*list.back(), 1, 0, true);
+    }
+    EXPECT_EQ(batch.take(0, 1), R"(["b",0,[["n",1,0,10,["select",0]],["o",1,"a","A","b","B"],["s",10,1],)"
+                                R"(["p",10,"value","b"],["n",1,0,11,["select",0]],["s",11,1],["p",11,"value","b"],)"
+                                R"(["n",1,0,12,["select",0]],["s",12,1],["p",12,"value","b"]],1])");
+
+    struct Case {
+        const char* step;
+        std::size_t selects;
+        const ui::OptionList* shown;
+        std::map<std::string, int> ops;
+    };
+    const Case cases[] = {
+        {"one select fewer", 2, &first, {{"d", 1}}},
+        {"another list", 2, &second, {{"s", 2}, {"o", 1}, {"O", 1}}},
+        {"no select left", 0, &second, {{"d", 2}, {"O", 1}}},
+        {"a select again", 1, &second, {{"n", 1}, {"o", 1}, {"s", 1}, {"p", 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        auto fresh = pickers(c.selects, *c.shown);
+        diff.reconcile(list, fresh, 1, 0, nullptr);
+        EXPECT_EQ(op_counts(batch), c.ops);
+    }
+
+    batch.drop();
+    diff.emit_create(*list.front(), 1, 0, false);
+    EXPECT_EQ(op_counts(batch), (std::map<std::string, int>{{"n", 1}, {"o", 1}, {"s", 1}, {"p", 1}}));
+}
+
 TEST(PageProtocol, posts_decode_into_events_and_eval_answers) {
     auto decoded = ui::detail::decode_post(
         R"([["e", 7, 42, "input", "typed", "", ["a.txt"]], ["v", 3, false, "boom"], ["?"], 5])");

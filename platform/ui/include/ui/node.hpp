@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "ui/option_list.hpp"
+
 namespace ui {
 
 // What the page reports with an event. `value` is the control's value ("true"/"false" for a checkbox; for a
@@ -54,6 +56,7 @@ struct ElementData {
     std::vector<std::pair<std::string, PropValue>> props;  // value, checked, selected: DOM properties
     std::vector<std::pair<EventKind, Handler>> handlers;
     bool prevent_click = false;  // links navigate in memory, never in the browser
+    OptionList options;          // a select's shared options, in place of children
     std::vector<Node> children;
 };
 
@@ -105,6 +108,10 @@ public:
     UI_NODE_BUILDER(value, (std::string value), (std::move(value)))
     UI_NODE_BUILDER(checked, (bool on), (on))
     UI_NODE_BUILDER(selected, (bool on), (on))
+    // A select's options from a list that many selects share: it is sent to the page once, and the page fills the
+    // select from it (a select out of view and never used holds only the option of its value). Such a select has
+    // no children of its own; its `value` chooses among the list's values.
+    UI_NODE_BUILDER(options, (OptionList list), (std::move(list)))
     UI_NODE_BUILDER(on, (EventKind kind, Handler handler), (kind, std::move(handler)))
     UI_NODE_BUILDER(on_click, (Handler handler), (std::move(handler)))
     UI_NODE_BUILDER(on_input, (Handler handler), (std::move(handler)))

@@ -64,6 +64,17 @@ void FakePage::apply(const std::string& message) {
     for (const auto& op : parsed[2]) {
         const auto kind = op[0].get<std::string>();
         const auto id = op[1].get<std::uint32_t>();
+        if (kind == "o") {
+            auto& items = lists_[id];
+            items.clear();
+            for (std::size_t at = 2; at < op.size(); ++at)
+                items.push_back(op[at].get<std::string>());
+            continue;
+        }
+        if (kind == "O") {
+            lists_.erase(id);
+            continue;
+        }
         if (kind == "n") {
             build(op, 3, top, 0);
             DomNode* parent = nodes_.at(id).get();
@@ -88,6 +99,10 @@ void FakePage::apply(const std::string& message) {
             }
         } else if (kind == "r") {
             std::erase_if(node->attrs, [&](auto& a) { return a.first == op[2].get<std::string>(); });
+        } else if (kind == "s") {
+            show_list(*node, op[2].get<std::uint32_t>());
+        } else if (kind == "p" && node->listed && op[2] == "value") {
+            choose(*node, op[3].get<std::string>());
         } else if (kind == "p") {
             node->props[op[2].get<std::string>()] = op[3].is_string() ? op[3].get<std::string>() : op[3].dump();
         } else if (kind == "x") {
@@ -139,6 +154,35 @@ std::uint32_t FakePage::build(const nlohmann::json& items, std::size_t from, Dom
         ++id;
     }
     return id;
+}
+
+void FakePage::show_list(DomNode& select, std::uint32_t list) {
+    const auto kept = select.props["value"];
+    select.children.clear();
+    const auto found = lists_.find(list);
+    select.listed = found != lists_.end();
+    if (!select.listed)
+        return;
+    for (std::size_t at = 0; at + 1 < found->second.size(); at += 2) {
+        auto option = std::make_unique<DomNode>();
+        option->tag = "option";
+        option->attrs.emplace_back("value", found->second[at]);
+        option->parent = &select;
+        auto text = std::make_unique<DomNode>();
+        text->text = found->second[at + 1];
+        text->parent = option.get();
+        option->children.push_back(text.get());
+        select.children.push_back(option.get());
+        list_options_.push_back(std::move(option));
+        list_options_.push_back(std::move(text));
+    }
+    choose(select, kept);
+}
+
+void FakePage::choose(DomNode& select, const std::string& value) {
+    select.props["value"] = value;
+    for (auto* option : select.children)
+        option->props["selected"] = option->attrs.front().second == value ? "true" : "false";
 }
 
 std::string FakePage::body_html() const {

@@ -21,6 +21,8 @@ ui::Node (*page_named(std::string_view name))() {
         return ui_test::tasks_page;
     if (name == "policy")
         return ui_test::policy_page;
+    if (name == "option-lists")
+        return ui_test::option_lists_page;
     return nullptr;
 }
 
@@ -29,7 +31,7 @@ ui::Node (*page_named(std::string_view name))() {
 int main(int argc, char** argv) {
     auto* root = argc > 1 ? page_named(argv[1]) : nullptr;
     if (!root) {
-        std::cerr << "usage: ui_test_host events|document|router|tasks|policy [initial path]\n";
+        std::cerr << "usage: ui_test_host events|document|router|tasks|policy|option-lists [initial path]\n";
         return 2;
     }
     auto host = ui::HeadlessHost::start(root);

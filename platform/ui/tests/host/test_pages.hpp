@@ -12,6 +12,7 @@ ui::Node document_page();
 ui::Node router_app();
 ui::Node tasks_page();
 ui::Node policy_page();
+ui::Node option_lists_page();
 
 // The root context the host gives at launch.
 struct HostName {

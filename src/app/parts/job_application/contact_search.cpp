@@ -13,6 +13,14 @@ ui::Task<base::Result<std::vector<Contact>>> find_contacts(std::string search, s
     co_return found;
 }
 
+namespace {
+
+std::string option_text(const Contact& contact) {
+    return contact.contact_name + " - " + contact.contact_company;
+}
+
+}  // namespace
+
 std::vector<ui::Node> contact_options(const std::vector<Contact>& contacts, std::string_view selected) {
     using namespace ui::html;
     const bool listed = std::any_of(contacts.begin(), contacts.end(),
@@ -22,10 +30,17 @@ std::vector<ui::Node> contact_options(const std::vector<Contact>& contacts, std:
     options.push_back(option().attr("value", "None").selected(!listed));
     for (const Contact& contact : contacts)
         options.push_back(
-            option()
-                .attr("value", contact.contact_id)
-                .selected(contact.contact_id == selected)(contact.contact_name + " - " + contact.contact_company));
+            option().attr("value", contact.contact_id).selected(contact.contact_id == selected)(option_text(contact)));
     return options;
+}
+
+ui::OptionList contact_choices(const std::vector<Contact>& contacts) {
+    std::vector<ui::Choice> choices;
+    choices.reserve(contacts.size() + 1);
+    choices.push_back({"None", ""});
+    for (const Contact& contact : contacts)
+        choices.push_back({contact.contact_id, option_text(contact)});
+    return ui::OptionList(std::move(choices));
 }
 
 }  // namespace app::parts::job_application

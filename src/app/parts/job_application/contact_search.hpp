@@ -7,6 +7,7 @@
 #include "base/result.hpp"
 #include "records/contact.hpp"
 #include "ui/node.hpp"
+#include "ui/option_list.hpp"
 #include "ui/task.hpp"
 
 // What the pages that pick contacts share: the contact record, the search and the picker's options.
@@ -22,5 +23,8 @@ ui::Task<base::Result<std::vector<Contact>>> find_contacts(std::string search, s
 // and "name - company" as text (the " - " stays without a company). The contact whose id is `selected` is chosen,
 // else the blank one.
 std::vector<ui::Node> contact_options(const std::vector<Contact>& contacts, std::string_view selected);
+
+// The same options as a list that many pickers share (ui/option_list.hpp).
+ui::OptionList contact_choices(const std::vector<Contact>& contacts);
 
 }  // namespace app::parts::job_application

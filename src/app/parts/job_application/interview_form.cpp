@@ -33,7 +33,7 @@ std::vector<ui::Node> choice_options(const std::array<stages::Choice<Value>, N>&
 struct InterviewerRowsProps {
     InterviewCopy interviews;
     std::string key;
-    ui::Signal<std::vector<Contact>> contacts;
+    ui::OptionList contacts;
     std::size_t position = 0;  // the form's place on the page, for the log
     bool operator==(const InterviewerRowsProps&) const = default;
 };
@@ -45,7 +45,6 @@ ui::Node AddEditInterviewer(const InterviewerRowsProps& props) {
     if (entry == nullptr || !entry->record.interviewer)
         return {};
     const Interview& interview = entry->record;
-    const auto& contacts = props.contacts.get();
     std::vector<ui::Node> rows;
     for (std::size_t row = 0; row < interview.interviewer->size(); ++row) {
         const std::string& contact = (*interview.interviewer)[row];
@@ -55,13 +54,11 @@ ui::Node AddEditInterviewer(const InterviewerRowsProps& props) {
         });
         // The select's own value too: a row element that moved to another entry shows that entry, not the
         // choice the user made in it before.
-        const bool listed = std::any_of(contacts.begin(), contacts.end(), [&](const Contact& listed_contact) {
-            return listed_contact.contact_id == contact;
-        });
         auto picker = select()
                           .cls("form-select mb-3")
                           .attr("required", "true")
-                          .value(listed ? contact : std::string("None"))
+                          .options(props.contacts)
+                          .value(props.contacts.holds(contact) ? contact : std::string("None"))
                           .on_change([props, row](const ui::Event& e) {
                               const auto* now = props.interviews.find(props.key);
                               if (now == nullptr || !now->record.interviewer || row >= now->record.interviewer->size())
@@ -69,7 +66,7 @@ ui::Node AddEditInterviewer(const InterviewerRowsProps& props) {
                               props.interviews.edit(props.key, [&](Interview& edited) {
                                   interview_edits::pick_interviewer(edited, row, e.value);
                               });
-                          })(contact_options(contacts, contact));
+                          });
         // A plain button: inside the page's form, Enter in a field must not "click" it.
         auto remove = button()
                           .cls("btn btn-secundary float-end")  // sic: the class as shipped
@@ -97,15 +94,32 @@ base::Result<std::uint64_t> InterviewStore::write(const std::optional<std::strin
     return operations::create_update_interview(interview.user_id, interview);
 }
 
-ui::Task<bool> load_interviewer_contacts(std::string user_id, ui::Signal<std::vector<Contact>> contacts) {
+ui::Task<bool> load_interviewer_contacts(std::string user_id, ui::Signal<ui::OptionList> contacts) {
     auto found = co_await find_contacts(std::string(), std::move(user_id));
     if (found.is_error()) {
         qm_logger::log(qm_logger::kError, kModule, "AddInterviewer",
                        [&] { return "Error retrieving Interviewers. Error: " + found.error().text(); });
         co_return false;
     }
-    contacts.set(std::move(found).value());
+    contacts.set(contact_choices(found.value()));
     co_return true;
+}
+
+namespace {
+
+// A page without a form has no picker to fill.
+ui::Task<bool> load_contacts_for_forms(std::string user_id, ui::Signal<ui::OptionList> contacts, bool forms_shown) {
+    if (!forms_shown)
+        co_return false;
+    co_return co_await load_interviewer_contacts(std::move(user_id), contacts);
+}
+
+}  // namespace
+
+ui::OptionList use_interviewer_choices(const std::string& user_id, bool forms_shown) {
+    const auto contacts = ui::use_hook([] { return ui::Signal<ui::OptionList>(contact_choices({})); });
+    ui::use_resource<bool>(load_contacts_for_forms, user_id, contacts, forms_shown);
+    return contacts.get();
 }
 
 ui::Task<> remove_interviewer(InterviewCopy interviews, std::string key, std::string interviewer_id, std::size_t row) {
@@ -142,9 +156,6 @@ ui::Task<> remove_interviewer(InterviewCopy interviews, std::string key, std::st
 
 ui::Node AddEditInterviewContent(const InterviewFormProps& props) {
     using namespace ui::html;
-    const auto user_id = ui::consume_context<app::common::shared::UIState>().user_id;
-    const auto contacts = ui::use_signal(std::vector<Contact>());
-    ui::use_resource<bool>(load_interviewer_contacts, user_id, contacts);
     const auto& entries = props.interviews.entries.get();
     const auto found =
         std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.key == props.key; });
@@ -186,7 +197,8 @@ ui::Node AddEditInterviewContent(const InterviewFormProps& props) {
                 .value(interview.interview_date)
                 .on_change(set_text(&Interview::interview_date))),
         div().cls("mb-3 col-md-12")(
-            ui::component(AddEditInterviewer, InterviewerRowsProps{props.interviews, props.key, contacts, position}),
+            ui::component(AddEditInterviewer,
+                          InterviewerRowsProps{props.interviews, props.key, props.interviewers, position}),
             // A plain button: inside the page's form, Enter in the date field must not "click" it.
             button()
                 .cls("btn btn-primary")

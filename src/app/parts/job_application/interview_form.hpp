@@ -12,6 +12,7 @@
 #include "app/parts/job_application/interview_edits.hpp"
 #include "base/result.hpp"
 #include "ui/node.hpp"
+#include "ui/option_list.hpp"
 #include "ui/signal.hpp"
 #include "ui/task.hpp"
 
@@ -33,14 +34,18 @@ struct InterviewStore {
 
 struct InterviewFormProps {
     InterviewCopy interviews;
-    std::string key;  // the entry the form shows
+    std::string key;              // the entry the form shows
+    ui::OptionList interviewers;  // what its interviewer pickers offer: the page's, one list for every form
     bool operator==(const InterviewFormProps&) const = default;
 };
 
 ui::Node AddEditInterviewContent(const InterviewFormProps& props);
 
-// Every contact of the user, for the interviewer pickers.
-ui::Task<bool> load_interviewer_contacts(std::string user_id, ui::Signal<std::vector<Contact>> contacts);
+// Every contact of the user, for the interviewer pickers, as their options: the blank one, then one per contact.
+ui::Task<bool> load_interviewer_contacts(std::string user_id, ui::Signal<ui::OptionList> contacts);
+// The interviewer pickers' options of a page of interview forms: the contacts are read once for the page, when it
+// first shows a form (`forms_shown`), and every picker shows the one list.
+ui::OptionList use_interviewer_choices(const std::string& user_id, bool forms_shown);
 
 // Drops the interviewer's row from the form (by what the click showed) once its turn has come, and first
 // soft-deletes the stored link unless another row of the interview names the same contact. A second click on the

@@ -152,11 +152,13 @@ ui::Node EditInterviewsContent(const EditInterviewsProps& props) {
     const auto action = ui::use_signal(InterviewFormAction::Handled);
     // A new job id at a later render (the page reached for another job) loads that job.
     ui::use_resource<bool>(load_job_interviews, props.job_id, user_id, interviews);
+    const auto& entries = interviews.entries.get();
+    const auto interviewers = use_interviewer_choices(user_id, !entries.empty());
 
     std::vector<ui::Node> forms;
-    for (const auto& entry : interviews.entries.get())
-        forms.push_back(
-            ui::component(AddEditInterviewContent, InterviewFormProps{interviews, entry.key}).key(entry.key));
+    for (const auto& entry : entries)
+        forms.push_back(ui::component(AddEditInterviewContent, InterviewFormProps{interviews, entry.key, interviewers})
+                            .key(entry.key));
 
     return div().cls("form-container body-main")(
         form()
@@ -199,13 +201,15 @@ ui::Node EditInterviewContentById(const EditInterviewByIdProps& props) {
             return load_interview_by_id(std::move(id), std::move(user), copy);
         },
         props.interview_id, user_id, interviews);
+    const auto interviewers = use_interviewer_choices(user_id, true);
 
     return div().cls("form-container mt-4")(
         form()
             .id("InterviewForm")
             .on_submit(submit_handler(InterviewPage::SingleInterview, user_id, std::string(), action, interviews))(
                 div().cls("container mb-3")(ui::component(
-                    AddEditInterviewContent, InterviewFormProps{interviews, app::common::form_entry(interviews).key})),
+                    AddEditInterviewContent,
+                    InterviewFormProps{interviews, app::common::form_entry(interviews).key, interviewers})),
                 button()
                     .cls("btn btn-primary  w-100")
                     .attr("name", "submit save_interview")

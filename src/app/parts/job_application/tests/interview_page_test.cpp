@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,44 @@ TEST_F(InterviewPages, buttons_inside_the_form_that_must_not_submit_it_are_plain
     EXPECT_EQ(attribute_of(page.button("Save"), "type"), "submit");
     EXPECT_EQ(page.picked(0), Texts{"a"});
     EXPECT_EQ(attribute_of(page.stage(0), "name"), "statege");
+}
+
+// How often the user's contacts were read, by the lines their query logs.
+std::size_t contact_reads() {
+    const Texts lines = test_support::global_log_lines();
+    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("::dot::orm::contacts::select_contacts_by_pattern|>|") != std::string::npos;
+    }));
+}
+
+std::size_t times_sent(const ui::testing::PageHarness& page, std::string_view text) {
+    std::size_t count = 0;
+    for (const auto& batch : page.page().batches())
+        for (auto at = batch.find(text); at != std::string::npos; at = batch.find(text, at + 1))
+            ++count;
+    return count;
+}
+
+// Every picker of every form offers every contact, from one read of the contacts for the page and one copy of
+// them sent to it, however many forms there are.
+TEST_F(InterviewPages, the_pickers_of_all_forms_share_one_read_and_one_sent_list_of_the_contacts) {
+    stored_interview("i1", "j1", "2024-03-01", {"a", "b"});
+    stored_interview("i2", "j1", "2024-03-02", {"c"});
+    stored_interview("i3", "j1", "2024-03-03", {"a", "c"});
+    const auto reads = contact_reads();
+    InterviewPage page(job_interviews_root, 3);
+    page.press_submit("➕ Add Interview");
+    page.click(page.add_interviewer(3));
+    page.settle();
+
+    EXPECT_EQ(contact_reads() - reads, 1U);
+    EXPECT_EQ(times_sent(page.harness(), "Cy - Beta"), 1U);
+    const Texts picked[] = {{"a", "c"}, {"c"}, {"a", "b"}, {"None"}};  // the latest interview first
+    for (std::size_t form = 0; form < 4; ++form) {
+        SCOPED_TRACE(form);
+        EXPECT_EQ(page.picked(form), picked[form]);
+        EXPECT_EQ(page.picker(form, 0).children.size(), 4U) << "the blank option and the three contacts";
+    }
 }
 
 TEST_F(InterviewPages, several_interviews_are_added_and_saved_together) {

@@ -25,6 +25,7 @@ public:
         std::vector<std::string> listeners;
         DomNode* parent = nullptr;
         std::vector<DomNode*> children;
+        bool listed = false;  // a select filled from a shared option list
     };
 
     FakePage();
@@ -46,7 +47,12 @@ private:
     void apply(const std::string& message);
     // Makes the nodes items[from...] of a new subtree under `parent`; returns the id after the last.
     std::uint32_t build(const nlohmann::json& items, std::size_t from, DomNode& parent, std::uint32_t id);
+    // A select shows every option of its list, as one in view does in a browser.
+    void show_list(DomNode& select, std::uint32_t list);
+    void choose(DomNode& select, const std::string& value);
     std::map<std::uint32_t, std::unique_ptr<DomNode>> nodes_;
+    std::map<std::uint32_t, std::vector<std::string>> lists_;  // value, text, value, text...
+    std::vector<std::unique_ptr<DomNode>> list_options_;       // the options selects were filled with
     std::vector<std::string> batches_;
     std::vector<std::pair<std::uint64_t, std::string>> evals_;
 };
