@@ -2,6 +2,7 @@
 
 #include "ui/page_document.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -18,6 +19,8 @@ namespace ui {
 namespace {
 
 constexpr std::size_t kMaxPostBytes = 64 * 1024 * 1024;
+// The page sends one post at a time; anyone else with the token could send many at once.
+constexpr std::size_t kMaxBytesInFlight = kMaxPostBytes;
 
 // `length` hexadecimal digits from the system's random source.
 base::Result<std::string> random_hex(std::size_t length) {
@@ -52,6 +55,8 @@ struct PageChannel::Impl {
     int port = 0;
     std::string token;
     Callbacks callbacks;
+
+    std::atomic<std::size_t> bytes_in_flight = 0;  // of the posts being read, together
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -106,19 +111,40 @@ struct PageChannel::Impl {
         });
     }
 
-    // The body is read here, so that a chunked one, whose length nobody declared, stops at the cap too.
+    // Counts `length` more bytes in flight, unless that would pass the bound.
+    bool reserve(std::size_t length) {
+        std::size_t now = bytes_in_flight.load();
+        do {
+            if (length > kMaxBytesInFlight - now)
+                return false;
+        } while (!bytes_in_flight.compare_exchange_weak(now, now + length));
+        return true;
+    }
+
+    // The body is read here, so that a chunked one, whose length nobody declared, stops at the cap too; the posts
+    // read at once stop at the bound of them all, and the one that would pass it is answered 503 (the page sends it
+    // again).
     void take_post(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& read) {
         std::string body;
         bool too_large = false;
+        bool busy = false;
         const bool whole = read([&](const char* data, std::size_t length) {
             too_large = length > kMaxPostBytes - body.size();
-            if (!too_large)
-                body.append(data, length);
-            return !too_large;
+            busy = !too_large && !reserve(length);
+            if (too_large || busy)
+                return false;
+            body.append(data, length);
+            return true;
         });
+        const std::size_t reserved = body.size();
+        struct Release {
+            std::atomic<std::size_t>& in_flight;
+            std::size_t bytes;
+            ~Release() { in_flight -= bytes; }
+        } release{bytes_in_flight, reserved};
         if (!whole) {
-            if (too_large)
-                response.status = 413;
+            if (too_large || busy)
+                response.status = too_large ? 413 : 503;
             return;
         }
         // A reloaded page numbers its events from 1 again: a late post of the page load it replaced would pass for
