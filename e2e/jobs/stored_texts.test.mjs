@@ -23,12 +23,12 @@ const plain = { id: 'plain', title: 'Foxtrot', shown: 'Plain Co' };
 before(async () => {
     const rows = cases.map(
         (c) =>
-            `('${c.id}', 'test-user', CAST(X'${c.stored.toString('hex')}' AS TEXT), '${c.title} Engineer', '2025-01-02')`,
+            `('${c.id}', 'test-user', CAST(X'${c.stored.toString('hex')}' AS TEXT), '${c.title} Engineer', '', '2025-01-02')`,
     );
-    rows.push(`('${plain.id}', 'test-user', '${plain.shown}', '${plain.title} Engineer', '2025-01-02')`);
+    rows.push(`('${plain.id}', 'test-user', '${plain.shown}', '${plain.title} Engineer', '', '2025-01-02')`);
     folder = await app.folderWith(
         jobsDb,
-        `INSERT INTO job_application (job_id, user_id, company, title, application_date) VALUES ${rows.join(', ')};`,
+        `INSERT INTO job_application (job_id, user_id, company, title, job_link, application_date) VALUES ${rows.join(', ')};`,
     );
 });
 
@@ -49,7 +49,7 @@ const probe = `window.probe ??= {
         const input = document.evaluate(path, document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue;
         return input ? input.value : null;
     },
-    toList: () => document.querySelector('a[href="/usr/job/application_list"]').click(),
+    toList: () => [...document.querySelectorAll('#submenu-jobs a')].find((a) => a.textContent === 'Job List').click(),
 }; null`;
 
 const engines = [
