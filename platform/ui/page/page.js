@@ -66,6 +66,7 @@ function uiPage(token, nonce) {
     function endReplaced() {
         replaced = true;
         queue = [];
+        if (channel.close) channel.close();
         showLost(true);
         lostNotice.textContent = 'This page is no longer connected to the program: it was opened again elsewhere.';
         document.body.inert = true;
@@ -484,6 +485,7 @@ function uiPage(token, nonce) {
             byte.toString(16).padStart(2, '0'),
         ).join('');
         const query = `?t=${token}&p=${load}`;
+        let stream = null;
         return {
             async post(body) {
                 const headers = { 'Content-Type': 'text/plain' };
@@ -493,9 +495,10 @@ function uiPage(token, nonce) {
                 if (!response.ok) throw new Error(`the post was answered ${response.status}`);
             },
             open(deliver) {
-                const stream = new EventSource('/events' + query);
+                stream = new EventSource('/events' + query);
                 stream.onmessage = (event) => deliver(JSON.parse(event.data));
             },
+            close: () => stream.close(),
         };
     }
 

@@ -2,6 +2,7 @@
 
 #include "ui/page_document.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +20,8 @@ namespace ui {
 namespace {
 
 constexpr std::size_t kMaxPostBytes = 64 * 1024 * 1024;
+// How many of the latest replaced page loads are kept refused.
+constexpr std::size_t kLoadsKeptReplaced = 64;
 // The page sends one post at a time; anyone else with the token could send many at once.
 constexpr std::size_t kMaxBytesInFlight = kMaxPostBytes;
 
@@ -61,8 +64,9 @@ struct PageChannel::Impl {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::string> queue;
-    std::uint64_t stream = 0;  // the one open event stream; a newer page replaces it
-    std::string page;          // the id of the page load that opened it
+    std::uint64_t stream = 0;          // the one open event stream; a newer page replaces it
+    std::string page;                  // the id of the page load that opened it
+    std::deque<std::string> replaced;  // the latest loads a newer one took over from (another tab, a reload)
     bool stopping = false;
 
     [[nodiscard]] std::string authority() const { return "127.0.0.1:" + std::to_string(port); }
@@ -81,10 +85,21 @@ struct PageChannel::Impl {
         std::uint64_t mine = 0;
         {
             std::lock_guard lock(mutex);
+            std::string load = request.get_param_value("p");
+            // A load that a newer one took over from stays replaced: were its stream to come back (a browser opens it
+            // again by itself), two tabs would take the page from each other and lose each other's posts.
+            if (!load.empty() && std::find(replaced.begin(), replaced.end(), load) != replaced.end()) {
+                response.status = 410;
+                return;
+            }
             mine = ++stream;
             // The same load's stream comes back when it was cut: its events go on numbered as before.
-            std::string load = request.get_param_value("p");
             const bool new_load = load.empty() || load != page;
+            if (new_load && !page.empty()) {
+                replaced.push_back(page);
+                if (replaced.size() > kLoadsKeptReplaced)
+                    replaced.pop_front();
+            }
             page = std::move(load);
             queue.clear();
             // Under the lock, so that no post of the page this one replaces is handed up after it connected.

@@ -350,6 +350,28 @@ TEST(PageChannel, a_late_post_of_the_page_before_a_reload_swallows_none_of_the_n
     EXPECT_EQ(handled, 3 + 2) << "the old load's three, then the new load's two";
 }
 
+TEST(PageChannel, a_load_that_a_newer_one_replaced_cannot_take_the_page_back) {
+    std::optional<PageLoad> older;
+    std::optional<PageLoad> newer;
+    int stream_again = 0;
+    const int handled = clicks_handled_while([&](const std::string& url) {
+        older.emplace(url, "older");
+        const auto button = older->wait_for_click_listener();
+        newer.emplace(url, "newer");
+        EXPECT_EQ(newer->wait_for_click_listener(), button);
+        // The older tab's browser opens its cut stream again.
+        const auto port = static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
+        const std::string host = "127.0.0.1:" + std::to_string(port);
+        httplib::Client client("127.0.0.1", port);
+        const auto answer = client.Get("/events?t=" + url.substr(url.find("?t=") + 3) + "&p=older", {{"Host", host}});
+        stream_again = answer ? answer->status : 0;
+        EXPECT_EQ(older->post_clicks(button, 1, 1), 410);
+        EXPECT_EQ(newer->post_clicks(button, 1, 2), 204);
+    });
+    EXPECT_EQ(stream_again, 410);
+    EXPECT_EQ(handled, 2) << "the newer tab's clicks";
+}
+
 TEST(PageChannel, a_post_sent_again_after_the_same_page_s_stream_came_back_is_handled_once) {
     std::optional<PageLoad> stream;
     std::optional<PageLoad> again;
