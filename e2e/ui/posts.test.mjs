@@ -93,7 +93,7 @@ test('a page that a newer tab took over says it is no longer connected and takes
     await t.page.waitForSelector('#log');
     await t.page.click('#count-btn');
     await t.page.waitForFunction(() => document.querySelector('#count').textContent === '1');
-    const newer = await t.page.context().newPage();
+    const newer = await t.page.context().browser().newPage();
     await newer.goto(t.host.url);
     await newer.waitForFunction(() => document.querySelector('#count')?.textContent === '1');
 
