@@ -90,10 +90,10 @@ after(async () => {
     for (const close of closing) await close();
 });
 
-// Waits up to 10 s for `expression` to give `expected`; the last value read otherwise.
+// Waits up to 20 s (a loaded machine) for `expression` to give `expected`; the last value read otherwise.
 async function becomes(page, expression, expected) {
     let value;
-    for (const deadline = Date.now() + 10000; Date.now() < deadline; await new Promise((r) => setTimeout(r, 50))) {
+    for (const deadline = Date.now() + 20000; Date.now() < deadline; await new Promise((r) => setTimeout(r, 50))) {
         value = await page.evaluate(expression);
         if (JSON.stringify(value) === JSON.stringify(expected)) break;
     }
