@@ -1,5 +1,10 @@
 # Build types: Debug, Release, RelWithDebInfo and Sanitize (address + undefined behaviour, used by the tests).
-set(CMAKE_CXX_FLAGS_SANITIZE "-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all"
+# Without the vptr check: JavaScriptCore, built without type information, calls the program's own instrumented copy
+# of a weak libstdc++ function (the last release of a shared_ptr's count), whose check then takes the engine's
+# objects for bad ones and ends the window. Every library of the program reaches that copy, and the same libraries
+# make the unit tests, so the check is off for the whole build; the other checks stay.
+set(CMAKE_CXX_FLAGS_SANITIZE
+    "-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=all"
     CACHE STRING "Flags of the sanitizer build" FORCE)
 set(CMAKE_EXE_LINKER_FLAGS_SANITIZE "-fsanitize=address,undefined" CACHE STRING "" FORCE)
 set(CMAKE_SHARED_LINKER_FLAGS_SANITIZE "-fsanitize=address,undefined" CACHE STRING "" FORCE)

@@ -1,4 +1,5 @@
 #include <qm_logger/logger.hpp>
+#include <shell/engine_environment.hpp>
 #include <shell/single_instance.hpp>
 #include <ui/task.hpp>
 #include <vo_redi_zivir/cache.hpp>
@@ -20,8 +21,10 @@ constexpr std::string_view kApplicationId = "com.quillmore.ZelvoraDesktopFree";
 }  // namespace
 
 int main() {
-    // First, while the process has one thread: the settings leave the environment before anything is started.
+    // First, while the process has one thread: the settings and the engine's debugging variables leave the
+    // environment before anything is started.
     (void)global_sec_const::sign_in_settings();
+    shell::remove_engine_debug_variables();
     // Whatever the program and the helpers of its web views write is the user's alone.
     ::umask(S_IRWXG | S_IRWXO);
     // A write past a file-size limit then fails (EFBIG) and is reported with the file's name, instead of ending

@@ -112,7 +112,7 @@ struct PageAnswers {
 };
 
 PageAnswers page_channel_answers(const Load& load) {
-    auto channel = ui::PageChannel::start({[](bool) {}, [](std::string) {}}).release_value();
+    auto channel = ui::PageChannel::start({[](bool) {}, [](std::string) {}, [](std::string) {}}).release_value();
     const std::string url = channel->url();
     const std::string token = url.substr(url.find("?t=") + 3);
     const std::string host = "127.0.0.1:" + std::to_string(channel->port());

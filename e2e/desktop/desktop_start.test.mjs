@@ -5,7 +5,6 @@
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { mkdir, readFile } from 'node:fs/promises';
-import net from 'node:net';
 import path from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -20,6 +19,7 @@ import {
     until,
     waitForWindow,
 } from '../support/desktop_program.mjs';
+import { startSilentHost } from '../support/silent_host.mjs';
 
 const run = promisify(execFile);
 const artifacts = fileURLToPath(new URL('../artifacts/', import.meta.url));
@@ -67,27 +67,6 @@ async function chooseUntil(world, moves, done, what) {
             await world.display.xdotool('key', 'Escape', 'Escape');
         }
     }
-}
-
-// A host on a network that drops packets: it takes every connection and never answers.
-async function startSilentHost() {
-    const sockets = new Set();
-    const server = net.createServer((socket) => {
-        sockets.add(socket);
-        socket.on('error', () => {});
-        socket.on('close', () => sockets.delete(socket));
-    });
-    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-    let connections = 0;
-    server.on('connection', () => connections++);
-    return {
-        origin: `http://127.0.0.1:${server.address().port}`,
-        connections: () => connections,
-        close: () => {
-            for (const socket of sockets) socket.destroy();
-            return new Promise((resolve) => server.close(resolve));
-        },
-    };
 }
 
 test('the program signs in, shows its window, menus and page, and exits 0 when closed', async (t) => {
@@ -144,10 +123,14 @@ test('the program signs in, shows its window, menus and page, and exits 0 when c
     const lingered = Date.now() - closed;
     assert.ok(lingered < 1000, `the program ended ${lingered} ms after its window closed`);
 
-    // Nothing the program or its web views left behind holds a token in a URL, and what they made in the per-user
-    // folders is the user's alone.
+    // Nothing the program or its web views left behind holds a token in a URL, what they made in the per-user
+    // folders is the user's alone, and the downloads it stopped left no partial file.
     for (const sub of ['data', 'cache', 'config', 'runtime']) {
         for (const entry of await filesUnder(path.join(world.home, sub))) {
+            assert.ok(
+                !/\/zelvora-desktop-free\/cache\/\.[^/]+$/.test(entry.path),
+                `${entry.path} is a partial download`,
+            );
             if (entry.file) {
                 const bytes = await readFile(entry.path);
                 assert.doesNotMatch(bytes.toString('latin1'), /[?&]t=[0-9a-f]{64}/, `${entry.path} holds a page token`);

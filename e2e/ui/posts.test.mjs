@@ -87,3 +87,21 @@ test("a post of the page before a reload that arrives late swallows none of the 
         timeout: 5000,
     });
 });
+
+test('a page that a newer tab took over says it is no longer connected and takes no more input', async () => {
+    t = await openTestPage('events');
+    await t.page.waitForSelector('#log');
+    await t.page.click('#count-btn');
+    await t.page.waitForFunction(() => document.querySelector('#count').textContent === '1');
+    const newer = await t.page.context().browser().newPage();
+    await newer.goto(t.host.url);
+    await newer.waitForFunction(() => document.querySelector('#count')?.textContent === '1');
+
+    // The older tab's click is answered 410: it is not the program's any more.
+    await t.page.click('#count-btn');
+    const notice = await t.page.waitForSelector('#ui-lost-program', { state: 'visible' });
+    assert.match(await notice.textContent(), /no longer connected to the program/);
+    await assert.rejects(t.page.click('#count-btn', { timeout: 1000 }), 'the older tab takes a click');
+    await newer.click('#count-btn');
+    await newer.waitForFunction(() => document.querySelector('#count').textContent === '2');
+});

@@ -11,6 +11,7 @@
 #include "icon_pixbuf.hpp"
 #include "link_policy.hpp"
 #include "menu_bar_gtk.hpp"
+#include "program_end_gtk.hpp"
 #include "shell/proxy_settings.hpp"
 #include "web_view_gtk.hpp"
 #include "web_view_transport_gtk.hpp"
@@ -132,6 +133,9 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
 
 void on_destroy(GtkWidget*, gpointer data) {
     auto* state = static_cast<MainWindow::State*>(data);
+    // The page's process ends with its window, even one busy in a script, which would not notice the view gone.
+    if (state->web_view != nullptr)
+        webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(state->web_view));
     state->window = nullptr;
     state->web_view = nullptr;
     state->about_box = nullptr;
@@ -309,12 +313,14 @@ std::string MainWindow::describe_menu_bar() const {
 
 base::Result<void> run_main_window(const DesktopConfig& config, std::string_view url) {
     auto window = TRY(MainWindow::open(config, url));
+    const ProgramEnd ending;
     gtk_main();
     return {};
 }
 
 base::Result<void> run_main_window(const DesktopConfig& config, WebViewTransport& page) {
     auto window = TRY(MainWindow::open(config, page));
+    const ProgramEnd ending;
     gtk_main();
     return {};
 }

@@ -4,6 +4,8 @@
 
 #include <libsoup/soup.h>
 
+#include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "gtk_handle.hpp"
@@ -45,10 +47,21 @@ void serve_page(WebKitURISchemeRequest* request, gpointer) {
 
 }  // namespace
 
+// A page that fails on the whole tree too would otherwise get it again for ever.
+constexpr int kMostResendsInARow = 3;
+
 struct WebViewTransport::Impl {
     Callbacks callbacks;
     GObjectPtr<WebKitWebView> view;
     bool connected = false;
+    // False once the transport is gone: the view may still answer the messages it was sent.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    std::uint64_t sent = 0;       // messages sent, each numbered in order; the view answers in that order
+    std::uint64_t resent_at = 0;  // the first message after the last ask for the whole tree (or the last load)
+    int resends_in_a_row = 0;
+
+    // The view's answer to message `number`.
+    void taken(std::uint64_t number, const GError* error);
 
     // Each message is answered (a handler with a reply must be); the page does not wait for it.
     static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -65,6 +78,26 @@ void answer(JSCValue* value, WebKitScriptMessageReply* reply) {
 
 }  // namespace
 
+void WebViewTransport::Impl::taken(std::uint64_t number, const GError* error) {
+    // The whole tree asked for after an earlier failure covers a message sent before it.
+    if (number < resent_at)
+        return;
+    if (error == nullptr) {
+        // The page took a message after the first of the tree sent again (the reset): it follows again.
+        if (number > resent_at)
+            resends_in_a_row = 0;
+        return;
+    }
+    if (resends_in_a_row == kMostResendsInARow) {
+        g_printerr("The page failed on the whole tree %d times in a row and is left as it is: %s\n", kMostResendsInARow,
+                   error->message);
+        return;
+    }
+    ++resends_in_a_row;
+    resent_at = sent + 1;
+    callbacks.refused(error->message);
+}
+
 gboolean WebViewTransport::Impl::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                             gpointer data) {
     char* text = jsc_value_to_string(value);
@@ -79,6 +112,9 @@ gboolean WebViewTransport::Impl::on_connect(WebKitUserContentManager*, JSCValue*
                                             gpointer data) {
     auto* self = static_cast<Impl*>(data);
     self->connected = true;
+    // The new load gets the whole tree: what the load before it did not take no longer matters.
+    self->resent_at = self->sent + 1;
+    self->resends_in_a_row = 0;
     self->callbacks.connected(true);  // the view's page connects once per load
     answer(value, reply);
     return TRUE;
@@ -93,6 +129,7 @@ base::Result<std::unique_ptr<WebViewTransport>> WebViewTransport::start(Callback
 WebViewTransport::WebViewTransport(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 WebViewTransport::~WebViewTransport() {
+    *impl_->alive = false;
     if (!impl_->view)
         return;
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(impl_->view.get());
@@ -105,8 +142,24 @@ void WebViewTransport::send(std::string message) {
     if (!impl_->connected || !impl_->view)
         return;
     const std::string script = "uiReceive(" + message + ")";
-    webkit_web_view_evaluate_javascript(impl_->view.get(), script.data(), static_cast<gssize>(script.size()), nullptr,
-                                        nullptr, nullptr, nullptr, nullptr);
+    struct Sent {
+        Impl* impl;
+        std::shared_ptr<bool> alive;
+        std::uint64_t number;
+    };
+    webkit_web_view_evaluate_javascript(
+        impl_->view.get(), script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+            const std::unique_ptr<Sent> sent(static_cast<Sent*>(data));
+            GError* error = nullptr;
+            GObjectPtr<JSCValue> value(
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
+            if (*sent->alive)
+                sent->impl->taken(sent->number, error);
+            if (error != nullptr)
+                g_error_free(error);
+        },
+        new Sent{impl_.get(), impl_->alive, ++impl_->sent});
 }
 
 void show_page(WebViewTransport& transport, WebKitWebView* view) {

@@ -16,6 +16,7 @@ function uiPage(token, nonce) {
     let posting = false;
     const lostAfterFailures = 3; // failed posts in a row before the page says it lost the program
     let lostNotice = null;
+    let replaced = false; // a newer load of the page took over from this one
 
     // Over HTTP, what a click starts (a submit, a checkbox's change) is raised later in the same task, so a click's
     // post waits for the task's end and they travel together instead of waiting for each other's answer. Anything
@@ -25,6 +26,7 @@ function uiPage(token, nonce) {
     afterTask.port1.onmessage = () => send();
 
     function post(message) {
+        if (replaced) return;
         queue.push(message);
         if (posting) return;
         posting = true;
@@ -46,6 +48,7 @@ function uiPage(token, nonce) {
                 failures = 0;
                 showLost(false);
             } catch (error) {
+                if (error === replacedError) return endReplaced();
                 queue = messages.concat(queue);
                 failures += 1;
                 if (failures === lostAfterFailures) {
@@ -56,6 +59,17 @@ function uiPage(token, nonce) {
             }
         }
         posting = false;
+    }
+
+    // A newer load of the page took over: this one says so and takes no more input, as nothing it sends is handled.
+    const replacedError = new Error('a newer load of the page took over');
+    function endReplaced() {
+        replaced = true;
+        queue = [];
+        if (channel.close) channel.close();
+        showLost(true);
+        lostNotice.textContent = 'This page is no longer connected to the program: it was opened again elsewhere.';
+        document.body.inert = true;
     }
 
     // Outside the body, which belongs to the program's tree.
@@ -559,18 +573,20 @@ function uiPage(token, nonce) {
             byte.toString(16).padStart(2, '0'),
         ).join('');
         const query = `?t=${token}&p=${load}`;
+        let stream = null;
         return {
             async post(body) {
                 const headers = { 'Content-Type': 'text/plain' };
                 const response = await fetch('/post' + query, { method: 'POST', body, headers });
                 // 410: a newer load of the page took over, and this one's events are no longer the program's.
-                if (!response.ok && response.status !== 410)
-                    throw new Error(`the post was answered ${response.status}`);
+                if (response.status === 410) throw replacedError;
+                if (!response.ok) throw new Error(`the post was answered ${response.status}`);
             },
             open(deliver) {
-                const stream = new EventSource('/events' + query);
+                stream = new EventSource('/events' + query);
                 stream.onmessage = (event) => deliver(JSON.parse(event.data));
             },
+            close: () => stream.close(),
         };
     }
 

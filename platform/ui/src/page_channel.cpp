@@ -2,6 +2,8 @@
 
 #include "ui/page_document.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -18,6 +20,10 @@ namespace ui {
 namespace {
 
 constexpr std::size_t kMaxPostBytes = 64 * 1024 * 1024;
+// How many of the latest replaced page loads are kept refused.
+constexpr std::size_t kLoadsKeptReplaced = 64;
+// The page sends one post at a time; anyone else with the token could send many at once.
+constexpr std::size_t kMaxBytesInFlight = kMaxPostBytes;
 
 // `length` hexadecimal digits from the system's random source.
 base::Result<std::string> random_hex(std::size_t length) {
@@ -53,11 +59,14 @@ struct PageChannel::Impl {
     std::string token;
     Callbacks callbacks;
 
+    std::atomic<std::size_t> bytes_in_flight = 0;  // of the posts being read, together
+
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::string> queue;
-    std::uint64_t stream = 0;  // the one open event stream; a newer page replaces it
-    std::string page;          // the id of the page load that opened it
+    std::uint64_t stream = 0;          // the one open event stream; a newer page replaces it
+    std::string page;                  // the id of the page load that opened it
+    std::deque<std::string> replaced;  // the latest loads a newer one took over from (another tab, a reload)
     bool stopping = false;
 
     [[nodiscard]] std::string authority() const { return "127.0.0.1:" + std::to_string(port); }
@@ -76,10 +85,21 @@ struct PageChannel::Impl {
         std::uint64_t mine = 0;
         {
             std::lock_guard lock(mutex);
+            std::string load = request.get_param_value("p");
+            // A load that a newer one took over from stays replaced: were its stream to come back (a browser opens it
+            // again by itself), two tabs would take the page from each other and lose each other's posts.
+            if (!load.empty() && std::find(replaced.begin(), replaced.end(), load) != replaced.end()) {
+                response.status = 410;
+                return;
+            }
             mine = ++stream;
             // The same load's stream comes back when it was cut: its events go on numbered as before.
-            std::string load = request.get_param_value("p");
             const bool new_load = load.empty() || load != page;
+            if (new_load && !page.empty()) {
+                replaced.push_back(page);
+                if (replaced.size() > kLoadsKeptReplaced)
+                    replaced.pop_front();
+            }
             page = std::move(load);
             queue.clear();
             // Under the lock, so that no post of the page this one replaces is handed up after it connected.
@@ -106,19 +126,40 @@ struct PageChannel::Impl {
         });
     }
 
-    // The body is read here, so that a chunked one, whose length nobody declared, stops at the cap too.
+    // Counts `length` more bytes in flight, unless that would pass the bound.
+    bool reserve(std::size_t length) {
+        std::size_t now = bytes_in_flight.load();
+        do {
+            if (length > kMaxBytesInFlight - now)
+                return false;
+        } while (!bytes_in_flight.compare_exchange_weak(now, now + length));
+        return true;
+    }
+
+    // The body is read here, so that a chunked one, whose length nobody declared, stops at the cap too; the posts
+    // read at once stop at the bound of them all, and the one that would pass it is answered 503 (the page sends it
+    // again).
     void take_post(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& read) {
         std::string body;
         bool too_large = false;
+        bool busy = false;
         const bool whole = read([&](const char* data, std::size_t length) {
             too_large = length > kMaxPostBytes - body.size();
-            if (!too_large)
-                body.append(data, length);
-            return !too_large;
+            busy = !too_large && !reserve(length);
+            if (too_large || busy)
+                return false;
+            body.append(data, length);
+            return true;
         });
+        const std::size_t reserved = body.size();
+        struct Release {
+            std::atomic<std::size_t>& in_flight;
+            std::size_t bytes;
+            ~Release() { in_flight -= bytes; }
+        } release{bytes_in_flight, reserved};
         if (!whole) {
-            if (too_large)
-                response.status = 413;
+            if (too_large || busy)
+                response.status = too_large ? 413 : 503;
             return;
         }
         // A reloaded page numbers its events from 1 again: a late post of the page load it replaced would pass for

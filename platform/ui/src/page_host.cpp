@@ -43,6 +43,12 @@ base::Result<std::unique_ptr<PageHost>> PageHost::start(Node (*root)(), Dispatch
                                                if (auto live = weak.lock())
                                                    live->runtime.receive(body);
                                            });
+                                       },
+                                       [weak, &dispatcher](std::string why) {
+                                           dispatcher.post([weak, why = std::move(why)] {
+                                               if (auto live = weak.lock())
+                                                   live->runtime.page_refused(why);
+                                           });
                                        }};
     auto transport = TRY(open(std::move(callbacks)));
     owned->transport.transport = transport.get();

@@ -1,6 +1,7 @@
 #include "page_protocol.hpp"
 
 #include <base/hex.hpp>
+#include <base/utf8.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -11,18 +12,26 @@ namespace ui::detail {
 
 namespace {
 
-// Appends `value` to `out` as a JSON string literal.
+// Appends `value` to `out` as a JSON string literal. Stored texts may hold bytes that are not UTF-8 (another tool, a
+// damaged file): the web view refuses a script that is not, so each ill-formed part becomes U+FFFD, as a browser
+// decodes it. U+2028 and U+2029 are escaped, as some engines take them for line ends in a script.
 void append_json_string(std::string& out, std::string_view value) {
     out += '"';
-    for (char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
+    for (std::size_t at = 0; at < value.size();) {
+        const base::Utf8Step step = base::utf8_step(value, at);
+        const std::string_view part = value.substr(at, step.length);
+        at += step.length;
+        if (!step.valid) {
+            out += base::kReplacementCharacter;
+        } else if (part == "\"" || part == "\\") {
             out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            out += "\\u00" + base::hex(byte);
+            out += part;
+        } else if (static_cast<unsigned char>(part[0]) < 0x20) {
+            out += "\\u00" + base::hex(static_cast<unsigned char>(part[0]));
+        } else if (part == "\u2028" || part == "\u2029") {
+            out += part == "\u2028" ? "\\u2028" : "\\u2029";
         } else {
-            out += c;
+            out += part;
         }
     }
     out += '"';

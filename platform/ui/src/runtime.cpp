@@ -358,6 +358,10 @@ void Runtime::hold_batches_for_work(std::chrono::milliseconds longest) {
 void Runtime::page_connected(bool new_load) {
     impl_->page_connected(new_load);
 }
+void Runtime::page_refused(std::string_view why) {
+    impl_->report_error("The page did not take a message, so it gets the whole tree again: " + std::string(why));
+    impl_->page_connected(false);
+}
 void Runtime::receive(std::string_view message) {
     impl_->receive(message);
 }

@@ -31,7 +31,7 @@ struct Request {
 };
 
 TEST(PageChannel, serves_only_requests_with_the_token_the_host_and_the_origin) {
-    auto channel = ui::PageChannel::start({[](bool) {}, [](std::string) {}});
+    auto channel = ui::PageChannel::start({[](bool) {}, [](std::string) {}, [](std::string) {}});
     ASSERT_TRUE(channel) << channel.error().text();
     const auto port = std::to_string((*channel)->port());
     const auto url = (*channel)->url();
@@ -64,7 +64,7 @@ TEST(PageChannel, serves_only_requests_with_the_token_the_host_and_the_origin) {
 }
 
 TEST(PageChannel, each_page_served_runs_only_scripts_signed_with_a_nonce_of_its_own) {
-    auto channel = ui::PageChannel::start({[](bool) {}, [](std::string) {}});
+    auto channel = ui::PageChannel::start({[](bool) {}, [](std::string) {}, [](std::string) {}});
     ASSERT_TRUE(channel) << channel.error().text();
     const auto url = (*channel)->url();
     httplib::Client client("127.0.0.1", (*channel)->port());
@@ -95,24 +95,34 @@ struct ChunkedPost {
     std::size_t sent = 0;
 };
 
-ChunkedPost post_in_chunks(std::uint16_t port, const std::string& token, std::size_t total) {
+bool send_all(int fd, const std::string& text) {
+    return ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+}
+
+// Starts a chunked post and sends chunks of 64 KiB up to `total` bytes, as far as the channel reads them; the socket,
+// and how many body bytes left it.
+std::pair<int, std::size_t> start_post_in_chunks(std::uint16_t port, const std::string& token, std::size_t total) {
     const int fd = test_support::connect_loopback(port);
     EXPECT_GE(fd, 0);
     const timeval limit{5, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
     const std::string host = "127.0.0.1:" + std::to_string(port);
-    const auto send_all = [fd](const std::string& text) {
-        return ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
-    };
-    ChunkedPost post;
-    bool open = send_all("POST /post?t=" + token + " HTTP/1.1\r\nHost: " + host + "\r\nOrigin: http://" + host +
-                         "\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n");
+    std::size_t sent = 0;
+    bool open = send_all(fd, "POST /post?t=" + token + " HTTP/1.1\r\nHost: " + host + "\r\nOrigin: http://" + host +
+                                 "\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n");
     const std::string chunk = "10000\r\n" + std::string(0x10000, ' ') + "\r\n";
-    while (open && post.sent < total && send_all(chunk))
-        post.sent += 0x10000;
-    if (open && post.sent >= total)
-        send_all("0\r\n\r\n");
+    while (open && sent < total && send_all(fd, chunk))
+        sent += 0x10000;
+    return {fd, sent};
+}
+
+ChunkedPost post_in_chunks(std::uint16_t port, const std::string& token, std::size_t total) {
+    ChunkedPost post;
+    const auto [fd, sent] = start_post_in_chunks(port, token, total);
+    post.sent = sent;
+    if (post.sent >= total)
+        send_all(fd, "0\r\n\r\n");
     char answer[256] = {};
     const ssize_t got = ::recv(fd, answer, sizeof(answer) - 1, 0);
     const std::string text = got > 0 ? std::string(answer, static_cast<std::size_t>(got)) : "";
@@ -136,7 +146,8 @@ TEST(PageChannel, a_chunked_post_is_read_up_to_the_cap_and_refused_beyond_it) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::atomic<std::size_t> delivered = 0;
-        auto channel = ui::PageChannel::start({[](bool) {}, [&](std::string body) { delivered = body.size(); }});
+        auto channel = ui::PageChannel::start(
+            {[](bool) {}, [&](std::string body) { delivered = body.size(); }, [](std::string) {}});
         ASSERT_TRUE(channel) << channel.error().text();
         const auto url = (*channel)->url();
         const auto post = post_in_chunks((*channel)->port(), url.substr(url.find("?t=") + 3), c.total);
@@ -149,8 +160,29 @@ TEST(PageChannel, a_chunked_post_is_read_up_to_the_cap_and_refused_beyond_it) {
     }
 }
 
+TEST(PageChannel, the_posts_read_at_once_are_bounded_together) {
+    constexpr std::size_t kMiB = 1024 * 1024;
+    auto channel = ui::PageChannel::start({[](bool) {}, [](std::string) {}, [](std::string) {}});
+    ASSERT_TRUE(channel) << channel.error().text();
+    const auto url = (*channel)->url();
+    const auto token = url.substr(url.find("?t=") + 3);
+    // A post of 48 MiB held open before its end: with another of 32 MiB, more than the bound would be read.
+    const auto [held, sent] = start_post_in_chunks((*channel)->port(), token, 48 * kMiB);
+    ASSERT_EQ(sent, 48 * kMiB);
+    EXPECT_EQ(post_in_chunks((*channel)->port(), token, 32 * kMiB).status_line, "HTTP/1.1 503 Service Unavailable");
+    // Once the held one is gone, the same post goes through (after the channel noticed).
+    ::close(held);
+    std::string status_line;
+    for (int attempt = 0; attempt < 50 && status_line != "HTTP/1.1 204 No Content"; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        status_line = post_in_chunks((*channel)->port(), token, 32 * kMiB).status_line;
+    }
+    EXPECT_EQ(status_line, "HTTP/1.1 204 No Content");
+}
+
 TEST(PageChannel, the_page_goes_uncompressed_to_a_client_that_accepts_compression) {
-    auto channel = ui::PageChannel::start({[](bool) {}, [](std::string) {}});
+    auto channel = ui::PageChannel::start({[](bool) {}, [](std::string) {}, [](std::string) {}});
     ASSERT_TRUE(channel) << channel.error().text();
     const auto url = (*channel)->url();
     httplib::Client client("127.0.0.1", (*channel)->port());
@@ -172,7 +204,7 @@ TEST(PageChannel, the_page_is_answered_while_local_clients_without_the_token_pre
     for (const auto& [kind, count] : HostileClients::kLoads) {
         SCOPED_TRACE(HostileClients::name(kind));
         std::atomic<int> posts = 0;
-        auto channel = ui::PageChannel::start({[](bool) {}, [&](std::string) { ++posts; }});
+        auto channel = ui::PageChannel::start({[](bool) {}, [&](std::string) { ++posts; }, [](std::string) {}});
         ASSERT_TRUE(channel) << channel.error().text();
         const auto port = (*channel)->port();
         const auto url = (*channel)->url();
@@ -316,6 +348,28 @@ TEST(PageChannel, a_late_post_of_the_page_before_a_reload_swallows_none_of_the_n
     });
     EXPECT_EQ(late_post, 410) << "the old load is told not to send it again";
     EXPECT_EQ(handled, 3 + 2) << "the old load's three, then the new load's two";
+}
+
+TEST(PageChannel, a_load_that_a_newer_one_replaced_cannot_take_the_page_back) {
+    std::optional<PageLoad> older;
+    std::optional<PageLoad> newer;
+    int stream_again = 0;
+    const int handled = clicks_handled_while([&](const std::string& url) {
+        older.emplace(url, "older");
+        const auto button = older->wait_for_click_listener();
+        newer.emplace(url, "newer");
+        EXPECT_EQ(newer->wait_for_click_listener(), button);
+        // The older tab's browser opens its cut stream again.
+        const auto port = static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
+        const std::string host = "127.0.0.1:" + std::to_string(port);
+        httplib::Client client("127.0.0.1", port);
+        const auto answer = client.Get("/events?t=" + url.substr(url.find("?t=") + 3) + "&p=older", {{"Host", host}});
+        stream_again = answer ? answer->status : 0;
+        EXPECT_EQ(older->post_clicks(button, 1, 1), 410);
+        EXPECT_EQ(newer->post_clicks(button, 1, 2), 204);
+    });
+    EXPECT_EQ(stream_again, 410);
+    EXPECT_EQ(handled, 2) << "the newer tab's clicks";
 }
 
 TEST(PageChannel, a_post_sent_again_after_the_same_page_s_stream_came_back_is_handled_once) {

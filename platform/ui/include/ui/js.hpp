@@ -27,7 +27,9 @@ void check_js_function_name(std::string_view function);
 template <typename... Args>
 std::string js_call(std::string_view function, const Args&... args) {
     detail::check_js_function_name(function);
-    const auto list = nlohmann::json::array({nlohmann::json(args)...}).dump();  // "[a,b]"
+    // "[a,b]"; a text that is not UTF-8 (a stored one) has its ill-formed parts replaced by U+FFFD.
+    const auto list =
+        nlohmann::json::array({nlohmann::json(args)...}).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return std::string(function) + "(" + list.substr(1, list.size() - 2) + ")";
 }
 

@@ -14,10 +14,12 @@ namespace ui {
 // page, GET /events?t=TOKEN&p=LOAD is the page's one Server-Sent Events stream (edit batches, evals), POST
 // /post?t=TOKEN&p=LOAD carries the page's events and eval results in order. LOAD is an id each load of the page
 // draws: once a stream is open, a post of any load but the newest stream's is answered 410 and not handed up, as
-// it belongs to a page that was reloaded. Only requests with the per-run 256-bit token, a Host of
+// it belongs to a page that was reloaded or opened again elsewhere; the stream of such a load, opened again, is
+// answered 410 too, so it cannot take the page back. Only requests with the per-run 256-bit token, a Host of
 // 127.0.0.1:port and, for posts, an Origin of http://127.0.0.1:port are served. The page runs only scripts signed
 // with a nonce drawn for it: its own and the inline scripts the UI renders. A post over 64 MiB, sized or
-// chunked, is answered 413 and read no further.
+// chunked, is answered 413 and read no further; the posts read at once are bounded together as well, and the one
+// that would pass that bound is answered 503 (the page sends it again).
 class PageChannel final : public PageTransport {
 public:
     // `connected` runs when a page opens its event stream. Callbacks run on the server's threads, under the lock

@@ -21,6 +21,9 @@ public:
         // whole tree.
         std::function<void(bool new_load)> connected;
         std::function<void(std::string body)> posted;  // one post of the page
+        // The page did not take a message sent to it (the view refused the script, or the page failed on it):
+        // `why`. The page is no longer in the state the program knows, so the whole tree goes again.
+        std::function<void(std::string why)> refused;
     };
     // Starts a backend that reports to `callbacks`; PageHost gives it callbacks into its runtime.
     using Open = std::function<base::Result<std::unique_ptr<PageTransport>>(Callbacks callbacks)>;

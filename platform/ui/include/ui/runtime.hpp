@@ -78,6 +78,9 @@ public:
     // A page connected: the first time the root mounts; later the whole tree is sent again, to a reloaded page
     // (`new_load`, whose events are numbered from 1 again) or to the same page whose stream came back.
     void page_connected(bool new_load = true);
+    // The page did not take a message (`why`): the error is reported and the whole tree sent again, as to the same
+    // page whose stream came back, so the page never goes on from a state the program does not know.
+    void page_refused(std::string_view why);
     // One post from the page: events and eval results, in the order the page sent them.
     void receive(std::string_view message);
 
