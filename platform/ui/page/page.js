@@ -166,6 +166,21 @@ function uiPage(token, nonce) {
         return id;
     }
 
+    // The first element asking for the focus (`autofocus`) among those the batch being applied inserted.
+    let autofocus = null;
+
+    // A browser focuses an `autofocus` element only while it loads the document; a page built into the running
+    // document does it after each batch. The focus stays where the user is typing, as a load leaves it there.
+    function focusAutofocus() {
+        const wanted = autofocus;
+        autofocus = null;
+        if (!wanted || !wanted.isConnected) return;
+        const focused = document.activeElement;
+        const typing =
+            focused && focused.isConnected && (focused.isContentEditable || focused.matches('input, textarea, select'));
+        if (!typing) wanted.focus();
+    }
+
     function apply(ops, ack) {
         for (const op of ops) {
             const node = nodes.get(op[1]);
@@ -176,6 +191,7 @@ function uiPage(token, nonce) {
                     const before = op[2] ? nodes.get(op[2]) : null;
                     if (!node) break;
                     if (op[1] === 2) ours.push(...top.childNodes);
+                    autofocus ??= top.querySelector('[autofocus]');
                     node.insertBefore(top, before && before.parentNode === node ? before : null);
                     break;
                 }
@@ -252,6 +268,7 @@ function uiPage(token, nonce) {
             case 'b':
                 apply(message[2], message[1]);
                 applied = message[3];
+                focusAutofocus();
                 queueViewports();
                 document.dispatchEvent(new CustomEvent('ui-batch', { detail: { ack: message[1] } }));
                 break;
@@ -278,6 +295,16 @@ function uiPage(token, nonce) {
     // focused row was dropped from the document), scrolls the list.
     (() => {
         const scrollKeys = new Set(['Home', 'End', 'PageUp', 'PageDown', 'ArrowUp', 'ArrowDown']);
+        // Where the keys that move the list by a page or to an end take it, at once: an engine's own scroll of a
+        // page is animated, and a held key queues its animations one after the other for as long as they take,
+        // while here each press only moves the place the list must reach. A page is the engine's own step.
+        const pageStep = (scroller) => Math.max(scroller.clientHeight * 0.875, 1);
+        const pageKeys = new Map([
+            ['Home', () => 0],
+            ['End', (scroller) => scroller.scrollHeight],
+            ['PageUp', (scroller) => scroller.scrollTop - pageStep(scroller)],
+            ['PageDown', (scroller) => scroller.scrollTop + pageStep(scroller)],
+        ]);
 
         function scrollerOf(element) {
             for (let node = element.parentElement; node && node !== document.body; node = node.parentElement) {
@@ -445,10 +472,11 @@ function uiPage(token, nonce) {
             const element = listFor(document.activeElement);
             if (!element) return;
             if (!element.contains(document.activeElement)) element.focus({ preventScroll: true });
-            if (event.key !== 'Home' && event.key !== 'End') return;
-            event.preventDefault();
             const scroller = scrollerOf(element);
-            scroller.scrollTop = event.key === 'Home' ? 0 : scroller.scrollHeight;
+            const place = pageKeys.has(event.key) ? pageKeys.get(event.key)(scroller) : null;
+            if (place === null) return;
+            event.preventDefault();
+            scroller.scrollTop = place;
             record(element);
         }
 
