@@ -91,12 +91,12 @@ async function withinLimit(promise) {
     }
 }
 
-// The median of `run(round)` over the rounds after the warm-up one.
-async function rounds(run) {
+// The median of `run(round)` over the rounds after the warm-up one: at least `least` of them.
+async function rounds(run, least = 1) {
     await withinLimit(run(0));
     const times = [];
     const started = Date.now();
-    while (times.length < maxRounds && (times.length === 0 || Date.now() - started < roundsBudgetMs))
+    while (times.length < maxRounds && (times.length < least || Date.now() - started < roundsBudgetMs))
         times.push(await withinLimit(run(times.length + 1)));
     return median(times);
 }
@@ -138,7 +138,7 @@ const heldPageDown = {
                     `${rest.presses} presses reached the list, which rests at ${rest.top} px, not ${place}`,
                 );
             return Math.max(0, rest.moved - pressed);
-        }),
+        }, 3),
 };
 
 // The resident memory of a program that just opened the list and showed all its records: the window's processes,

@@ -113,11 +113,23 @@ function uiPage(token, nonce) {
         }
     }
 
-    // At most once a frame, after layout.
+    // At most once a frame, after layout, and not while the keys of a held key come (see holdViewports).
+    let viewportsHeldUntil = 0;
+    function reportWhenDue() {
+        const wait = viewportsHeldUntil - performance.now();
+        if (wait > 0) setTimeout(() => requestAnimationFrame(reportWhenDue), wait);
+        else reportViewports();
+    }
     function queueViewports() {
         if (viewportQueued || !watched.size) return;
         viewportQueued = true;
-        requestAnimationFrame(reportViewports);
+        requestAnimationFrame(reportWhenDue);
+    }
+    // The places a list passes while a key is held are not reported: each would have the program draw rows that
+    // the next press takes out of view, and in the window the program's work holds up the keys that follow. The
+    // place the presses reach is reported once they pause for `ms`.
+    function holdViewports(ms) {
+        viewportsHeldUntil = performance.now() + ms;
     }
 
     function forget(node) {
@@ -291,14 +303,15 @@ function uiPage(token, nonce) {
     // Such a list swaps rows and spacers as it scrolls. After each batch and each resize the row that was first in
     // view is put back where it was (after a batch by the spacer before it, which the program then takes as the
     // rows' place), and a list scrolled to its end stays at its end, whatever heights the rows drawn meanwhile have.
-    // Home and End go to the list's ends at once, and a key that scrolls, pressed while nothing holds the focus (the
-    // focused row was dropped from the document), scrolls the list.
+    // Home and End go to the list's ends and Page Up and Page Down a page at once, and a key that scrolls, pressed
+    // while nothing holds the focus (the focused row was dropped from the document), scrolls the list.
     (() => {
         const scrollKeys = new Set(['Home', 'End', 'PageUp', 'PageDown', 'ArrowUp', 'ArrowDown']);
-        // Where the keys that move the list by a page or to an end take it, at once: an engine's own scroll of a
-        // page is animated, and a held key queues its animations one after the other for as long as they take,
-        // while here each press only moves the place the list must reach. A page is the engine's own step.
+        // Where the keys that move the list by a page or to an end take it, at once, rather than by an engine's
+        // animated scroll: a held key then only moves the place the list must reach (see holdViewports). A page
+        // is Chromium's step, 7/8 of the view (WebKit's is 4/5).
         const pageStep = (scroller) => Math.max(scroller.clientHeight * 0.875, 1);
+        const keyPause = 100; // longer than the time between the repeats of a held key
         const pageKeys = new Map([
             ['Home', () => 0],
             ['End', (scroller) => scroller.scrollHeight],
@@ -476,6 +489,7 @@ function uiPage(token, nonce) {
             const place = pageKeys.has(event.key) ? pageKeys.get(event.key)(scroller) : null;
             if (place === null) return;
             event.preventDefault();
+            if (event.key === 'PageUp' || event.key === 'PageDown') holdViewports(keyPause);
             scroller.scrollTop = place;
             record(element);
         }
