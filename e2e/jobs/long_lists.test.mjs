@@ -2,8 +2,10 @@
 // (the program's own window), driven by the keyboard, the wheel and the scroll bar as a person would: every row
 // is reachable, the keys keep working once the clicked row scrolled away, a wheel notch moves the content by the
 // same amount, the table stays within the page, a resize keeps the first row in view, the filters show their
-// whole value, and a page opened from deep in the list shows from its top. Later rows wrap to more lines than
-// the first ones (long titles and names, a long word every 25th row), with accents and an emoji.
+// whole value and placeholder, one End shows the tall last row whole, and a page opened from deep in the list
+// shows from its top. Later rows wrap to more lines than the first ones (long titles and names, a long word every
+// 25th row), with accents and an emoji. And in 100,000 jobs, End pressed while the rest of a search is read ends
+// on its last row.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { browserFixture, jobsDb, launchBrowser, noIcons, startHost } from '../support/test_host.mjs';

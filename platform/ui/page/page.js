@@ -485,12 +485,12 @@ function uiPage(token, nonce) {
             const element = listFor(document.activeElement);
             if (!element) return;
             if (!element.contains(document.activeElement)) element.focus({ preventScroll: true });
-            const scroller = scrollerOf(element);
-            const place = pageKeys.has(event.key) ? pageKeys.get(event.key)(scroller) : null;
-            if (place === null) return;
+            const place = pageKeys.get(event.key);
+            if (!place) return;
             event.preventDefault();
             if (event.key === 'PageUp' || event.key === 'PageDown') holdViewports(keyPause);
-            scroller.scrollTop = place;
+            const scroller = scrollerOf(element);
+            scroller.scrollTop = place(scroller);
             record(element);
         }
 

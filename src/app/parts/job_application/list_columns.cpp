@@ -39,14 +39,13 @@ double typical_width(double count) {
 }
 
 // The width of a known text (a caption, a placeholder, an option), each character as wide as it is in the widest
-// body font at hand: a narrow letter or a space a little over a third of a rem, a capital more than a small letter,
-// m and w the most.
+// body font at hand: a narrow letter or a space a little over a third of a rem, a digit a little more than a small
+// letter, a capital more, m and w the most.
 double text_width(std::string_view text) {
     constexpr std::string_view kNarrow = " fijlrtI.,:;'!|()-";
     constexpr std::string_view kWide = "mwMW@%";
     double width = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
+    for (const char c : text) {
         if ((static_cast<unsigned char>(c) & 0xC0U) == 0x80U)
             continue;  // the rest of a character begun before
         if (kNarrow.find(c) != std::string_view::npos)
