@@ -311,7 +311,15 @@ function uiPage(token, nonce) {
         // animated scroll: a held key then only moves the place the list must reach (see holdViewports). A page
         // is Chromium's step, 7/8 of the view (WebKit's is 4/5).
         const pageStep = (scroller) => Math.max(scroller.clientHeight * 0.875, 1);
-        const keyPause = 100; // longer than the time between the repeats of a held key
+        // A held key's presses have paused once none came for longer than they have been coming (100 ms at least):
+        // keys that a loaded machine hands on late are still one hold.
+        let lastPageKey = -Infinity;
+        function keyPause() {
+            const now = performance.now();
+            const gap = now - lastPageKey;
+            lastPageKey = now;
+            return gap < 250 ? Math.max(100, 1.5 * gap) : 100;
+        }
         const pageKeys = new Map([
             ['Home', () => 0],
             ['End', (scroller) => scroller.scrollHeight],
@@ -488,7 +496,7 @@ function uiPage(token, nonce) {
             const place = pageKeys.get(event.key);
             if (!place) return;
             event.preventDefault();
-            if (event.key === 'PageUp' || event.key === 'PageDown') holdViewports(keyPause);
+            if (event.key === 'PageUp' || event.key === 'PageDown') holdViewports(keyPause());
             const scroller = scrollerOf(element);
             scroller.scrollTop = place(scroller);
             record(element);
