@@ -6,7 +6,8 @@
 // - LIST.search_keystroke_ENGINE[_100000]_ms, LIST.all_rows_keystroke_ENGINE[_100000]_ms and
 //   jobs.open_form_ENGINE[_100000]_ms for the job, contact and interview lists;
 // - jobs.end_key_ENGINE_ms: End pressed at the top of the 10,000 applications until the last one is drawn in view;
-// - jobs.save_e2e_ms, in WebKitGTK: a click on Save Job in the Add Job form until its toast says saved.
+// - jobs.save_e2e_ms, in WebKitGTK: a click on Save Job in the Add Job form until its toast says saved;
+// - jobs.held_page_down_rest_ms, in WebKitGTK: Page Down held over the 10,000 applications (see heldPageDown).
 // Beside the window's figures, the same window showing the test host's page over its loopback HTTP channel:
 // jobs.search_keystroke_webkit_http_ms and jobs.save_e2e_http_ms.
 // And jobs.list_rss_mb_100000: the program's resident memory with the job list showing all 100,000 applications,
@@ -90,12 +91,12 @@ async function withinLimit(promise) {
     }
 }
 
-// The median of `run(round)` over the rounds after the warm-up one.
-async function rounds(run) {
+// The median of `run(round)` over the rounds after the warm-up one: at least `least` of them.
+async function rounds(run, least = 1) {
     await withinLimit(run(0));
     const times = [];
     const started = Date.now();
-    while (times.length < maxRounds && (times.length === 0 || Date.now() - started < roundsBudgetMs))
+    while (times.length < maxRounds && (times.length < least || Date.now() - started < roundsBudgetMs))
         times.push(await withinLimit(run(times.length + 1)));
     return median(times);
 }
@@ -114,6 +115,31 @@ function listFigures(list, engine, { openForm = false, endKey = false, size = ''
         timed(name('all_rows_keystroke'), () => 'pageTiming.allRowsKeystroke()'),
     ];
 }
+
+// A held Page Down in the window, from the top of the list of every record: one press alone gives the place a
+// press takes the list to, then 300 presses at 30 a second come from the display's keyboard; the figure runs from
+// the last press until the list last moved. It is not measured unless every press reached the list and the list
+// rests where that many presses take it.
+const heldPresses = 300;
+const heldPageDown = {
+    name: 'jobs.held_page_down_rest_ms',
+    unit: 'ms',
+    measure: (page) =>
+        rounds(async () => {
+            await page.evaluate(`pageTiming.heldKeyReady('PageDown')`);
+            await page.repeatKey('Next', 1, 0);
+            const step = (await page.evaluate('pageTiming.heldKeyRest()')).top;
+            await page.repeatKey('Next', heldPresses, 1000 / 30);
+            const pressed = Date.now();
+            const rest = await page.evaluate('pageTiming.heldKeyRest()');
+            const place = step * (heldPresses + 1);
+            if (rest.presses !== heldPresses + 1 || Math.abs(rest.top - place) > step / 2)
+                throw new Error(
+                    `${rest.presses} presses reached the list, which rests at ${rest.top} px, not ${place}`,
+                );
+            return Math.max(0, rest.moved - pressed);
+        }, 3),
+};
 
 // The resident memory of a program that just opened the list and showed all its records: the window's processes,
 // since the rounds before would leave the engine's garbage in it.
@@ -149,6 +175,7 @@ const pages = (engine) =>
               },
               ...(engine === 'webkit'
                   ? [
+                        { folder: jobs, path: jobList, figures: [heldPageDown] },
                         { folder: scale, path: jobList, figures: [listMemory] },
                         // Last: it adds jobs to the first folder.
                         { folder: jobs, path: jobList, figures: [saveFigure('jobs.save_e2e_ms')] },

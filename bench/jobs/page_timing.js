@@ -85,11 +85,8 @@ window.pageTiming ??= (() => {
             type('e')();
             await settled(showing('e'));
         },
-        // End pressed with the list of every record at its top, until its last row is drawn in view.
-        async endKey() {
-            // From the top, which the last round left (the screen is full of rows only there).
-            const scroller = document.querySelector('#main-content');
-            scroller.scrollTop = 0;
+        // The list of every record read whole and drawn at its top, which the caller scrolled to.
+        async endKeyReady() {
             await this.showAll();
             const list = document.querySelector('tbody');
             // The whole list read: its height stands still for half a second.
@@ -98,6 +95,14 @@ window.pageTiming ??= (() => {
                 await new Promise((resolve) => setTimeout(resolve, 500));
             }
             await settled(() => list.rows[0]?.cells.length > 0 && list.rows[0].getBoundingClientRect().bottom > 0);
+        },
+        // End pressed with the list of every record at its top, until its last row is drawn in view.
+        async endKey() {
+            // From the top, which the last round left (the screen is full of rows only there).
+            const scroller = document.querySelector('#main-content');
+            scroller.scrollTop = 0;
+            await this.endKeyReady();
+            const list = document.querySelector('tbody');
             list.focus({ preventScroll: true });
             const lastShown = () => {
                 const last = list.lastElementChild;
@@ -110,6 +115,27 @@ window.pageTiming ??= (() => {
                 () => list.dispatchEvent(new KeyboardEvent('keydown', { key: 'End', bubbles: true })),
                 lastShown,
             );
+        },
+        // A held key, before its presses: the list of every record at its top with nothing focused (a key then
+        // goes to the list), watched from now on. `moved` is when it last moved: a scroll, or a batch that changed
+        // it; `presses` counts the keys that reached it.
+        async heldKeyReady(key) {
+            document.querySelector('#main-content').scrollTop = 0;
+            await this.endKeyReady();
+            document.activeElement?.blur();
+            this.held = { moved: Date.now(), presses: 0 };
+            if (this.watching) return;
+            this.watching = true;
+            const moved = () => (this.held.moved = Date.now());
+            document.addEventListener('scroll', moved, true);
+            document.addEventListener('ui-batch', moved);
+            document.addEventListener('keydown', (event) => event.key === key && (this.held.presses += 1), true);
+        },
+        // Once the list has stood still for a second: when it last moved (Date.now()), the keys it heard and where
+        // it rests.
+        async heldKeyRest() {
+            while (Date.now() - this.held.moved < 1000) await new Promise((resolve) => setTimeout(resolve, 100));
+            return { ...this.held, top: document.querySelector('#main-content').scrollTop };
         },
         // The Edit link of a row "qzr" finds (the `round`th on screen), until the form holds the job's company;
         // then back to the list, whose search box is there for the next figure.

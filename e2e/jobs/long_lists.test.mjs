@@ -2,16 +2,22 @@
 // (the program's own window), driven by the keyboard, the wheel and the scroll bar as a person would: every row
 // is reachable, the keys keep working once the clicked row scrolled away, a wheel notch moves the content by the
 // same amount, the table stays within the page, a resize keeps the first row in view, the filters show their
-// whole value, and a page opened from deep in the list shows from its top. Later rows wrap to more lines than
-// the first ones (long titles and names, a long word every 25th row), with accents and an emoji.
+// whole value and placeholder, one End shows the tall last row whole, and a page opened from deep in the list
+// shows from its top. Later rows wrap to more lines than the first ones (long titles and names, a long word every
+// 25th row), with accents and an emoji. And in 100,000 jobs, End pressed while the rest of a search is read ends
+// on its last row.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { browserFixture, jobsDb, launchBrowser, noIcons, startHost } from '../support/test_host.mjs';
 import { startWebKit } from '../support/webkit_page.mjs';
 
 const count = 3000;
+// Every tenth of these is tall and the only ones a search of "ab cd" finds.
+const scale = 100000;
+const scaleLastId = `k${scale}`;
 const app = browserFixture();
 let folder;
+let scaleFolder;
 
 // A text of about `length` characters made of words, for a cell that wraps.
 const words = (length) => `substr(replace(hex(zeroblob(${length})), '00', 'ab cd é '), 1, ${length})`;
@@ -40,6 +46,15 @@ before(async () => {
                 printf('Société %04d', i) || ${longWord}, ${growing('Directrice')},
                 printf('zoe%04d', i) || CASE WHEN i % 25 = 0 THEN hex(zeroblob(30)) ELSE '' END || '@example.com',
                 '+1 555 0100' FROM n;`,
+    );
+    scaleFolder = await app.folderWith(
+        jobsDb,
+        `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${scale})
+         INSERT INTO job_application (job_id, user_id, company, title, job_link, application_date, requested_salary)
+         SELECT printf('k%06d', i), 'test-user', printf('Firma %06d', i),
+                CASE WHEN i % 10 = 0 THEN 'Ingénieur ' || ${words(110)} ELSE 'Ingénieur' END,
+                'https://jobs.example/' || i, '2025-01-02', 215000 FROM n;
+         INSERT INTO job_status (job_id, status, status_timestamp) SELECT job_id, 'offer', '2025-01-03T00:00:00+00:00' FROM job_application;`,
     );
 });
 
@@ -83,6 +98,12 @@ const probe = `window.probe ??= (() => {
         // The list's height, spacers included.
         extent: () => document.querySelector('tbody')?.getBoundingClientRect().height ?? 0,
         visible: (id) => { const row = find(id); return Boolean(row && inView(row)); },
+        whole: (id) => {
+            const box = find(id)?.getBoundingClientRect();
+            return Boolean(box && box.top >= view().top - 1 && box.bottom <= view().bottom + 1);
+        },
+        // The note says that the rest of the search's rows is being read.
+        reading: () => /while the rest are read/.test(document.querySelector('#list-note')?.textContent ?? ''),
         // The first row in view: its id and its top against the view.
         first() {
             const row = rows().find(inView);
@@ -122,7 +143,8 @@ const probe = `window.probe ??= (() => {
         scrollTo: (share) => { scroller().scrollTop = share * (scroller().scrollHeight - scroller().clientHeight); },
         // How far the table's right edge is past the page's (the view's); 0 or less within it.
         pastEdge: () => document.querySelector('table').getBoundingClientRect().right - view().right,
-        // The filter controls that cannot show their whole value: a select any of its options, the salary 215000.
+        // The filter controls that cannot show their whole value: a select any of its options, an input its
+        // placeholder, a salary filter 215000 beside its spin buttons, the company filter a company.
         narrowFilters() {
             const context = document.createElement('canvas').getContext('2d');
             const room = (control) => {
@@ -134,8 +156,12 @@ const probe = `window.probe ??= (() => {
             for (const select of document.querySelectorAll('thead select'))
                 for (const option of select.options)
                     if (context.measureText(option.text).width > room(select)) narrow.push(select.id + ' ' + option.text);
-            for (const input of document.querySelectorAll('thead input[type=number]'))
-                if (context.measureText('215000').width + 20 > room(input)) narrow.push(input.id + ' 215000');
+            for (const input of document.querySelectorAll('thead input:not([type=date])')) {
+                const spin = input.type === 'number' ? 20 : 0;
+                const texts = [input.placeholder, input.type === 'number' ? '215000' : '', input.id === 'searchCompany' ? 'Société 0001' : ''];
+                for (const text of texts.filter(Boolean))
+                    if (context.measureText(text).width + spin > room(input)) narrow.push(input.id + ' ' + text);
+            }
             return narrow;
         },
         editInView: () => rows().find(inView).querySelector('a.btn').click(),
@@ -153,6 +179,7 @@ async function chromiumEngine() {
                 evaluate: (expression) => page.evaluate(expression),
                 key: (name) => page.keyboard.press(name),
                 click: (x, y) => page.mouse.click(x, y),
+                hover: (x, y) => page.mouse.move(x, y),
                 async wheel(x, y, dy) {
                     await page.mouse.move(x, y);
                     await page.mouse.wheel(0, dy > 0 ? 100 : -100);
@@ -196,28 +223,54 @@ const engineNamed = (engine) => {
     return started.get(engine.name);
 };
 
+// The list page at `path` on `folder` in `engine`, with the probe in it, closed after the test `t`; `call` runs
+// a probe function in the page.
+async function openList(t, engine, folder, path) {
+    const host = await startHost({ args: [path], localAppData: folder, env: noIcons });
+    t.after(() => host.stop());
+    const page = await (await engineNamed(engine)).open(host.url);
+    t.after(() => page.close());
+    const call = (expression) => page.evaluate(`probe.${expression}`);
+    // Whether `expression` holds within `ms`: a loaded machine may draw the rows later than `settled` waits.
+    const eventually = async (expression, ms = 10000) => {
+        for (const deadline = Date.now() + ms; ; await new Promise((r) => setTimeout(r, 100))) {
+            if (await call(expression)) return true;
+            if (Date.now() > deadline) return false;
+        }
+    };
+    for (let i = 0; !(await page.evaluate(`Boolean(document.querySelector('#main-content input'))`)); i++) {
+        assert.ok(i < 200, 'the page did not show');
+        await new Promise((r) => setTimeout(r, 50));
+    }
+    await page.evaluate(probe);
+    return { page, call, settled: () => call('settled()'), eventually };
+}
+
 for (const engine of engines) {
+    // A search matching the tall rows finds its first screen at once and reads the rest for a while; End pressed
+    // meanwhile takes the list to the end of what is shown, which must stay at its end as the rest arrives.
+    test(`End pressed while a search of ${scale} jobs is read ends on its last row in ${engine.name}`, async (t) => {
+        const { page, call, settled, eventually } = await openList(t, engine, scaleFolder, lists[0].path);
+        // The pointer in the page first: it takes a while to come in the window, as long as the read on a quick
+        // machine.
+        await page.hover(...(await call('centre()')));
+        await call(`search('ab cd')`);
+        assert.ok(await eventually('reading()', 30000), 'the first rows are shown while the rest are read');
+        await page.click(...(await call('cell()')));
+        await page.key('End');
+        assert.ok(await call('reading()'), 'End came while the rest was read');
+        assert.ok(await eventually('reading() === false', 120000), 'the rest was read');
+        await settled();
+        assert.ok(
+            await eventually(`whole('${scaleLastId}')`),
+            `End ends on the last row (${JSON.stringify(await call('where()'))})`,
+        );
+    });
+
     for (const list of lists) {
         test(`the ${list.name} of ${count} rows scrolls as a table does in ${engine.name}`, async (t) => {
-            const host = await startHost({ args: [list.path], localAppData: folder, env: noIcons });
-            t.after(() => host.stop());
-            const page = await (await engineNamed(engine)).open(host.url);
-            t.after(() => page.close());
-            const call = (expression) => page.evaluate(`probe.${expression}`);
-            const settled = () => call('settled()');
-            // Whether `expression` holds within 10 s: a loaded machine may draw the rows later than `settled` waits.
-            const eventually = async (expression) => {
-                for (const deadline = Date.now() + 10000; ; await new Promise((r) => setTimeout(r, 100))) {
-                    if (await call(expression)) return true;
-                    if (Date.now() > deadline) return false;
-                }
-            };
+            const { page, call, settled, eventually } = await openList(t, engine, folder, list.path);
             const [firstId, lastId] = [list.id(1), list.id(count)];
-            for (let i = 0; !(await page.evaluate(`Boolean(document.querySelector('#main-content input'))`)); i++) {
-                assert.ok(i < 200, 'the page did not show');
-                await new Promise((r) => setTimeout(r, 50));
-            }
-            await page.evaluate(probe);
             await call(`search('Soci')`);
             // The whole list is read once its height stands for every row.
             for (let i = 0; (await call('extent()')) < count * 35; i++) {
@@ -234,6 +287,18 @@ for (const engine of engines) {
 
             await t.test('the filters show their whole value', async () => {
                 assert.deepEqual(await call('narrowFilters()'), []);
+            });
+
+            // Its last row, far taller than those drawn before, is drawn for the first time once End took the list
+            // to where the estimates put the end.
+            await t.test('End after a fresh search shows the last row whole', async () => {
+                await page.click(...(await call('cell()')));
+                await page.key('End');
+                await settled();
+                assert.ok(
+                    await eventually(`whole('${lastId}')`),
+                    `one End shows the last row whole (${JSON.stringify(await call('where()'))})`,
+                );
             });
 
             await t.test('End and Home show the last and the first row', async () => {

@@ -103,6 +103,19 @@ export async function startWebKit(buildDir = process.env.QM_BUILD_DIR) {
                     await input();
                     await xdotool('key', name);
                 },
+                // `name` pressed `times` times, one every `everyMs` milliseconds, as a held key repeats; resolves
+                // after the last press.
+                async repeatKey(name, times, everyMs) {
+                    await input();
+                    await xdotool('key', '--delay', String(everyMs), ...Array(times).fill(name));
+                },
+                // Types `text` with the keyboard into whatever has the focus.
+                async type(text) {
+                    await input();
+                    await xdotool('type', '--delay', '20', text);
+                },
+                // Moves the pointer to (x, y) in the page.
+                hover: (x, y) => moveTo(x, y),
                 async click(x, y) {
                     await moveTo(x, y);
                     await xdotool('click', '1');

@@ -127,11 +127,23 @@ function uiPage(token, nonce) {
         }
     }
 
-    // At most once a frame, after layout.
+    // At most once a frame, after layout, and not while the keys of a held key come (see holdViewports).
+    let viewportsHeldUntil = 0;
+    function reportWhenDue() {
+        const wait = viewportsHeldUntil - performance.now();
+        if (wait > 0) setTimeout(() => requestAnimationFrame(reportWhenDue), wait);
+        else reportViewports();
+    }
     function queueViewports() {
         if (viewportQueued || !watched.size) return;
         viewportQueued = true;
-        requestAnimationFrame(reportViewports);
+        requestAnimationFrame(reportWhenDue);
+    }
+    // The places a list passes while a key is held are not reported: each would have the program draw rows that
+    // the next press takes out of view, and in the window the program's work holds up the keys that follow. The
+    // place the presses reach is reported once they pause for `ms`.
+    function holdViewports(ms) {
+        viewportsHeldUntil = performance.now() + ms;
     }
 
     // ---- Shared option lists ----
@@ -257,6 +269,21 @@ function uiPage(token, nonce) {
         return id;
     }
 
+    // The first element asking for the focus (`autofocus`) among those the batch being applied inserted.
+    let autofocus = null;
+
+    // A browser focuses an `autofocus` element only while it loads the document; a page built into the running
+    // document does it after each batch. The focus stays where the user is typing, as a load leaves it there.
+    function focusAutofocus() {
+        const wanted = autofocus;
+        autofocus = null;
+        if (!wanted || !wanted.isConnected) return;
+        const focused = document.activeElement;
+        const typing =
+            focused && focused.isConnected && (focused.isContentEditable || focused.matches('input, textarea, select'));
+        if (!typing) wanted.focus();
+    }
+
     function apply(ops, ack) {
         for (const op of ops) {
             const node = nodes.get(op[1]);
@@ -267,6 +294,7 @@ function uiPage(token, nonce) {
                     const before = op[2] ? nodes.get(op[2]) : null;
                     if (!node) break;
                     if (op[1] === 2) ours.push(...top.childNodes);
+                    autofocus ??= top.querySelector('[autofocus]');
                     node.insertBefore(top, before && before.parentNode === node ? before : null);
                     break;
                 }
@@ -354,6 +382,7 @@ function uiPage(token, nonce) {
             case 'b':
                 apply(message[2], message[1]);
                 applied = message[3];
+                focusAutofocus();
                 queueViewports();
                 document.dispatchEvent(new CustomEvent('ui-batch', { detail: { ack: message[1] } }));
                 break;
@@ -376,10 +405,29 @@ function uiPage(token, nonce) {
     // Such a list swaps rows and spacers as it scrolls. After each batch and each resize the row that was first in
     // view is put back where it was (after a batch by the spacer before it, which the program then takes as the
     // rows' place), and a list scrolled to its end stays at its end, whatever heights the rows drawn meanwhile have.
-    // Home and End go to the list's ends at once, and a key that scrolls, pressed while nothing holds the focus (the
-    // focused row was dropped from the document), scrolls the list.
+    // Home and End go to the list's ends and Page Up and Page Down a page at once, and a key that scrolls, pressed
+    // while nothing holds the focus (the focused row was dropped from the document), scrolls the list.
     (() => {
         const scrollKeys = new Set(['Home', 'End', 'PageUp', 'PageDown', 'ArrowUp', 'ArrowDown']);
+        // Where the keys that move the list by a page or to an end take it, at once, rather than by an engine's
+        // animated scroll: a held key then only moves the place the list must reach (see holdViewports). A page
+        // is Chromium's step, 7/8 of the view (WebKit's is 4/5).
+        const pageStep = (scroller) => Math.max(scroller.clientHeight * 0.875, 1);
+        // A held key's presses have paused once none came for longer than they have been coming (100 ms at least):
+        // keys that a loaded machine hands on late are still one hold.
+        let lastPageKey = -Infinity;
+        function keyPause() {
+            const now = performance.now();
+            const gap = now - lastPageKey;
+            lastPageKey = now;
+            return gap < 250 ? Math.max(100, 1.5 * gap) : 100;
+        }
+        const pageKeys = new Map([
+            ['Home', () => 0],
+            ['End', (scroller) => scroller.scrollHeight],
+            ['PageUp', (scroller) => scroller.scrollTop - pageStep(scroller)],
+            ['PageDown', (scroller) => scroller.scrollTop + pageStep(scroller)],
+        ]);
 
         function scrollerOf(element) {
             for (let node = element.parentElement; node && node !== document.body; node = node.parentElement) {
@@ -547,10 +595,12 @@ function uiPage(token, nonce) {
             const element = listFor(document.activeElement);
             if (!element) return;
             if (!element.contains(document.activeElement)) element.focus({ preventScroll: true });
-            if (event.key !== 'Home' && event.key !== 'End') return;
+            const place = pageKeys.get(event.key);
+            if (!place) return;
             event.preventDefault();
+            if (event.key === 'PageUp' || event.key === 'PageDown') holdViewports(keyPause());
             const scroller = scrollerOf(element);
-            scroller.scrollTop = event.key === 'Home' ? 0 : scroller.scrollHeight;
+            scroller.scrollTop = place(scroller);
             record(element);
         }
 

@@ -116,16 +116,23 @@ struct Column {
     Compare compare;
 };
 
-// How wide a column's filter control must be to show its whole value, in rem: a select its longest option, a
-// date or number input a date or a salary; nullopt for a text input, which shows what its column's texts need.
-std::optional<double> control_width(const char* type, Options options);
+// What a column needs of the table's width, in rem: the least width that shows its caption and its filter control
+// whole, and for a column of texts (a text filter) the mean length of its texts, in characters.
+struct ColumnNeed {
+    double least = 0;
+    std::optional<double> text_length;
+};
 
-// The shares of the table's width the columns take, the Edit column first, from the header and the data: a
-// column with a control that needs a width gets it (at the width a table has beside the navigation bar in a
-// 1280 px window), and the text columns share the rest after the mean length of their texts, at least their
-// caption's. `lengths[c]` is that mean for text column c, in characters.
-std::vector<double> column_shares(const std::vector<std::optional<double>>& controls,
-                                  const std::vector<double>& lengths, const std::vector<const char*>& captions);
+// What the column of a filter control needs when its texts' mean length is `mean_length` characters: a select shows
+// its longest option, a date input a date, a number input a salary of seven digits, and an input its placeholder
+// and a typical value, as long as the column's texts are but no longer than a word or two typed in a filter.
+ColumnNeed column_need(const char* caption, const char* type, Options options, const char* placeholder,
+                       double mean_length);
+
+// The shares of the table's width the columns take, the Edit column first: every column gets its least width (at
+// the width a table has beside the navigation bar in a 1280 px window), and the text columns share the rest after
+// the mean length of their texts.
+std::vector<double> column_shares(const std::vector<ColumnNeed>& needs);
 
 // The mean length of each column's texts in characters, over at most `kSampledRows` rows spread over the list.
 inline constexpr std::size_t kSampledRows = 500;
@@ -145,13 +152,12 @@ std::vector<double> mean_lengths(const std::array<Column<Row>, N>& columns, cons
 // The table's column widths for `rows` shown under `columns`, the Edit column first (see column_shares).
 template <typename Row, std::size_t N>
 std::vector<double> column_widths(const std::array<Column<Row>, N>& columns, const std::vector<const Row*>& rows) {
-    std::vector<std::optional<double>> controls;
-    std::vector<const char*> captions;
-    for (const auto& column : columns) {
-        controls.push_back(control_width(column.type, column.options));
-        captions.push_back(column.caption);
-    }
-    return column_shares(controls, mean_lengths(columns, rows), captions);
+    const std::vector<double> lengths = mean_lengths(columns, rows);
+    std::vector<ColumnNeed> needs;
+    for (std::size_t c = 0; c < N; ++c)
+        needs.push_back(
+            column_need(columns[c].caption, columns[c].type, columns[c].options, columns[c].placeholder, lengths[c]));
+    return column_shares(needs);
 }
 
 // The filters as they stand, each read in render (so a keystroke in one renders the list again).
