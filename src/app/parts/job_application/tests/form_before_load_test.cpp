@@ -95,5 +95,23 @@ TEST_F(FormBeforeLoad, what_was_typed_stays_and_every_other_field_takes_the_stor
     }
 }
 
+// A save waiting for its turn (here behind the load) writes what was typed up to its press, not what came after.
+TEST_F(FormBeforeLoad, a_save_waiting_for_its_turn_writes_the_edits_made_up_to_its_press) {
+    testing::store_job("wt-user", "wt-j1", "Acme", "Posting");
+    auto page = testing::start("/usr/job/job_application/wt-j1", "wt-user", std::chrono::milliseconds(0));
+    const FormPage form{*page};
+    form.change("Company", "Acme One");
+    form.change("Title", "Lead");
+    form.start("Save Job");
+    form.change("Company", "Acme Two");
+    page->settle();
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE job_id = 'wt-j1' AND company = 'Acme One' AND title = "
+                     "'Lead';"),
+              1U);
+    EXPECT_EQ(form.value("Company"), "Acme Two") << "typed after the press: shown, to be saved next";
+    form.press("Save Job");
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE job_id = 'wt-j1' AND company = 'Acme Two';"), 1U);
+}
+
 }  // namespace
 }  // namespace app::parts::job_application
