@@ -424,6 +424,7 @@ TEST(ContactForm, saves_of_one_contact_are_ordered_and_a_correction_typed_meanwh
 // The save's answer resets the form before the page's next batch shows it: a correction typed meanwhile goes to the
 // contact the page showed, which the form shows again with it, and the next save stores it there.
 TEST(ContactForm, a_correction_typed_before_the_page_shows_the_blank_form_goes_to_the_contact_it_showed) {
+    test_support::job_search_database();
     const std::string id = store("gap-u1", "Ann", "Acme", "", "", "111");
     auto page = open("/usr/contact/" + id, "gap-u1");
     const FormPage form{*page};
@@ -442,6 +443,7 @@ TEST(ContactForm, a_correction_typed_before_the_page_shows_the_blank_form_goes_t
 
 // The contact's UPDATE names its owner: another user's contact, opened by its id, stays as it was.
 TEST(ContactForm, saving_a_contact_of_another_user_changes_nothing) {
+    test_support::job_search_database();
     const std::string id = store("owner-u1", "Ann", "Acme");
     auto page = open("/usr/contact/" + id, "other-u1");
     const FormPage form{*page};

@@ -71,10 +71,19 @@ void interleave(std::uint32_t seed) {
         return out;
     };
     bool unsaved = false;  // typed since the last save pressed, or that save refused
+    // Until the first settle of a seed that starts while the load runs: the stored record with what was typed, which
+    // the form shows once the load has answered.
+    std::optional<Fields> loading;
+    if (seed % 2 == 0)
+        loading = stored(user);
     const auto type = [&] {
         show_held();
-        const auto& field = kFields[draw(random, std::size(kFields))];
-        page.page.input(field.id, draw(random, 6) == 0 && field.id == std::string("city") ? "refused" : new_text());
+        const std::size_t field = draw(random, std::size(kFields));
+        const std::string text =
+            draw(random, 6) == 0 && kFields[field].id == std::string("city") ? "refused" : new_text();
+        page.page.input(kFields[field].id, text);
+        if (loading)
+            (*loading)[field] = text;
         unsaved = true;
     };
     const auto save = [&] {
@@ -101,6 +110,7 @@ void interleave(std::uint32_t seed) {
                 case 3:
                     // Another page and back: the saves pressed run to their end, the form shows what they stored.
                     if (draw(random, 3) == 0) {
+                        loading.reset();
                         page.leave();
                         page.page.run_some_at_random(random);
                         page.come_back();
@@ -112,6 +122,10 @@ void interleave(std::uint32_t seed) {
             }
         }
         page.page.settle_at_random(random);
+        if (loading) {
+            EXPECT_EQ(shown(), *loading) << "the load filled every field not typed into";
+            loading.reset();
+        }
         if (!unsaved) {
             EXPECT_EQ(shown(), stored(user)) << "every field as stored";
         }
