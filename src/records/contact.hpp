@@ -1,8 +1,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace records {
+
+// The table of a user's contacts: the pages' writes and reads of them take turns in its area
+// (app::common::area_of).
+inline constexpr std::string_view kContactTable = "contact";
 
 // One `contact` row; a NULL column reads as the empty text and the empty text is written back.
 struct Contact {

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace records {
+
+// The table of a user's contact information: the pages' writes and reads of them take turns in its area
+// (app::common::area_of).
+inline constexpr std::string_view kContactInfoTable = "contact_info";
 
 // The user's own contact information: one row of contact_info per user, keyed by the user id.
 struct ContactInfo {

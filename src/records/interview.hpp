@@ -2,9 +2,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace records {
+
+// The table of a user's interviews (with their interviewers): the pages' writes and reads of them take turns in its
+// area (app::common::area_of).
+inline constexpr std::string_view kInterviewTable = "interview";
 
 // One interview of a job application (table `interview`).
 struct Interview {

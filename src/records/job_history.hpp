@@ -2,8 +2,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace records {
+
+// The table of a user's work experience: the pages' writes and reads of them take turns in its area
+// (app::common::area_of).
+inline constexpr std::string_view kJobHistoryTable = "job_history";
 
 // One entry of the user's work experience (table `job_history`, keyed by job_id).
 struct JobHistory {

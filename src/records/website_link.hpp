@@ -1,8 +1,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace records {
+
+// The table of a user's web links: the pages' writes and reads of them take turns in its area
+// (app::common::area_of).
+inline constexpr std::string_view kLinksTable = "links";
 
 // One of the user's web links (table `links`): one per kind and user.
 struct WebsiteLink {

@@ -2,8 +2,11 @@
 // loading on a worker, and a save off the UI thread.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <cstdint>
 #include <map>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -16,6 +19,7 @@
 #include "ui/router.hpp"
 #include "ui/task.hpp"
 #include "ui/testing/page_harness.hpp"
+#include "ui/testing/seeds.hpp"
 
 using namespace ui::html;
 
@@ -92,6 +96,38 @@ TEST(TestKit, drives_a_routed_page_with_its_root_context_resource_and_save) {
     page.settle();
     EXPECT_EQ(page.text("status"), "Saved");
     EXPECT_EQ(notes["7"], "second draft");
+}
+
+// The gap between a worker's answer and the batch that shows it: what the answer changed is done, the page not yet.
+TEST(TestKit, an_answer_landed_unshown_leaves_the_page_as_it_was_until_its_batch) {
+    notes = {{"7", "first draft"}};
+    ui::testing::PageHarness page(app, {.initial_path = "/note/7"});
+    page.runtime().provide_root_context(Account{"ana"});
+    page.connect();
+    page.settle();
+    page.input("text", "second draft");
+    page.click("save");
+    std::mt19937 random(1);
+    ASSERT_TRUE(page.answer_one_unshown(random));
+    EXPECT_EQ(notes["7"], "second draft");
+    EXPECT_EQ(page.text("status"), "Saving");
+    page.dispatcher().run_all();
+    EXPECT_EQ(page.text("status"), "Saved");
+    EXPECT_FALSE(page.answer_one_unshown(random)) << "no worker job left";
+}
+
+TEST(TestKit, a_longer_run_of_seeds_is_asked_for_by_its_last_seed) {
+    struct Case {
+        const char* last;
+        std::vector<std::uint32_t> seeds;
+    };
+    const Case cases[] = {{"", {3, 4}}, {"6", {3, 4, 5, 6}}, {"2", {3, 4}}, {"x", {3, 4}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        ASSERT_EQ(::setenv("UI_TEST_LAST_SEED", c.last, 1), 0);
+        EXPECT_EQ(ui::testing::test_seeds(3, 2), c.seeds);
+    }
+    ASSERT_EQ(::unsetenv("UI_TEST_LAST_SEED"), 0);
 }
 
 ui::Node two_rows() {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -56,35 +57,46 @@ template <typename Record>
     return area_turn(copy.area());
 }
 
-// What a form's save writes: the record as the user pressed Save, and the edits it held then.
-template <typename Record>
+// The one read of a page that keeps no working copy (a list, a read-only page): `read(args...)` on a worker, at the
+// turn of the area its records come from, so it reads what the writes asked for before it stored (a list opened right
+// after a save shows the saved record).
+template <typename Read, typename... Args>
+ui::Task<std::invoke_result_t<Read, Args...>> read_in_turn(std::string area, Read read, Args... args) {
+    const auto turn = co_await area_turn(std::move(area));
+    auto read_now = co_await ui::background(read, std::move(args)...);
+    co_return read_now;
+}
+
+// What a form's save writes: the user's edits up to the press, on the record as read when its turn comes.
 struct Snapshot {
-    Record record;
     std::uint64_t edits = 0;
 };
 
+// A save pressed on the entry the page showed as `key`: what it is to write (none when the entry is gone).
 template <typename Record>
-Snapshot<Record> snapshot(const WorkingCopy<Record>& copy, const std::string& key) {
-    const auto* entry = copy.find(key);
-    return entry == nullptr ? Snapshot<Record>{} : Snapshot<Record>{entry->record, entry->edits};
+std::optional<Snapshot> press(const WorkingCopy<Record>& copy, const std::string& key) {
+    if (!copy.press(key))
+        return std::nullopt;
+    return Snapshot{copy.find(key)->edits};
 }
 
 // Writes the entry as it is now, in the area's turn that the caller holds (`held`): see write_entry.
 template <typename Store>
 ui::Task<WriteAnswer> write_in_turn(WorkingCopy<typename Store::Record> copy, std::string key,
-                                    std::optional<Snapshot<typename Store::Record>> pressed,
-                                    [[maybe_unused]] const ui::Turns::Turn& held) {
+                                    std::optional<Snapshot> pressed, [[maybe_unused]] const ui::Turns::Turn& held) {
     using Record = typename Store::Record;
     const auto* entry = copy.find(key);
     if (entry == nullptr)
         co_return WriteAnswer{};
-    const Record record = pressed ? pressed->record : entry->record;
+    const Record record = pressed ? with_edits_up_to(*entry, pressed->edits) : entry->record;
     const auto previous = entry->stored;
     const auto edits = pressed ? pressed->edits : entry->edits;
     const std::string target = Store::key_of(record);
     // Checked at the turn, not only when the save was pressed: the user may pick the key while earlier writes run.
-    if (copy.kept_by_other(key, target, &Store::key_of))
+    if (copy.kept_by_other(key, target, &Store::key_of)) {
+        copy.end_write(key, std::nullopt, edits, record, pressed.has_value());
         co_return WriteAnswer{WriteAnswer::End::Refused, 0, {}};
+    }
     copy.start_write(key, target);
     // The old key goes with the write, unless another entry has taken it since.
     const auto replaced = previous && *previous != target && copy.held_by_other(key, *previous)
@@ -92,14 +104,14 @@ ui::Task<WriteAnswer> write_in_turn(WorkingCopy<typename Store::Record> copy, st
                               : previous;
     const auto written = co_await ui::background(&Store::write, replaced, record);
     if (!written) {
-        copy.end_write(key, std::nullopt, edits);
+        copy.end_write(key, std::nullopt, edits, record, pressed.has_value());
         co_return WriteAnswer{WriteAnswer::End::Failed, 0, written.error().text()};
     }
     if (written.value() == 0) {
-        copy.end_write(key, std::nullopt, edits);
+        copy.end_write(key, std::nullopt, edits, record, pressed.has_value());
         co_return WriteAnswer{WriteAnswer::End::Nothing, 0, {}};
     }
-    copy.end_write(key, target, edits);
+    copy.end_write(key, target, edits, record, pressed.has_value());
     for (const auto& other : WorkingCopy<Record>::others(copy)) {
         if (replaced && *replaced != target && other.take_stored(*replaced, record, target))
             continue;
@@ -114,7 +126,7 @@ ui::Task<WriteAnswer> write_in_turn(WorkingCopy<typename Store::Record> copy, st
 // the table take the stored record where they hold it unchanged.
 template <typename Store>
 ui::Task<WriteAnswer> write_entry(WorkingCopy<typename Store::Record> copy, std::string key,
-                                  std::optional<Snapshot<typename Store::Record>> pressed = std::nullopt) {
+                                  std::optional<Snapshot> pressed = std::nullopt) {
     const auto turn = co_await area_turn(copy);
     auto written = co_await write_in_turn<Store>(std::move(copy), std::move(key), std::move(pressed), turn);
     co_return written;

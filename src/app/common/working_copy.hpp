@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/common/entry_model.hpp"
 #include "app/common/write_guard.hpp"
 #include "qm_toast/show.hpp"
 #include "qm_toast/toast_state.hpp"
@@ -18,21 +19,6 @@
 // The working copy of an editing page: the entries it shows and the user edits, and the one set of rules for when
 // a load, the answer of a write or a reset may change them (see src/README.md, "Editing pages").
 namespace app::common {
-
-// One record as the page holds it.
-template <typename Record>
-struct Entry {
-    std::string key;  // the page's own name for it, for as long as the page shows it
-    Record record;
-    std::optional<std::string> stored;   // its key in its table, once stored
-    std::optional<std::string> writing;  // the key a write on its way stores it under
-    std::uint64_t edits = 0;             // edits made to it
-    std::uint64_t saved = 0;             // the edits the newest write that succeeded held
-
-    // Edited since its newest stored write.
-    [[nodiscard]] bool changed() const { return edits != saved; }
-    bool operator==(const Entry&) const = default;
-};
 
 // The program's guard of the writes and loads of every page: two pages of one table (one left, one open) take turns
 // at it too (area_turn in entry_writes.hpp).
@@ -101,96 +87,74 @@ public:
 
     // A new entry, unchanged: an added one (not stored) or one read from the table (stored under `stored`).
     std::string add(Record record, std::optional<std::string> stored = std::nullopt) const {
-        auto key = "e" + std::to_string(++shared_->last_key);
-        Entry<Record> entry{.key = key,
-                            .record = std::move(record),
-                            .stored = std::move(stored),
-                            .writing = {},
-                            .edits = 0,
-                            .saved = 0};
-        entries.update([&](Entries& all) { all.push_back(std::move(entry)); });
+        auto key = next_key();
+        entries.update([&](Entries& all) { all.push_back(fresh_entry(key, std::move(record), std::move(stored))); });
         return key;
     }
 
-    // An edit by the user: the entry changes and counts one more edit. False when the entry is gone.
-    template <typename Change>
-    bool edit(const std::string& key, Change&& change) const {
-        bool found = false;
-        change_entry(key, [&](Entry<Record>& entry) {
-            change(entry.record);
-            ++entry.edits;
-            found = true;
-        });
-        return found;
+    // An edit by the user of the entry the page showed as `key`: the entry changes and counts one more edit. A form
+    // that started anew after a save but does not show it yet takes the saved entry back first. False when the entry
+    // is gone.
+    bool edit(const std::string& key, std::function<void(Record&)> change) const {
+        (void)revive(key);
+        return change_entry(key, [&](Entry<Record> entry) { return edited(std::move(entry), std::move(change)); });
     }
 
     // A change of the entry that is no edit: it stores nothing by itself (a blank row to fill, a row whose stored
     // link is gone).
-    template <typename Change>
-    void adjust(const std::string& key, Change&& change) const {
-        change_entry(key, [&](Entry<Record>& entry) { change(entry.record); });
+    void adjust(const std::string& key, const std::function<void(Record&)>& change) const {
+        change_entry(key, [&](Entry<Record> entry) { return adjusted(std::move(entry), change); });
+    }
+
+    // A save pressed on the entry the page showed as `key` (see edit); false when the entry is gone.
+    bool press(const std::string& key) const {
+        (void)revive(key);
+        return change_entry(key, [](Entry<Record> entry) { return pressed(std::move(entry)); });
     }
 
     void forget(const std::string& key) const {
         entries.update([&](Entries& all) { std::erase_if(all, [&](const auto& entry) { return entry.key == key; }); });
     }
 
-    // What loads and write answers do to the entry stored as `stored`: an unchanged one takes `record`; one with
-    // edits not yet saved keeps them. False when no entry holds it.
+    // What loads and write answers do to the entry stored as `stored` (see taken). False when no entry holds it.
     bool take_stored(const std::string& stored, const Record& record, const std::string& now_stored) const {
         const auto key = holding(stored);
         if (!key)
             return false;
-        entries.update([&](Entries& all) {
-            for (auto& entry : all)
-                if (entry.key == *key && !entry.changed() && !entry.writing) {
-                    entry.record = record;
-                    entry.stored = now_stored;
-                }
-        });
+        change_entry(*key, [&](Entry<Record> entry) { return taken(std::move(entry), record, now_stored); });
         return true;
     }
 
-    // A load of a form's record (a copy without `belongs` holds one entry): the entry takes it, and is stored there
-    // from now on, unless it has edits not yet saved.
+    // A load of a form's record (a copy without `belongs` holds one entry): merged field by field (see loaded).
     void load_form(const std::string& stored, const Record& record) const {
         if (entries.peek().size() != 1)
             return;
-        change_entry(entries.peek().front().key, [&](Entry<Record>& entry) {
-            if (entry.changed() || entry.writing)
-                return;
-            entry.stored = stored;
-            entry.record = record;
-        });
+        change_entry(entries.peek().front().key,
+                     [&](Entry<Record> entry) { return loaded(std::move(entry), stored, record); });
     }
 
-    // A new entry in place of the entry `key` if it has no edits that its newest write did not hold: the reset of a
-    // form after its save, which never takes what the user typed since. The new entry's key, if it was replaced.
+    // A new entry in place of the entry `key` if it may start anew (see resettable): the reset of a form after its
+    // save. The entry replaced is kept until the next reset, in case the user acts on it before the page shows the
+    // new one (see edit). The new entry's key, if it was replaced.
     std::optional<std::string> replace_if_unchanged(const std::string& key, Record fresh) const {
         const auto* entry = find(key);
-        if (entry == nullptr || entry->changed() || entry->writing)
+        if (entry == nullptr || !resettable(*entry))
             return std::nullopt;
-        auto replaced = "e" + std::to_string(++shared_->last_key);
-        change_entry(key, [&](Entry<Record>& held) {
-            held = Entry<Record>{
-                .key = replaced, .record = std::move(fresh), .stored = {}, .writing = {}, .edits = 0, .saved = 0};
-        });
+        shared_->retired = *entry;
+        auto replaced = next_key();
+        change_entry(key, [&](Entry<Record>) { return fresh_entry(replaced, std::move(fresh)); });
         return replaced;
     }
 
     // A write of the entry is on its way, to be stored as `target`.
     void start_write(const std::string& key, const std::string& target) const {
-        change_entry(key, [&](Entry<Record>& entry) { entry.writing = target; });
+        change_entry(key, [&](Entry<Record> entry) { return write_started(std::move(entry), target); });
     }
-    // Its answer: stored as `target` when it succeeded, with the edits it held (`edits`) no longer marked unless
-    // another edit came after them.
-    void end_write(const std::string& key, const std::optional<std::string>& target, std::uint64_t edits) const {
-        change_entry(key, [&](Entry<Record>& entry) {
-            entry.writing.reset();
-            if (!target)
-                return;
-            entry.stored = target;
-            entry.saved = std::max(entry.saved, edits);
+    // Its answer (see write_ended).
+    void end_write(const std::string& key, const std::optional<std::string>& target, std::uint64_t edits,
+                   const Record& written, bool ends_press) const {
+        change_entry(key, [&](Entry<Record> entry) {
+            return write_ended(std::move(entry), target, edits, written, ends_press);
         });
     }
 
@@ -224,6 +188,7 @@ private:
         Belongs belongs;
         std::uint64_t last_key = 0;
         bool shown = true;
+        std::optional<Entry<Record>> retired;  // a form's entry before its newest reset
     };
 
     static bool holds(const Entry<Record>& entry, const std::string& stored) {
@@ -236,13 +201,31 @@ private:
         });
     }
 
-    template <typename Change>
-    void change_entry(const std::string& key, Change&& change) const {
+    // Applies a transition to the entry `key`; false when there is none.
+    template <typename Transition>
+    bool change_entry(const std::string& key, Transition&& transition) const {
+        bool found = false;
         entries.update([&](Entries& all) {
             for (auto& entry : all)
-                if (entry.key == key)
-                    change(entry);
+                if (entry.key == key) {
+                    entry = transition(std::move(entry));
+                    found = true;
+                }
         });
+        return found;
+    }
+
+    std::string next_key() const { return "e" + std::to_string(++shared_->last_key); }
+
+    // The entry a reset took away comes back, if the page acts on it while the form holds the blank one unseen.
+    bool revive(const std::string& key) const {
+        auto& retired = shared_->retired;
+        if (!retired || retired->key != key || find(key) != nullptr || entries.peek().size() != 1 ||
+            !revivable(entries.peek().front()))
+            return false;
+        entries.set(Entries{std::move(*retired)});
+        retired.reset();
+        return true;
     }
 
     static const ui::GlobalSignal<std::vector<WorkingCopy>>& live() {

@@ -4,6 +4,7 @@
 // operations/.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.hpp"
@@ -25,7 +26,9 @@ base::Result<Note> from_row(const qm_dbutils::Row& row);
 base::Result<std::vector<Note>> list_notes(const qm_dbutils::SqlExecutor& db, const std::string& user_id);
 base::Result<void> save_note(const qm_dbutils::SqlExecutor& db, const Note& note);
 
-// Operations: open the database, call the data access. They block, so pages run them with ui::background.
+// Operations: open the database, call the data access. They block, so pages run them with ui::background. The pages'
+// writes and reads of the user's notes take turns in the area named after the table (app::common::area_of).
+inline constexpr std::string_view kNotesTable = "note";
 base::Result<std::vector<Note>> load_notes_op(std::string user_id);
 base::Result<void> save_note_op(Note note);
 

@@ -165,6 +165,15 @@ void PageHarness::settle_at_random(std::mt19937& random) {
     std::abort();
 }
 
+bool PageHarness::answer_one_unshown(std::mt19937& random) {
+    dispatcher_.run_all();
+    if (workers_.pending() == 0)
+        return false;
+    workers_.run_at(draw(random, workers_.pending()));
+    dispatcher_.run_oldest();
+    return true;
+}
+
 bool PageHarness::answer_evals() {
     if (!answer_eval_ || answered_ == page_.evals().size())
         return false;

@@ -14,6 +14,14 @@ std::vector<std::uint32_t> test_seeds(std::uint32_t first, std::uint32_t count) 
         if (error == std::errc() && end == text.data() + text.size())
             return {seed};
     }
+    // A longer run than the test's own, outside the usual runs: every seed from `first` to UI_TEST_LAST_SEED.
+    if (const char* last = std::getenv("UI_TEST_LAST_SEED"); last != nullptr && *last != '\0') {
+        const std::string_view text(last);
+        std::uint32_t seed = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+        if (error == std::errc() && end == text.data() + text.size() && seed >= first)
+            count = seed - first + 1;
+    }
     std::vector<std::uint32_t> seeds;
     for (std::uint32_t i = 0; i < count; ++i)
         seeds.push_back(first + i);

@@ -3,11 +3,11 @@
 #include <array>
 
 #include "app/common/shared/route.hpp"
-#include "app/parts/job_application/contact_page.hpp"
 #include "app/parts/job_application/contact_search.hpp"
 #include "app/parts/job_application/list_page.hpp"
 #include "operations/contacts_op.hpp"
 #include "qm_logger/logger.hpp"
+#include "records/contact.hpp"
 #include "ui/html.hpp"
 #include "ui/router.hpp"
 
@@ -21,7 +21,7 @@ struct ContactList {
     using Row = Contact;
     static constexpr auto kId = &Contact::contact_id;
     static constexpr auto kQuery = &operations::get_contacts;
-    static constexpr std::array kTables = {ContactStore::kTable};
+    static constexpr std::array kTables = {records::kContactTable};
     static constexpr list_page::LogNames kLog = {"zelvora_desktop_free::app::parts::job_application::contact_list_page",
                                                  "ContactList", "Contacts"};
     static constexpr std::array<Column, 5> kColumns = {

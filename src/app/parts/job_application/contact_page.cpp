@@ -63,25 +63,23 @@ base::Result<std::uint64_t> ContactStore::write(const std::optional<std::string>
 }
 
 ui::Task<bool> load_contact(std::string contact_id, std::string user_id, app::common::WorkingCopy<Contact> form) {
-    if (qm_string_utils::trim(contact_id).empty())
-        co_return false;
-    const auto turn = co_await app::common::area_turn(form);
-    auto found = co_await ui::background(&operations::get_contact, std::move(contact_id));
-    if (found.is_error()) {
-        const std::string message = "Error retrieving contact. Error: " + found.error().text();
+    const auto failed = [toast = form.toast](const std::string& error) {
+        const std::string message = "Error retrieving contact. Error: " + error;
         qm_logger::log(qm_logger::kError, kModule, "AddEditContact", [&] { return message; });
-        qm_toast::show_load_failure(form.toast, message);
-        co_return false;
-    }
-    if (!found.value())
-        co_return false;
+        qm_toast::show_load_failure(toast, message);
+    };
     // Saved as the signed-in user's: another user's contact is no row to update.
-    found.value()->user_id = std::move(user_id);
-    app::common::merge_loaded<ContactStore>(form, {**found}, turn);
-    co_return true;
+    const auto read = [](std::string id, std::string user) -> base::Result<std::optional<Contact>> {
+        auto found = operations::get_contact(id);
+        if (found.has_value() && found.value())
+            found.value()->user_id = std::move(user);
+        return found;
+    };
+    co_return co_await app::common::load_entry<ContactStore>(form, failed, read, std::move(contact_id),
+                                                             std::move(user_id));
 }
 
-ui::Task<> contact_form_action(std::string user_id, app::common::WorkingCopy<Contact> form) {
+ui::Task<> contact_form_action(std::string user_id, app::common::WorkingCopy<Contact> form, std::string key) {
     const app::common::FormSaveTexts texts{
         .log_error =
             [](const std::string& line) {
@@ -91,7 +89,8 @@ ui::Task<> contact_form_action(std::string user_id, app::common::WorkingCopy<Con
         // sic: the message as shipped
         .saved = [](std::uint64_t rows) { return "Contacts successfuly saved " + std::to_string(rows); },
     };
-    co_await app::common::save_form<ContactStore>(form, texts, operations::new_contact(std::move(user_id)));
+    co_await app::common::save_form<ContactStore>(form, std::move(key), texts,
+                                                  operations::new_contact(std::move(user_id)));
 }
 
 ui::Node AddEditContactContent(const AddEditContactProps& props) {
@@ -101,21 +100,28 @@ ui::Node AddEditContactContent(const AddEditContactProps& props) {
 
     // Another contact in the same form is another working copy: nothing of the previous one stays on screen and is
     // saved into it.
-    const auto record = app::common::use_form_copy(app::common::area_of(ContactStore::kTable, user_id),
-                                                   operations::new_contact(user_id), props.contact_id);
+    const bool adding = qm_string_utils::trim(props.contact_id).empty();
+    auto initial = operations::new_contact(user_id);
+    if (!adding)
+        initial.contact_id = props.contact_id;
+    const auto record =
+        app::common::use_form_copy(app::common::area_of(ContactStore::kTable, user_id), std::move(initial),
+                                   props.contact_id, adding ? std::nullopt : std::optional(props.contact_id));
     const auto toast = record.toast;
     // Runs again when the page is reached with another id.
     ui::use_resource<bool>(load_contact, props.contact_id, user_id, record);
 
-    auto contact_form = form().id("ContactForm").on_submit([user_id, record](const ui::Event&) {
+    const auto at_press = app::common::use_shown_at_press();
+    const std::string key = app::common::form_entry(record).key;
+    auto contact_form = form().id("ContactForm").on_submit([user_id, record, key, at_press](const ui::Event&) {
         qm_toast::hide_toast(record.toast);
         qm_toast::show_working(record.toast);
-        ui::spawn_lasting(contact_form_action(user_id, record));
+        ui::spawn_lasting(contact_form_action(user_id, record, at_press.take(key)));
     });
     for (const Field& field : kFields)
         contact_form(field_group(field, record));
     // The form's last child, so that it submits the form.
-    contact_form(button().cls("btn btn-primary mb-3")("Save Contact"));
+    contact_form(button().cls("btn btn-primary mb-3").on_click(at_press.on_click(key))("Save Contact"));
 
     return div().cls("form-container mt-4").on_keydown([toast](const ui::Event&) {
         qm_toast::hide_toast(toast);

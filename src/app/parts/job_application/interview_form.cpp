@@ -63,8 +63,8 @@ ui::Node AddEditInterviewer(const InterviewerRowsProps& props) {
                               const auto* now = props.interviews.find(props.key);
                               if (now == nullptr || !now->record.interviewer || row >= now->record.interviewer->size())
                                   return;
-                              props.interviews.edit(props.key, [&](Interview& edited) {
-                                  interview_edits::pick_interviewer(edited, row, e.value);
+                              props.interviews.edit(props.key, [row, value = e.value](Interview& edited) {
+                                  interview_edits::pick_interviewer(edited, row, value);
                               });
                           });
         // A plain button: inside the page's form, Enter in a field must not "click" it.
@@ -167,7 +167,7 @@ ui::Node AddEditInterviewContent(const InterviewFormProps& props) {
     const Interview& interview = found->record;
     const auto set_text = [props](std::string Interview::*field) {
         return [props, field](const ui::Event& e) {
-            props.interviews.edit(props.key, [&](Interview& edited) { edited.*field = e.value; });
+            props.interviews.edit(props.key, [field, value = e.value](Interview& edited) { edited.*field = value; });
         };
     };
 

@@ -27,7 +27,7 @@ using InterviewCopy = app::common::WorkingCopy<Interview>;
 // One interview, stored under its id as the signed-in user's with its interviewers.
 struct InterviewStore {
     using Record = Interview;
-    static constexpr std::string_view kTable = "interviews";
+    static constexpr std::string_view kTable = records::kInterviewTable;
     static std::string key_of(const Interview& interview) { return interview.interview_id; }
     static base::Result<std::uint64_t> write(const std::optional<std::string>& previous, const Interview& interview);
 };

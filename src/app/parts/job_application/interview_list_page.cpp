@@ -4,11 +4,11 @@
 
 #include "app/common/shared/route.hpp"
 #include "app/parts/job_application/application_status.hpp"
-#include "app/parts/job_application/interview_form.hpp"
-#include "app/parts/job_application/job_applica_page.hpp"
 #include "app/parts/job_application/list_page.hpp"
 #include "operations/interview_op.hpp"
 #include "operations/interview_stages.hpp"
+#include "records/interview.hpp"
+#include "records/job_application.hpp"
 #include "ui/html.hpp"
 #include "ui/router.hpp"
 
@@ -41,7 +41,7 @@ struct InterviewList {
     static constexpr auto kId = &InterviewListRow::interview_id;
     static constexpr auto kQuery = &operations::select_interview_list;
     // Its rows show their job's company, title and status too.
-    static constexpr std::array kTables = {InterviewStore::kTable, JobStore::kTable};
+    static constexpr std::array kTables = {records::kInterviewTable, records::kJobApplicationTable};
     static constexpr list_page::LogNames kLog = {
         "zelvora_desktop_free::app::parts::job_application::interview_list_page", "InterviewListContent", "Interviews"};
     // The status id and the application date are compared as stored.

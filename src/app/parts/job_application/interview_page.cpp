@@ -98,30 +98,27 @@ ui::Task<bool> load_job_interviews(std::string job_id, std::string user_id, Inte
 ui::Task<bool> load_interview_by_id(std::string interview_id, std::string user_id, InterviewCopy interviews) {
     qm_logger::log(qm_logger::kVerbose, kModule, kByIdFunction,
                    [&] { return "Inside Async. Interview: " + interview_id; });
-    if (qm_string_utils::trim(interview_id).empty())
-        co_return false;
-    const auto turn = co_await app::common::area_turn(interviews);
-    auto loaded = co_await ui::background(&operations::select_interview_by_id, interview_id);
-    qm_logger::log(qm_logger::kVerbose, kModule, kByIdFunction, [&] {
-        if (loaded.is_error())
-            return "Returned from db Err(" + utils::diagnostic::quoted(loaded.error().text()) + ")";
-        if (!loaded.value())
-            return std::string("Returned from db Ok(None)");
-        return "Returned from db Ok(Some(" + records::diagnostic_form(**loaded) + "))";
-    });
-    if (loaded.is_error()) {
-        const std::string message =
-            "Error retrieving interview ID '" + interview_id + "'. Error: " + loaded.error().text();
+    const auto failed = [toast = interviews.toast, interview_id](const std::string& error) {
+        const std::string message = "Error retrieving interview ID '" + interview_id + "'. Error: " + error;
         qm_logger::log(qm_logger::kError, kModule, kByIdFunction, [&] { return message; });
-        qm_toast::show_load_failure(interviews.toast, message);
-        co_return false;
-    }
-    if (!loaded.value())
-        co_return false;
-    // Saved as the signed-in user's: another user's interview is no row to update.
-    loaded.value()->user_id = std::move(user_id);
-    app::common::merge_loaded<InterviewStore>(interviews, {**loaded}, turn);
-    co_return true;
+        qm_toast::show_load_failure(toast, message);
+    };
+    const auto read = [](std::string id, std::string user) {
+        auto loaded = operations::select_interview_by_id(id);
+        qm_logger::log(qm_logger::kVerbose, kModule, kByIdFunction, [&] {
+            if (loaded.is_error())
+                return "Returned from db Err(" + utils::diagnostic::quoted(loaded.error().text()) + ")";
+            if (!loaded.value())
+                return std::string("Returned from db Ok(None)");
+            return "Returned from db Ok(Some(" + records::diagnostic_form(**loaded) + "))";
+        });
+        // Saved as the signed-in user's: another user's interview is no row to update.
+        if (loaded.has_value() && loaded.value())
+            loaded.value()->user_id = std::move(user);
+        return loaded;
+    };
+    co_return co_await app::common::load_entry<InterviewStore>(interviews, failed, read, std::move(interview_id),
+                                                               std::move(user_id));
 }
 
 void submit_interviews(InterviewPage page, std::string user_id, std::string job_id, InterviewFormAction action,
@@ -189,9 +186,9 @@ ui::Node EditInterviewContentById(const EditInterviewByIdProps& props) {
         interview.interview_id = props.interview_id;
         return interview;
     };
-    // Another interview in the same page is another working copy.
+    // Another interview in the same page is another working copy, that interview's from its first moment.
     const auto interviews = app::common::use_form_copy(app::common::area_of(InterviewStore::kTable, user_id),
-                                                       placeholder(), props.interview_id);
+                                                       placeholder(), props.interview_id, props.interview_id);
     const auto action = ui::use_signal(InterviewFormAction::Handled);
     // A new id at a later render (the page reached for another interview) loads that one.
     ui::use_resource<bool>(

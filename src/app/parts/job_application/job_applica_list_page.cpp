@@ -8,6 +8,7 @@
 #include "app/parts/job_application/list_page.hpp"
 #include "app/parts/job_application/web_link.hpp"
 #include "operations/job_apps_op.hpp"
+#include "records/job_application.hpp"
 #include "ui/html.hpp"
 #include "ui/router.hpp"
 
@@ -39,7 +40,7 @@ struct JobList {
     using Row = JobApplication;
     static constexpr auto kId = &JobApplication::job_id;
     static constexpr auto kQuery = &operations::get_job_applications;
-    static constexpr std::array kTables = {JobStore::kTable};
+    static constexpr std::array kTables = {records::kJobApplicationTable};
     static constexpr list_page::LogNames kLog = {
         "zelvora_desktop_free::app::parts::job_application::job_applica_list_page", "JobApplicationList",
         "Job Applications"};

@@ -77,11 +77,12 @@ ui::Node field(std::string div_class, std::string_view caption, bool required, u
                                            std::move(control));
 }
 
-// An edit of the job's field: each input's committed value.
+// An edit of the job's field in the form as rendered: each input's committed value.
 template <typename Value>
 ui::Handler set_job(const Record& record, Value JobApplication::*member, Value (*read)(const std::string&)) {
-    return [record, member, read](const ui::Event& e) {
-        app::common::edit_form(record, [&](JobForm& r) { r.job.*member = read(e.value); });
+    return [record, key = app::common::form_entry(record).key, member, read](const ui::Event& e) {
+        app::common::edit_form<JobForm>(record, key,
+                                        [member, value = read(e.value)](JobForm& r) { r.job.*member = value; });
     };
 }
 
@@ -148,11 +149,11 @@ ui::Node resume_field(const Record& record, const ui::Signal<std::string>& file_
             .id("fileUpload")
             .cls("form-control")
             .style("display: none;")
-            .on_change([record, file_label](const ui::Event& e) {
+            .on_change([record, key = app::common::form_entry(record).key, file_label](const ui::Event& e) {
                 if (e.files.empty())
                     return;
                 const std::string& name = e.files.front();
-                app::common::edit_form(record, [&](JobForm& r) { r.job.resume_link = name; });
+                app::common::edit_form<JobForm>(record, key, [name](JobForm& r) { r.job.resume_link = name; });
                 qm_logger::log(qm_logger::kVerbose, kModule, kFunction, [&] { return "The file is '" + name + "'"; });
                 file_label.set(name);
             });
@@ -163,10 +164,15 @@ ui::Node resume_field(const Record& record, const ui::Signal<std::string>& file_
                      span().cls("ps-2")(file_label.get())));
 }
 
-ui::Node submit_buttons(const ui::Signal<JobFormAction>& submit_action) {
+// The save buttons: a click names the action and the form the page showed (the submit follows it).
+ui::Node submit_buttons(const ui::Signal<JobFormAction>& submit_action, const app::common::ShownAtPress& at_press,
+                        const std::string& key) {
     using namespace ui::html;
-    const auto pressed = [submit_action](JobFormAction action) {
-        return [submit_action, action](const ui::Event&) { submit_action.set(action); };
+    const auto pressed = [&](JobFormAction action) {
+        return [submit_action, action, shown = at_press.on_click(key)](const ui::Event& event) {
+            submit_action.set(action);
+            shown(event);
+        };
     };
     return div().cls("text-center")(
         div().cls("text-left mb-4")(button()
@@ -210,39 +216,40 @@ base::Result<std::uint64_t> JobStore::write(const std::optional<std::string>&, c
     return operations::save_job_application(form.job.user_id, form.job, form.posting);
 }
 
-ui::Task<bool> load_job_application(std::string job_id, std::string user_id, Record form) {
-    if (qm_string_utils::trim(job_id).empty())
-        co_return false;
-    const auto turn = co_await app::common::area_turn(form);
-    auto stored = co_await ui::background(&operations::get_job_application, std::move(job_id));
-    if (stored.is_error()) {
-        report_load_failure(form.toast, "Error retrieving job applications. Error: " + stored.error().text());
-        co_return false;
-    }
+// The stored job as the form shows it, or none when neither its record nor its posting is stored.
+base::Result<std::optional<JobForm>> read_job_form(std::string job_id, std::string user_id) {
+    auto stored = operations::get_job_application(job_id);
+    if (stored.is_error())
+        return std::move(stored).release_error();
     if (!stored->record && !stored->raw_job)
-        co_return false;
-    JobForm loaded = form.entries.peek().front().record;
+        return std::optional<JobForm>();
+    JobApplication job = new_job_application(user_id);
+    job.job_id = std::move(job_id);
     if (stored->record) {
-        loaded.job = std::move(*stored->record);
+        job = std::move(*stored->record);
         // A job without status rows is "pending", as the list shows it; an empty status would be saved as newest.
-        if (loaded.job.status.empty())
-            loaded.job.status = std::string(status_id(ApplicationStatus::Pending));
+        if (job.status.empty())
+            job.status = std::string(status_id(ApplicationStatus::Pending));
         // Saved as the signed-in user's: another user's job is no row to update.
-        loaded.job.user_id = std::move(user_id);
+        job.user_id = std::move(user_id);
     }
-    if (stored->raw_job)
-        loaded.posting = trimmed(*stored->raw_job);
-    app::common::merge_loaded<JobStore>(form, {std::move(loaded)}, turn);
-    co_return true;
+    return std::optional<JobForm>(JobForm{std::move(job), trimmed(stored->raw_job.value_or(""))});
 }
 
-ui::Task<> job_form_action(std::string user_id, Record form, bool adding_job, JobFormAction action) {
+ui::Task<bool> load_job_application(std::string job_id, std::string user_id, Record form) {
+    const auto failed = [toast = form.toast](const std::string& error) {
+        report_load_failure(toast, "Error retrieving job applications. Error: " + error);
+    };
+    co_return co_await app::common::load_entry<JobStore>(form, failed, &read_job_form, std::move(job_id),
+                                                         std::move(user_id));
+}
+
+ui::Task<> job_form_action(std::string user_id, Record form, std::string key, bool adding_job, JobFormAction action) {
     if (action != JobFormAction::Interviews && action != JobFormAction::SaveJob)
         co_return;
     // Saves of one job are written in the order they were pressed, each with what the form held at its press, so
     // the last one pressed has the last word, in the record and in the status history. The error stays on the form,
     // whichever button was pressed; a new job's Save Job leaves a blank form for the next job.
-    const std::string key = form.entries.peek().front().key;
     const app::common::FormSaveTexts texts{
         .log_error = log_error,
         .failed = "Error saving Job Application",
@@ -253,7 +260,7 @@ ui::Task<> job_form_action(std::string user_id, Record form, bool adding_job, Jo
     std::optional<JobForm> fresh;
     if (adding_job && action == JobFormAction::SaveJob)
         fresh = JobForm{new_job_application(std::move(user_id)), {}};
-    const bool saved = co_await app::common::save_form<JobStore>(form, texts, std::move(fresh));
+    const bool saved = co_await app::common::save_form<JobStore>(form, key, texts, std::move(fresh));
     const auto* entry = form.find(key);
     if (!saved || action != JobFormAction::Interviews || !form.shown() || entry == nullptr)
         co_return;
@@ -268,10 +275,15 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
     const bool adding_job = qm_string_utils::trim(props.job_id).empty();
 
     const auto submit_action = ui::use_signal(JobFormAction::None);
+    const auto at_press = app::common::use_shown_at_press();
     // Another job in the same form is another working copy: nothing of the previous one stays on screen and is saved
     // into it.
-    const auto record = app::common::use_form_copy(app::common::area_of(JobStore::kTable, user_id),
-                                                   JobForm{new_job_application(user_id), {}}, props.job_id);
+    JobForm initial{new_job_application(user_id), {}};
+    if (!adding_job)
+        initial.job.job_id = props.job_id;
+    const auto record =
+        app::common::use_form_copy(app::common::area_of(JobStore::kTable, user_id), std::move(initial), props.job_id,
+                                   adding_job ? std::nullopt : std::optional(props.job_id));
     const auto toast = record.toast;
     const auto contacts = ui::use_signal(std::vector<Contact>());
     const auto file_label = ui::use_signal(std::string("No file selected"));
@@ -279,8 +291,10 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
     // Runs again when the form is reached with another id.
     ui::use_resource<bool>(load_job_application, props.job_id, user_id, record);
 
-    const JobApplication& shown = app::common::form_entry(record).record.job;
-    const std::string& posting = app::common::form_entry(record).record.posting;
+    const auto& entry = app::common::form_entry(record);
+    const JobApplication& shown = entry.record.job;
+    const std::string& posting = entry.record.posting;
+    const std::string key = entry.key;
     const std::vector<Contact>& picker_contacts = contacts.get();
 
     auto job_form = form().id("JobApplicationForm").on_submit([=](const ui::Event&) {
@@ -292,7 +306,7 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
         // Working from the submit on, also while the save waits for an earlier save of the job.
         qm_toast::show_working(toast);
         submit_action.set(JobFormAction::None);
-        ui::spawn_lasting(job_form_action(user_id, record, adding_job, action));
+        ui::spawn_lasting(job_form_action(user_id, record, at_press.take(key), adding_job, action));
     });
     job_form(
         field("mb-3", "Company", true, required_input(record, &JobApplication::company, true)),
@@ -319,9 +333,14 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
                   div().cls("col-md-1")(web_link(shown.job_link, "🔗", LinkOpens::NewWindow)))),
         resume_field(record, file_label),
         field("mb-3", "Job Description", false,
-              textarea().cls("form-control").attr("rows", "20").value(posting).on_change([record](const ui::Event& e) {
-                  app::common::edit_form(record, [&](JobForm& r) { r.posting = trimmed(e.value); });
-              })),
+              textarea()
+                  .cls("form-control")
+                  .attr("rows", "20")
+                  .value(posting)
+                  .on_change([record, key](const ui::Event& e) {
+                      app::common::edit_form<JobForm>(record, key,
+                                                      [text = trimmed(e.value)](JobForm& r) { r.posting = text; });
+                  })),
         field("mb-3 col-md-3", "Requested Salary", false,
               input()
                   .attr("type", "text")
@@ -332,7 +351,7 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
                   .attr("pattern", std::string(kSalaryPattern))
                   .value(salary_text(shown.requested_salary))
                   .on_change(set_job(record, &JobApplication::requested_salary, salary_of))),
-        submit_buttons(submit_action));
+        submit_buttons(submit_action, at_press, key));
 
     return div().cls("form-container").on_keydown([toast](const ui::Event&) {
         qm_toast::hide_toast(toast);

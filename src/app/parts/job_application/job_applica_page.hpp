@@ -40,22 +40,22 @@ struct JobForm {
 // A job, stored under its id with its posting and a new status row when the status changed.
 struct JobStore {
     using Record = JobForm;
-    static constexpr std::string_view kTable = "job_application";
+    static constexpr std::string_view kTable = records::kJobApplicationTable;
     static std::string key_of(const JobForm& form) { return form.job.job_id; }
     static base::Result<std::uint64_t> write(const std::optional<std::string>& previous, const JobForm& form);
 };
 
-// Loads the stored job `job_id` into the form, as the job of the user `user_id`, unless the user has typed into
-// the form meanwhile: its record and its posting text (trimmed), each only when stored. A blank id loads nothing.
+// Loads the stored job `job_id` into the form, as the job of the user `user_id`, into each field the user has not
+// typed into meanwhile: its record and its posting text (trimmed), each only when stored. A blank id loads nothing.
 // True when something was loaded; a failure is logged and shown in the form's toast.
 ui::Task<bool> load_job_application(std::string job_id, std::string user_id, app::common::WorkingCopy<JobForm> form);
 
-// The save the submit starts, in its turn after the saves of the job pressed before it: the record and posting
-// text as they were at the submit; then the toast, and for Interviews the job's interviews page, for SaveJob
-// on a new job a blank form if the form still shows what was saved (else the text stays, tied to the stored job).
-// A failed save stays on the form.
-ui::Task<> job_form_action(std::string user_id, app::common::WorkingCopy<JobForm> form, bool adding_job,
-                           JobFormAction action);
+// The save the submit starts on the form the page showed as `key`, in its turn after the saves of the job pressed
+// before it: the record and posting text as they were at the submit; then the toast, and for Interviews the job's
+// interviews page, for SaveJob on a new job a blank form if the form still shows what was saved (else the text stays,
+// tied to the stored job). A failed save stays on the form.
+ui::Task<> job_form_action(std::string user_id, app::common::WorkingCopy<JobForm> form, std::string key,
+                           bool adding_job, JobFormAction action);
 
 struct AddEditJobApplicationProps {
     std::string job_id;

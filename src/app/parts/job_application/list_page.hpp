@@ -33,7 +33,7 @@
 //     static constexpr auto kQuery = ...;  // (stop, search, user_id, first) -> base::Result<std::vector<Row>>,
 //                                          // blocking; `stop` ends it once the next keystroke made it stale, and
 //                                          // with `first` it reads only the first rows, if that is quick
-//     static constexpr std::array kTables = {...Store::kTable, ...};  // the tables its rows are read from
+//     static constexpr std::array kTables = {records::k...Table, ...};  // the tables its rows are read from
 //     static constexpr LogNames kLog = ...;
 //     static constexpr std::array<Column<Row>, N> kColumns = ...;  // the filtered columns, after "Edit"
 //     static ui::Node row(const RowProps<Row>&);  // a row of the table

@@ -32,14 +32,14 @@ using Record = WorkingCopy<ContactInfo>;
 // One record per user, stored under the user's id.
 struct ContactInfoStore {
     using Record = ContactInfo;
-    static constexpr std::string_view kTable = "contact_information";
+    static constexpr std::string_view kTable = records::kContactInfoTable;
     static std::string key_of(const ContactInfo& record) { return record.user_id; }
     static base::Result<std::uint64_t> write(const std::optional<std::string>&, const ContactInfo& record) {
         return operations::save_contact_info(record);
     }
 };
 
-// The form takes the stored record, if the user has one, unless the user has typed into it meanwhile.
+// The form takes the stored record, if the user has one, into each field the user has not typed into meanwhile.
 ui::Task<bool> load_contact_info(std::string user_id, Record record) {
     const auto turn = co_await app::common::area_turn(record);
     const auto stored = co_await ui::background(operations::load_contact_info, user_id);
@@ -57,10 +57,12 @@ ui::Task<bool> load_contact_info(std::string user_id, Record record) {
     co_return true;
 }
 
-ui::Task<> save_contact_info(Record record) {
-    const std::string key = record.entries.peek().front().key;
-    const auto written =
-        co_await app::common::write_entry<ContactInfoStore>(record, key, app::common::snapshot(record, key));
+// The save of the form the page showed as `key`: what was typed up to the press, on the stored record.
+ui::Task<> save_contact_info(Record record, std::string key) {
+    const auto pressed = app::common::press(record, key);
+    if (!pressed)
+        co_return;
+    const auto written = co_await app::common::write_entry<ContactInfoStore>(record, key, pressed);
     if (written.end == app::common::WriteAnswer::End::Failed) {
         qm_logger::log(qm_logger::kError, kModule, kFunction,
                        [&] { return "Could not save contact information " + written.error; });
@@ -143,9 +145,9 @@ ui::Node ContactInformationContent() {
         .on_keydown([toast](const ui::Event&) { qm_toast::hide_toast(toast); })(
             form()
                 .id("contactForm")
-                .on_submit([record](const ui::Event&) {
+                .on_submit([record, key = app::common::form_entry(record).key](const ui::Event&) {
                     qm_toast::show_working(record.toast);
-                    ui::spawn_lasting(save_contact_info(record));
+                    ui::spawn_lasting(save_contact_info(record, key));
                 })(div().cls("row mb-3")(labelled("col-md-6", kFirstName, text_field(record, kFirstName)),
                                          labelled("col-md-6", kMiddleName, text_field(record, kMiddleName))),
                    labelled("mb-3", kLastName, text_field(record, kLastName)),

@@ -17,7 +17,7 @@ using operations::JobHistory;
 // How the shared list editing handles work-experience entries: each is stored under its job id.
 struct JobRows {
     using Record = JobHistory;
-    static constexpr std::string_view kTable = "job_history";
+    static constexpr std::string_view kTable = records::kJobHistoryTable;
     static constexpr ListTexts kTexts{
         .module = "zelvora_desktop_free::app::parts::profile::experience",
         .save_function = "job_experience",

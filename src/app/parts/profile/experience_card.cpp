@@ -39,7 +39,7 @@ constexpr OptionalInput kResponsibilities = {"Responsibilities", "responsibiliti
 template <typename Field>
 ui::Handler write_to(const JobCardProps& props, Field JobHistory::*field) {
     return [entries = props.entries, key = props.key, field](const ui::Event& event) {
-        entries.edit(key, [&](JobHistory& entry) { entry.*field = event.value; });
+        entries.edit(key, [field, value = event.value](JobHistory& entry) { entry.*field = value; });
     };
 }
 

@@ -90,39 +90,39 @@ ui::Node UserWebLinksRow(const RowProps& props) {
                      .attr("name", "urlType")
                      .attr("required", "")
                      .on_change([links, key = props.key](const ui::Event& event) {
-                         links.edit(key, [&](WebsiteLink& edited) { edited.page_id = event.value; });
+                         links.edit(key, [value = event.value](WebsiteLink& edited) { edited.page_id = value; });
                      })(option().attr("value", "None").selected(false)("Add Page Link"));
     for (const auto& type : kLinkTypes)
         kinds(option().attr("value", std::string(type.key)).selected(type.key == link.page_id)(type.label));
 
-    return div().cls("col-md-10")(label().cls("form-label").attr("for", "urls")("Links:"),
-                                  div().id("url-list")(div().cls("url-entry d-flex gap-2 mb-2")(
-                                      std::move(kinds),
-                                      // "suteurl" is the field's name as the product has always sent it.
-                                      input()
-                                          .cls("form-control")
-                                          .attr("name", "suteurl")
-                                          .attr("placeholder", "Enter URL")
-                                          .attr("type", "url")
-                                          .attr("required", "")
-                                          .value(link.page_url)
-                                          .on_change([links, key = props.key](const ui::Event& event) {
-                                              links.edit(key,
-                                                         [&](WebsiteLink& edited) { edited.page_url = event.value; });
-                                          }),
-                                      // "btn-secundary" is the product's class name as the stylesheet knows it.
-                                      button()
-                                          .cls("btn btn-secundary float-end")
-                                          .attr("title", "Delete Link")
-                                          .attr("name", "delete")
-                                          // A plain button: as the form's first submit button, Enter in any field
-                                          // would "click" it.
-                                          .attr("type", "button")
-                                          .on_click([page = props.page, key = props.key](const ui::Event&) {
-                                              hide_toast(page.links.toast);
-                                              ui::spawn_lasting(delete_row<LinkRows>(page.links, key));
-                                              page.action.set(kDeleteClicked);
-                                          })("\U0001F5D1"))));
+    return div().cls("col-md-10")(
+        label().cls("form-label").attr("for", "urls")("Links:"),
+        div().id("url-list")(div().cls("url-entry d-flex gap-2 mb-2")(
+            std::move(kinds),
+            // "suteurl" is the field's name as the product has always sent it.
+            input()
+                .cls("form-control")
+                .attr("name", "suteurl")
+                .attr("placeholder", "Enter URL")
+                .attr("type", "url")
+                .attr("required", "")
+                .value(link.page_url)
+                .on_change([links, key = props.key](const ui::Event& event) {
+                    links.edit(key, [value = event.value](WebsiteLink& edited) { edited.page_url = value; });
+                }),
+            // "btn-secundary" is the product's class name as the stylesheet knows it.
+            button()
+                .cls("btn btn-secundary float-end")
+                .attr("title", "Delete Link")
+                .attr("name", "delete")
+                // A plain button: as the form's first submit button, Enter in any field
+                // would "click" it.
+                .attr("type", "button")
+                .on_click([page = props.page, key = props.key](const ui::Event&) {
+                    hide_toast(page.links.toast);
+                    ui::spawn_lasting(delete_row<LinkRows>(page.links, key));
+                    page.action.set(kDeleteClicked);
+                })("\U0001F5D1"))));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ using operations::WebsiteLink;
 // How the shared list editing handles link rows: a link is stored under its kind, which the user may change.
 struct LinkRows {
     using Record = WebsiteLink;
-    static constexpr std::string_view kTable = "links";
+    static constexpr std::string_view kTable = records::kLinksTable;
     static constexpr ListTexts kTexts{
         .module = "zelvora_desktop_free::app::parts::profile::links",
         .save_function = "UserWebLinks",

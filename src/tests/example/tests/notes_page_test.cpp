@@ -36,7 +36,8 @@ TEST(NotesPage, saves_a_note_shows_it_and_tells_a_failed_save) {
 
     page.click("save");  // an empty note breaks the table's CHECK
     page.settle();
-    EXPECT_NE(page.body_html().find("Error saving: CHECK constraint failed"), std::string::npos) << page.body_html();
+    EXPECT_NE(page.body_html().find("Error saving. Error: CHECK constraint failed"), std::string::npos)
+        << page.body_html();
     const auto stored = load_notes_op("u1");
     ASSERT_TRUE(stored) << stored.error().text();
     EXPECT_EQ(stored->size(), 1U);

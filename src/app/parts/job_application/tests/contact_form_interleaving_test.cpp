@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,6 +60,18 @@ std::vector<Fields> stored_contacts(const std::string& user) {
     return out;
 }
 
+Fields stored_contact(const std::string& id) {
+    const auto row = db().fetch_optional(
+                             "SELECT contact_name, contact_company, contact_title, contact_phone, "
+                             "contact_email FROM contact WHERE contact_id = ?;",
+                             {id})
+                         .value()
+                         .value();
+    return {row.get<std::string>("contact_name").value(), row.get<std::string>("contact_company").value(),
+            row.get<std::string>("contact_title").value(), row.get<std::string>("contact_phone").value(),
+            row.get<std::string>("contact_email").value()};
+}
+
 // The user's contacts as the contact list shows them (its phone column taken before its e-mail, as in `Fields`),
 // sorted.
 std::vector<Fields> listed(const std::string& user) {
@@ -93,8 +107,9 @@ protected:
     std::unique_ptr<ui::testing::PageHarness> page;
 };
 
-// One seeded run: a stored contact opened for editing (even seeds before its load has answered), or a blank form.
-// Every text typed is new, so a stored contact tells which save wrote it.
+// One seeded run: a stored contact opened for editing (even seeds before its load has answered), or a blank form;
+// every other odd seed holds the page's batches for quick work, as the desktop page does. Every text typed is new, so a
+// stored contact tells which save wrote it.
 void ContactFormInterleaving::interleave(std::uint32_t seed) {
     std::mt19937 random(seed);
     const std::string user = "cf-" + std::to_string(seed);
@@ -108,38 +123,73 @@ void ContactFormInterleaving::interleave(std::uint32_t seed) {
     auto contact = operations::new_contact(user);
     contact.contact_name = new_text();
     ASSERT_TRUE(operations::save_contact(contact, user).has_value());
-    const std::string path = seed % 3 == 0 ? "/usr/contact/" : "/usr/contact/" + contact.contact_id;
-    page = std::make_unique<ui::testing::PageHarness>(testing::routed_root<render>,
-                                                      ui::testing::HarnessOptions{.initial_path = path});
-    page->runtime().provide_root_context(testing::signed_in(user));
-    page->connect();
+    const bool adding = seed % 3 == 0;
+    const std::string path = adding ? "/usr/contact/" : "/usr/contact/" + contact.contact_id;
+    page = testing::start_routed<render>(path, user, std::chrono::milliseconds(seed % 4 == 1 ? 16 : 0));
     if (seed % 2 == 1)
         page->settle();
+    // What the page shows once a held batch has gone (the hold's time is up).
+    const auto show_held = [&] {
+        while (page->dispatcher().run_timer())
+            page->dispatcher().run_all();
+    };
+    // The stored contact the form shows, until a save pressed may have started a new one, and whether the form may
+    // differ from it (typed since the last save pressed, or that save refused).
+    std::optional<std::string> form_contact;
+    if (!adding)
+        form_contact = contact.contact_id;
+    bool unsaved = false;
+    const auto type = [&](std::size_t field, std::string text) {
+        show_held();
+        page->input(*inputs().at(field), std::move(text));
+        unsaved = true;
+    };
+    const auto submit = [&] {
+        show_held();
+        // The browser's check: no submit without a name.
+        if (shown()[0].empty())
+            return false;
+        unsaved = shown()[0].starts_with("refused");
+        page->submit("ContactForm");
+        // Whether the form then starts a new contact depends on when the answer comes.
+        form_contact.reset();
+        return true;
+    };
 
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         // A text typed after the newest save was pressed: the form must still show it once all has settled.
         bool typed_since_save = false;
         for (std::size_t step = draw(random, 8) + 1; step > 0; --step) {
-            switch (draw(random, 7)) {
+            show_held();
+            switch (draw(random, 8)) {
+                case 7:
+                    // An answer lands, and the user acts before the page's next batch shows what it changed.
+                    if (!page->answer_one_unshown(random))
+                        break;
+                    if (draw(random, 2) == 0) {
+                        if (submit())
+                            typed_since_save = false;
+                    } else {
+                        type(draw(random, 5), new_text());
+                        typed_since_save = true;
+                    }
+                    break;
                 case 0:
                 case 1:
-                    page->input(*inputs().at(draw(random, 5)), new_text());
+                    type(draw(random, 5), new_text());
                     typed_since_save = true;
                     break;
                 case 2:
-                    // The browser's check: no submit without a name.
-                    if (!shown()[0].empty()) {
-                        page->submit("ContactForm");
+                    if (submit())
                         typed_since_save = false;
-                    }
                     break;
                 case 3:
                     page->keydown("ContactForm", "a");
                     break;
                 case 4:
                     if (draw(random, 3) == 0) {
-                        page->input(*inputs().at(0), "refused " + new_text());
+                        type(0, "refused " + new_text());
                         typed_since_save = true;
                     }
                     break;
@@ -149,9 +199,9 @@ void ContactFormInterleaving::interleave(std::uint32_t seed) {
                         // A save, then the contact list searched at once for every contact (each name stored is
                         // "text N"): it shows them as the saves pressed stored them.
                         SCOPED_TRACE("contact list");
-                        if (!shown()[0].empty())
-                            page->submit("ContactForm");
+                        submit();
                         page->click("away");
+                        show_held();
                         const auto rows = testing::searched_rows(*page, random, "text", {1, 2, 3, 5, 4});
                         EXPECT_EQ(rows, listed(user));
                         testing::expect_no_toast_but(*page, "Error saving Contact");
@@ -161,6 +211,7 @@ void ContactFormInterleaving::interleave(std::uint32_t seed) {
                     }
                     page->click("new-contact");
                     typed_since_save = false;
+                    form_contact.reset();
                     break;
                 default:
                     page->run_some_at_random(random);
@@ -170,6 +221,9 @@ void ContactFormInterleaving::interleave(std::uint32_t seed) {
         EXPECT_NE(toast().message, test_support::kWorkingToast);
         if (typed_since_save) {
             EXPECT_FALSE(blank()) << "a text typed after the last save is kept";
+        }
+        if (form_contact && !unsaved) {
+            EXPECT_EQ(shown(), stored_contact(*form_contact)) << "every field as stored";
         }
 
         // A save of what the form shows stores exactly that, and the form then starts a new contact.
@@ -184,6 +238,11 @@ void ContactFormInterleaving::interleave(std::uint32_t seed) {
         EXPECT_EQ(toast().message, "Contacts successfuly saved 1");
         const auto contacts = stored_contacts(user);
         EXPECT_EQ(std::count(contacts.begin(), contacts.end(), saved), 1) << ::testing::PrintToString(contacts);
+        if (form_contact) {
+            EXPECT_EQ(stored_contact(*form_contact), saved) << "the save wrote the contact the form showed";
+        }
+        form_contact.reset();
+        unsaved = false;
         EXPECT_TRUE(blank()) << ::testing::PrintToString(shown());
         for (const auto& stored : contacts)
             EXPECT_FALSE(stored[0].starts_with("refused"));

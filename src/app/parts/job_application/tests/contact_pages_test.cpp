@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -418,6 +419,42 @@ TEST(ContactForm, saves_of_one_contact_are_ordered_and_a_correction_typed_meanwh
     EXPECT_EQ(stored_contacts("user_id = 'order-u3'"), 1U);
     EXPECT_EQ(stored_contacts("user_id = 'order-u3' AND contact_name = 'Ann Smith-Jones'"), 1U);
     EXPECT_EQ(form.values(), std::vector<std::string>(5, ""));
+}
+
+// The save's answer resets the form before the page's next batch shows it: a correction typed meanwhile goes to the
+// contact the page showed, which the form shows again with it, and the next save stores it there.
+TEST(ContactForm, a_correction_typed_before_the_page_shows_the_blank_form_goes_to_the_contact_it_showed) {
+    test_support::job_search_database();
+    const std::string id = store("gap-u1", "Ann", "Acme", "", "", "111");
+    auto page = open("/usr/contact/" + id, "gap-u1");
+    const FormPage form{*page};
+    page->input(*form.inputs().at(3), "222");
+    page->submit("ContactForm");
+    std::mt19937 random(1);
+    ASSERT_TRUE(page->answer_one_unshown(random));
+    ASSERT_EQ(form.values()[0], "Ann") << "the page still shows the contact saved";
+    page->input(*form.inputs().at(3), "333");
+    page->settle();
+    EXPECT_EQ(form.values(), (std::vector<std::string>{"Ann", "Acme", "", "333", ""}));
+    EXPECT_EQ(form.save(), "Contacts successfuly saved 1");
+    EXPECT_EQ(stored_contacts("user_id = 'gap-u1' AND contact_id = '" + id + "' AND contact_phone = '333'"), 1U);
+    EXPECT_EQ(stored_contacts("user_id = 'gap-u1'"), 1U) << "no contact without a name";
+}
+
+// The contact's UPDATE names its owner: another user's contact, opened by its id, stays as it was.
+TEST(ContactForm, saving_a_contact_of_another_user_changes_nothing) {
+    test_support::job_search_database();
+    const std::string id = store("owner-u1", "Ann", "Acme");
+    auto page = open("/usr/contact/" + id, "other-u1");
+    const FormPage form{*page};
+    ASSERT_EQ(form.values()[0], "Ann");
+    page->input(*form.inputs().at(1), "Taken");
+    form.save();
+    EXPECT_EQ(stored_contacts("contact_id = '" + id +
+                              "' AND user_id = 'owner-u1' AND contact_company = 'Acme' AND "
+                              "update_timestamp IS NULL"),
+              1U);
+    EXPECT_EQ(stored_contacts("contact_company = 'Taken'"), 0U);
 }
 
 TEST(ContactForm, a_name_like_markup_stays_text) {

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <optional>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,9 @@ using testing::InterviewPage;
 using testing::Texts;
 using ui::testing::draw;
 
-using Contacts = std::set<std::string>;
+using testing::Contacts;
+using testing::contacts_of;
+using testing::StoredInterview;
 
 // Job j1's interviews under a layout with a link away (the interview list) and one back to them.
 ui::Node render(const app::common::shared::Route& at, int depth) {
@@ -38,35 +39,8 @@ ui::Node render(const app::common::shared::Route& at, int depth) {
     return testing::page_at(at);
 }
 
-// One stored interview of job j1.
-struct StoredInterview {
-    std::string date;
-    std::string stage;
-    std::string location;
-    Contacts contacts;  // its active links
-};
-
 class InterviewInterleaving : public testing::InterviewPages {
 protected:
-    static std::optional<StoredInterview> stored(const std::string& interview_id) {
-        const auto& db = test_support::job_search_database();
-        const auto row =
-            db.fetch_optional("SELECT interview_date, stage, location FROM interview WHERE interview_id = ?;",
-                              {interview_id})
-                .value();
-        if (!row)
-            return std::nullopt;
-        StoredInterview out{row->get<std::string>("interview_date").value(),
-                            row->get<std::string>("stage").value(),
-                            row->get<std::string>("location").value(),
-                            {}};
-        for (const auto& link : db.fetch_all("SELECT interviewer_id FROM interviewer WHERE interview_id = ? AND "
-                                             "delete_timestamp IS NULL;",
-                                             {interview_id})
-                                    .value())
-            out.contacts.insert(link.get<std::string>("interviewer_id").value());
-        return out;
-    }
     static std::size_t stored_count() {
         return test_support::job_search_database()
             .fetch_all("SELECT interview_id FROM interview WHERE job_id = 'j1';")
@@ -92,10 +66,6 @@ protected:
 
     void interleave(std::uint32_t seed);
 };
-
-Contacts contacts_of(const Texts& picked) {
-    return Contacts(picked.begin(), picked.end());
-}
 
 // One seeded run. Each form's interview is named by its position (the list only grows) and, once stored, by its
 // id, which the test learns from its date. Every edit writes a new date, so an interview differs from its stored

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,21 @@ inline std::string g_interview_id;  // the by-id page's property, set before the
 inline ui::Node by_id_root() {
     return ui::html::div()(ui::component(EditInterviewContentById, EditInterviewByIdProps{g_interview_id}));
 }
+
+using Contacts = std::set<std::string>;
+
+inline Contacts contacts_of(const Texts& picked) {
+    return Contacts(picked.begin(), picked.end());
+}
+
+// One stored interview.
+struct StoredInterview {
+    std::string date;
+    std::string stage;
+    std::string location;
+    Contacts contacts;  // its active links
+    bool operator==(const StoredInterview&) const = default;
+};
 
 using ui::testing::attribute_of;
 using ui::testing::by_attribute;
@@ -179,6 +196,25 @@ protected:
         test_support::run_sql(
             "CREATE TRIGGER refuse_old_dates BEFORE UPDATE ON interview WHEN NEW.interview_date < '2000' "
             "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    }
+    static std::optional<StoredInterview> stored(const std::string& interview_id) {
+        const auto& db = test_support::job_search_database();
+        const auto row =
+            db.fetch_optional("SELECT interview_date, stage, location FROM interview WHERE interview_id = ?;",
+                              {interview_id})
+                .value();
+        if (!row)
+            return std::nullopt;
+        StoredInterview out{row->get<std::string>("interview_date").value(),
+                            row->get<std::string>("stage").value(),
+                            row->get<std::string>("location").value(),
+                            {}};
+        for (const auto& link : db.fetch_all("SELECT interviewer_id FROM interviewer WHERE interview_id = ? AND "
+                                             "delete_timestamp IS NULL;",
+                                             {interview_id})
+                                    .value())
+            out.contacts.insert(link.get<std::string>("interviewer_id").value());
+        return out;
     }
     static Toast shown(const char* kind, std::string message) { return {kind, std::move(message)}; }
     static inline const Toast kNoToast{};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <random>
 #include <string>
@@ -115,7 +116,9 @@ protected:
 
 // One seeded run on the form of a stored job or on the add form. Saves of one job are written in the order pressed,
 // each with what the form held at its press: the test keeps the status history that order gives, and the toast of
-// the last save pressed. The add form is blank again after a save only while it still shows what was saved.
+// the last save pressed. The add form is blank again after a save only while it still shows what was saved. Every
+// third seed opens the stored job's form before its load has answered, and every fourth one of the others holds the
+// page's batches for quick work, as the desktop page does.
 void JobFormInterleaving::interleave(std::uint32_t seed, bool add_form) {
     std::mt19937 random(seed);
     int written = 0;
@@ -132,10 +135,25 @@ void JobFormInterleaving::interleave(std::uint32_t seed, bool add_form) {
     namespace route = app::common::shared::route;
     g_back = add_form ? testing::Route{route::JobAppsAddHomeContainer{}}
                       : testing::Route{route::JobAppsEditHomeContainer{job_id}};
-    auto page = testing::open_routed<render>(
-        add_form ? std::string("/usr/job/job_application") : "/usr/job/job_application/" + job_id, user);
+    const bool before_load = !add_form && seed % 3 == 0;
+    const bool held = seed % 4 == 0 && !before_load;
+    auto page = testing::start_routed<render>(
+        add_form ? std::string("/usr/job/job_application") : "/usr/job/job_application/" + job_id, user,
+        held ? std::chrono::milliseconds(16) : std::chrono::milliseconds(0));
+    // What the page shows once a held batch has gone (the hold's time is up).
+    const auto show_held = [&] {
+        while (page->dispatcher().run_timer())
+            page->dispatcher().run_all();
+    };
     const FormPage form{*page};
-    const Fields blank = shown(form);
+    // Before the first settle, the stored record with what was typed: what a save pressed then writes, whether the
+    // load has answered or not.
+    std::optional<Fields> loading;
+    if (before_load)
+        loading = stored(job_id);
+    else
+        page->settle();
+    const Fields blank = shown(form);  // the add form's
     // What the add form shows once settled: what was typed since the last save pressed, else a blank form.
     Fields typed = blank;
     Texts history{"applied"};
@@ -149,15 +167,29 @@ void JobFormInterleaving::interleave(std::uint32_t seed, bool add_form) {
     bool differs = false;
     bool left = false;
     const auto change = [&](const std::string& field, const std::string& value) {
+        show_held();
         form.change(field, value);
         differs = true;
+        show_held();
         typed = shown(form);
+        if (loading) {
+            auto& typed_field = field == "Company"  ? loading->company
+                                : field == "Title"  ? loading->title
+                                : field == "Status" ? loading->status
+                                                    : loading->posting;
+            typed_field = value;
+        }
+    };
+    const auto settle = [&] {
+        page->settle_at_random(random);
+        loading.reset();
     };
     const auto press_save = [&] {
+        show_held();
         // The browser's check: no submit while a required field is empty.
         if (shown(form).company.empty() || shown(form).title.empty())
             return;
-        last_saved = shown(form);
+        last_saved = loading.value_or(shown(form));
         key_after_save = false;
         left = false;
         form.start("Save Job");
@@ -181,7 +213,17 @@ void JobFormInterleaving::interleave(std::uint32_t seed, bool add_form) {
         SCOPED_TRACE("round " + std::to_string(round));
         last_saved.reset();
         for (std::size_t step = draw(random, 8) + 1; step > 0; --step) {
-            switch (draw(random, 9)) {
+            show_held();
+            switch (draw(random, 10)) {
+                case 9:
+                    // An answer lands, and the user acts before the page's next batch shows what it changed.
+                    if (!page->answer_one_unshown(random))
+                        break;
+                    if (draw(random, 2) == 0)
+                        press_save();
+                    else
+                        change("Title", new_text());
+                    break;
                 case 7:
                     if (draw(random, 3) == 0)
                         change("Company", "refused " + new_text());
@@ -194,6 +236,7 @@ void JobFormInterleaving::interleave(std::uint32_t seed, bool add_form) {
                         SCOPED_TRACE("job list");
                         press_save();
                         page->click("away");
+                        show_held();
                         const auto rows = listed_jobs(*page, random, add_form ? "" : job_id);
                         EXPECT_EQ(rows, list_rows(user, add_form ? "" : job_id)) << "company, title, status";
                         testing::expect_no_toast_but(*page, "Error saving Job Application");
@@ -203,7 +246,7 @@ void JobFormInterleaving::interleave(std::uint32_t seed, bool add_form) {
                     }
                     page->click("back");
                     // The form shows the job once its load has answered, whatever else runs meanwhile.
-                    page->settle_at_random(random);
+                    settle();
                     left = true;
                     differs = false;
                     typed = blank;
@@ -235,7 +278,7 @@ void JobFormInterleaving::interleave(std::uint32_t seed, bool add_form) {
                     page->run_some_at_random(random);
             }
         }
-        page->settle_at_random(random);
+        settle();
 
         // 1. Settled: the tables hold what the last save pressed held, the history has the statuses of the saves
         // in the order pressed, and the toast tells that last save (unless a key press put it away).
@@ -256,6 +299,11 @@ void JobFormInterleaving::interleave(std::uint32_t seed, bool add_form) {
         if (!add_form) {
             EXPECT_EQ(status_history(job_id), history);
         }
+        // Each save wrote the job the form showed: no other job of the stored form's user, no blank job.
+        EXPECT_EQ(testing::stored("SELECT 1 FROM job_application WHERE user_id = '" + user +
+                                  "' AND (company = '' OR title = ''" +
+                                  (add_form ? std::string() : " OR job_id NOT LIKE 'jf-%'") + ");"),
+                  0U);
 
         // 2. A save then stores what the form shows.
         if (shown(form).company.empty() || shown(form).company.starts_with("refused"))
@@ -272,7 +320,7 @@ void JobFormInterleaving::interleave(std::uint32_t seed, bool add_form) {
                 page->run_one_at_random(random);
             change("Title", new_text());
         }
-        page->settle_at_random(random);
+        settle();
         EXPECT_EQ(form.toast().substr(0, last_toast.size()), last_toast);
         if (add_form) {
             EXPECT_THAT(stored_jobs(user), ::testing::Contains(*last_saved));

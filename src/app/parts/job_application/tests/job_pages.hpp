@@ -47,6 +47,8 @@ inline std::size_t stored(const std::string& sql) {
 
 // A page of the router above, opened at `path` by a signed-in user, its first loads done.
 inline constexpr auto open = open_routed<render>;
+// The same, its first loads still on their way.
+inline constexpr auto start = start_routed<render>;
 
 // The form: its controls by label, its buttons and its toast.
 struct FormPage {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "job_pages.hpp"
@@ -232,7 +233,9 @@ TEST_F(JobForm, saves_of_one_job_are_written_in_the_order_they_were_pressed) {
     EXPECT_EQ(history, "applied;interviewing;offer;") << "the newest status is the one the form shows";
 }
 
-TEST_F(JobForm, a_second_save_of_a_new_job_leaves_the_blank_form_the_first_one_gave) {
+// A second press saves what the page showed at it, the job the first one stored: the first save's answer leaves the
+// form to it, and the form is blank once both are written.
+TEST_F(JobForm, a_second_save_of_a_new_job_pressed_before_the_first_answers_saves_that_job_again) {
     auto page = open("/usr/job/job_application", "twice-user");
     const FormPage form{*page};
     form.type_job("Acme", "Engineer");
@@ -240,13 +243,45 @@ TEST_F(JobForm, a_second_save_of_a_new_job_leaves_the_blank_form_the_first_one_g
     form.start("Save Job");
     page->workers().run_oldest();
     page->dispatcher().run_all();
-    ASSERT_EQ(form.value("Company"), "") << "the first save gave a blank form";
-    form.change("Company", "Beta");
+    ASSERT_EQ(form.value("Company"), "Acme") << "the second save has yet to write it";
     page->settle();
-    // The second save's job had left the form when its turn came: it writes nothing, and the first one's toast stays.
-    EXPECT_EQ(form.toast(), "Job Application successfuly saved (Code:3)");
-    EXPECT_EQ(form.value("Company"), "Beta") << "what the user began for the next job stays";
+    EXPECT_EQ(form.toast(), "Job Application successfuly saved (Code:2)");
+    EXPECT_EQ(form.value("Company"), "") << "a blank form for the next job";
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'twice-user' AND company = 'Acme';"), 1U);
     EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'twice-user';"), 1U);
+}
+
+// The save's answer resets the form before the page's next batch shows it: a Save pressed meanwhile passed the
+// browser's check on the job the page still showed, and saves that job again, never a blank one.
+TEST_F(JobForm, a_save_pressed_before_the_page_shows_the_blank_form_saves_the_job_it_showed) {
+    auto page = open("/usr/job/job_application", "gap-user");
+    const FormPage form{*page};
+    form.type_job("Acme", "Engineer");
+    form.start("Save Job");
+    std::mt19937 random(1);
+    ASSERT_TRUE(page->answer_one_unshown(random));
+    ASSERT_EQ(form.value("Company"), "Acme") << "the page still shows the job saved";
+    form.start("Save Job");
+    page->settle();
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'gap-user' AND company = 'Acme';"), 1U);
+    EXPECT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'gap-user';"), 1U) << "no blank job";
+    EXPECT_EQ(form.value("Company"), "");
+}
+
+// Interviews pressed while a new job's first save is on its way opens the interviews of the job the form showed.
+TEST_F(JobForm, interviews_pressed_while_a_new_job_is_first_saved_opens_that_jobs_interviews) {
+    auto page = open("/usr/job/job_application", "ivw-user");
+    const FormPage form{*page};
+    form.type_job("Acme", "Engineer");
+    form.start("Save Job");
+    form.start("🗣️ Interviews");
+    page->settle();
+    ASSERT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'ivw-user';"), 1U);
+    const std::string job_id = db().fetch_optional("SELECT job_id FROM job_application WHERE user_id = 'ivw-user';")
+                                   .value()
+                                   ->get<std::string>("job_id")
+                                   .value();
+    EXPECT_TRUE(form.on_interviews_of(job_id));
 }
 
 TEST_F(JobList, a_blank_search_runs_no_query_and_keeps_the_rows) {

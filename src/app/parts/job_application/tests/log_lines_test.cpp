@@ -44,6 +44,7 @@ void search(PageHarness& page, const std::string& text) {
 
 TEST(JobPagesLogLines, each_action_writes_the_lines_of_its_page) {
     test_support::global_log_lines();
+    job_search_database();  // the temporary one, before any page opens it
     const LogLineCase cases[] = {
         {"the contact list searched for \"ann \"",
          [](const std::string& user) {

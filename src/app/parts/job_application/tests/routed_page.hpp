@@ -2,6 +2,7 @@
 
 // The pages under the app's router, opened by a signed-in user.
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -66,13 +67,23 @@ ui::Node routed_root() {
                                                                    app::common::shared::route_to_path, Render});
 }
 
-// A page of the router whose outlets `Render` fills, opened at `path` by a signed-in user, its first loads done.
+// A page of the router whose outlets `Render` fills, opened at `path` by a signed-in user, its first loads still on
+// their way; its batches held for quick work as the desktop page's are, when `hold` says so.
 template <RenderOutlet Render>
-std::unique_ptr<ui::testing::PageHarness> open_routed(std::string path, std::string user_id) {
+std::unique_ptr<ui::testing::PageHarness> start_routed(std::string path, std::string user_id,
+                                                       std::chrono::milliseconds hold = {}) {
     auto page = std::make_unique<ui::testing::PageHarness>(
-        routed_root<Render>, ui::testing::HarnessOptions{.initial_path = std::move(path)});
+        routed_root<Render>,
+        ui::testing::HarnessOptions{.initial_path = std::move(path), .hold_batches_for_work = hold});
     page->runtime().provide_root_context(signed_in(std::move(user_id)));
     page->connect();
+    return page;
+}
+
+// The same, its first loads done.
+template <RenderOutlet Render>
+std::unique_ptr<ui::testing::PageHarness> open_routed(std::string path, std::string user_id) {
+    auto page = start_routed<Render>(std::move(path), std::move(user_id));
     page->settle();
     return page;
 }

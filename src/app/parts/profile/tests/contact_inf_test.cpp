@@ -88,5 +88,36 @@ TEST_F(ContactInfoPage, a_failed_save_says_so_and_keeps_the_input) {
     EXPECT_EQ(column("city"), "Paris");
 }
 
+// The record is keyed by its user: a form typed into before the load answered must not save blanks over the
+// stored fields it did not show yet.
+TEST_F(ContactInfoPage, a_field_typed_before_the_load_answers_keeps_the_other_stored_fields) {
+    for (const bool save_before_load : {false, true}) {
+        SCOPED_TRACE(save_before_load ? "saved before the load" : "saved after it");
+        user = test_support::new_profile_user();
+        ASSERT_TRUE(ProfilePage::db()
+                        .execute("INSERT INTO contact_info (user_id, first_name, middle_name, last_names, street, "
+                                 "postal_code, city, state, region, phone_type, phone_number, email) VALUES (?, "
+                                 "'Ada', 'B', 'L', 'Main St', '1', 'Paris', 'TX', 'North', 'home', '1', 'a@b.c');",
+                                 {user})
+                        .has_value());
+        page.emplace(ContactInformationContent, user, FirstLoad::Running);
+        type("city", "Lyon");
+        if (save_before_load)
+            save();
+        page->page.settle();
+        EXPECT_EQ(page->page.property("city", "value"), "Lyon");
+        EXPECT_EQ(page->page.property("middleName", "value"), "B");
+        EXPECT_EQ(page->page.property("street", "value"), "Main St");
+        if (!save_before_load)
+            save();
+        settle_and_expect("Contact Information succesfully save");
+        for (const auto& [name, value] :
+             {std::pair{"city", "Lyon"}, {"middle_name", "B"}, {"street", "Main St"}, {"region", "North"}}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(column(name), value);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace app::parts::profile::contact_inf

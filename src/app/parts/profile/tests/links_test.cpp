@@ -253,6 +253,27 @@ TEST_F(LinksPage, a_kind_that_another_row_holds_leaves_that_rows_address_stored)
                                              {"other", "https://github.com/lovelace", false}}));
 }
 
+// A row whose move to another kind the database refused still stands for its stored link, until another row stores a
+// link of that kind: a delete of the first row then leaves the link the other row stored.
+TEST_F(LinksPage, a_delete_leaves_the_link_another_row_has_since_stored_under_its_key) {
+    store("github", "https://github.com/ada");
+    open();
+    page->refuse_marked("links", "page_url");
+    edit(0, "linkedin", "https://example.com/refused");
+    save();
+    settle();
+    ASSERT_EQ(page->toast().kind, "text-bg-danger");
+    add_row();
+    edit(1, "github", "https://github.com/lovelace");
+    save();
+    settle();
+    ASSERT_EQ(stored(), (std::vector<Stored>{{"github", "https://github.com/lovelace", false}}));
+    remove(0);
+    settle();
+    EXPECT_EQ(shown(), (std::vector<Entry>{{"github", "https://github.com/lovelace"}}));
+    EXPECT_EQ(stored(), (std::vector<Stored>{{"github", "https://github.com/lovelace", false}}));
+}
+
 // Each row's write takes the row as it is at its turn, so a kind picked while an earlier row's write is on its way
 // is checked there too: the link another row holds is never stored over, the refused row stays on the page to be
 // saved under a free kind. A row may still take the kind that another row of the same save moves away from.

@@ -6,7 +6,7 @@
 // values the database refuses, and leaving the page and coming back, while the database answers in a random
 // order (ui::testing::PageHarness::run_one_at_random). The page is under `leavable` and may start while its first
 // load runs. After each round has settled:
-// 1. no toast that still works;
+// 1. no toast that still works (and, after a page left with two saves waiting, the rows of the second press stored);
 // 2. the rows are made saveable, and a save writes the rows that differ from the table and says how many; then
 //    every field of every row agrees with the table, also on the page opened again.
 //
@@ -107,6 +107,29 @@ void interleave_rows(Rows& rows, ProfilePage& page, std::mt19937& random) {
                     page.page.run_some_at_random(random);
                     page.come_back();
                     break;
+                case 8: {
+                    // Two saves, the second waiting for the first's turn, and the page left at once: both run to
+                    // their end, so the rows as shown at the second press are stored.
+                    if (draw(random, 3) != 0 || count == 0)
+                        break;
+                    SCOPED_TRACE("left with saves waiting");
+                    page.page.settle_at_random(random);
+                    rows.make_saveable();
+                    page.page.settle_at_random(random);
+                    rows.save();
+                    if (const std::size_t now = rows.shown().size(); now > 0)
+                        rows.edit_random(random, draw(random, now));
+                    const auto pressed = rows.shown();
+                    rows.save();
+                    page.leave();
+                    page.page.run_some_at_random(random);
+                    page.come_back();
+                    page.page.settle_at_random(random);
+                    const auto stored = rows.stored_entries();
+                    for (const auto& row : pressed)
+                        EXPECT_NE(std::find(stored.begin(), stored.end(), row), stored.end());
+                    break;
+                }
                 default:
                     page.page.run_some_at_random(random);
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -32,8 +33,10 @@ enum class FirstLoad : std::uint8_t { Ended, Running };
 // One profile page in the test kit, signed in as the given user, over the process's profile database.
 class ProfilePage {
 public:
-    ProfilePage(ui::Node (*root)(), std::string user_id, FirstLoad load = FirstLoad::Ended)
-        : user(std::move(user_id)), page(root) {
+    // `hold`: the page's batches held for quick work, as the desktop page's are.
+    ProfilePage(ui::Node (*root)(), std::string user_id, FirstLoad load = FirstLoad::Ended,
+                std::chrono::milliseconds hold = {})
+        : user(std::move(user_id)), page(root, {.hold_batches_for_work = hold}) {
         page.runtime().provide_root_context(
             app::common::shared::UIState{"zelvora-desktop-free", "0.1.0", user, "", "", ""});
         page.connect();

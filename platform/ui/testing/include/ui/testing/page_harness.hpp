@@ -97,6 +97,10 @@ public:
     void run_some_at_random(std::mt19937& random);
     // Runs such steps until nothing is left: the work of a page whose worker answers come back in any order.
     void settle_at_random(std::mt19937& random);
+    // The UI jobs queued, then one worker job drawn from `random` and the UI job of its answer alone: the batch that
+    // shows what the answer changed waits, so an event fired now meets the page as it was before the answer. False
+    // when no worker job was queued.
+    bool answer_one_unshown(std::mt19937& random);
 
     // Events raised by the element with the id attribute `html_id`, as the page script sends them: each is handled
     // with its render pass at once; click, input, change, submit and keydown also reach the listening ancestors.

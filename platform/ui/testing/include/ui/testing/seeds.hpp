@@ -1,7 +1,7 @@
 #pragma once
 
 // Seeds of randomised page tests. A test runs a range of seeds, names the seed of a failure, and can be made to
-// run that seed alone (UI_TEST_SEED=17):
+// run that seed alone (UI_TEST_SEED=17), or every seed from its first to another (UI_TEST_LAST_SEED=400):
 //
 //     ui::testing::run_seeds(1, 100, [&](std::uint32_t seed) { run_one(seed); });
 
@@ -15,7 +15,8 @@
 
 namespace ui::testing {
 
-// `count` seeds from `first`, or only the seed that the environment variable UI_TEST_SEED names.
+// `count` seeds from `first`, or only the seed that the environment variable UI_TEST_SEED names, or the seeds from
+// `first` to the one UI_TEST_LAST_SEED names.
 std::vector<std::uint32_t> test_seeds(std::uint32_t first, std::uint32_t count);
 
 // "seed N (run it alone: UI_TEST_SEED=N)".
