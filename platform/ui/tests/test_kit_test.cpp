@@ -101,7 +101,7 @@ TEST(TestKit, drives_a_routed_page_with_its_root_context_resource_and_save) {
 // The gap between a worker's answer and the batch that shows it: what the answer changed is done, the page not yet.
 TEST(TestKit, an_answer_landed_unshown_leaves_the_page_as_it_was_until_its_batch) {
     notes = {{"7", "first draft"}};
-    ui::testing::PageHarness page(app, {.initial_path = "/note/7"});
+    ui::testing::PageHarness page(app, {.initial_path = "/item/7"});
     page.runtime().provide_root_context(Account{"ana"});
     page.connect();
     page.settle();
