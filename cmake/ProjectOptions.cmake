@@ -25,12 +25,19 @@ include(SourceIncludeRule)
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
+# A test that forgets to point the program's folders at a temporary one writes here, never into the user's own.
+set(QM_TEST_HOME ${CMAKE_BINARY_DIR}/test_home)
+file(MAKE_DIRECTORY ${QM_TEST_HOME})
+set(QM_TEST_ENVIRONMENT HOME=${QM_TEST_HOME} XDG_DATA_HOME=${QM_TEST_HOME}/data XDG_CONFIG_HOME=${QM_TEST_HOME}/config
+                        XDG_CACHE_HOME=${QM_TEST_HOME}/cache)
+
 # qm_add_test(NAME <name> SOURCES <files...> LIBS <targets...>): one GoogleTest binary, its cases run by CTest.
 function(qm_add_test)
     cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
-    gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "${QM_TEST_ENVIRONMENT}")
 endfunction()
 
 # qm_add_bench(NAME <name>_bench SOURCES <files...> LIBS <targets...>): a benchmark that `make bench` runs;

@@ -11,6 +11,6 @@ function(qm_add_secret_service_test)
     if(ARG_WITHOUT_SERVICE)
         add_test(NAME ${ARG_NAME}_without_service
                  COMMAND env -u DISPLAY DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus $<TARGET_FILE:${ARG_NAME}>)
-        set_tests_properties(${ARG_NAME}_without_service PROPERTIES TIMEOUT 300)
+        set_tests_properties(${ARG_NAME}_without_service PROPERTIES TIMEOUT 300 ENVIRONMENT "${QM_TEST_ENVIRONMENT}")
     endif()
 endfunction()

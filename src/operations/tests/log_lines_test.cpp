@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app_databases.hpp"
 #include "global_log.hpp"
 #include "log_line_table.hpp"
 #include "operations/contacts_op.hpp"
@@ -30,6 +31,7 @@ JobApplication job(const std::string& user, std::string status) {
 }
 
 TEST(DataOperationLogLines, each_call_writes_the_lines_of_its_data_access) {
+    test_support::job_search_database();  // the temporary one, before any call opens the user's own
     test_support::global_log_lines();
     const LogLineCase cases[] = {
         {"a new job saved: no status stored before",
