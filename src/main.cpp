@@ -11,7 +11,7 @@
 #include "app/startup/desktop_services.hpp"
 #include "app/startup/init_ui.hpp"
 #include "app/startup/user_folder_lock.hpp"
-#include "settings/global_sec_const.hpp"
+#include "settings/sign_in_settings.hpp"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr std::string_view kApplicationId = "com.quillmore.ZelvoraDesktopFree";
 int main() {
     // First, while the process has one thread: the settings and the engine's debugging variables leave the
     // environment before anything is started.
-    (void)global_sec_const::sign_in_settings();
+    (void)settings::sign_in_settings();
     shell::remove_engine_debug_variables();
     // Whatever the program and the helpers of its web views write is the user's alone.
     ::umask(S_IRWXG | S_IRWXO);
@@ -35,19 +35,19 @@ int main() {
     if (shell::claim_single_instance(kApplicationId) == shell::InstanceRole::HandedOver)
         return 0;
     // One program per user folder (also across sessions on one home), before any database opens.
-    auto lock = app::desktop::lock_user_folder();
+    auto lock = app::startup::lock_user_folder();
     if (lock.is_error()) {
         qm_logger::log(qm_logger::kFatal, "zelvora_desktop_free::main", "main", [&] { return lock.error().text(); });
         qm_logger::flush_logger();
         return 1;
     }
-    const app::desktop::PackageMetadata package = app::desktop::package_metadata();
-    const app::desktop::StartupOutcome outcome = app::desktop::initiate(package, app::desktop::desktop_services());
+    const app::startup::PackageMetadata package = app::startup::package_metadata();
+    const app::startup::StartupOutcome outcome = app::startup::initiate(package, app::startup::desktop_services());
     // The window is gone: downloads still under way for its page must not hold up the exit, and no worker may
     // still run while the process ends.
     vo_redi_zivir::stop_downloads();
     ui::wait_for_background_work();
     // The start-up's last lines must reach standard error before the process ends.
     qm_logger::flush_logger();
-    return app::desktop::exit_status(outcome);
+    return app::startup::exit_status(outcome);
 }

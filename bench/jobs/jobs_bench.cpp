@@ -18,7 +18,7 @@
 
 #include "dot/database/db_script_collector.hpp"
 #include "dot/database/init_db.hpp"
-#include "dot/orm/job_application.hpp"
+#include "dot/orm/job_application_table.hpp"
 #include "seed.hpp"
 
 namespace {

@@ -52,9 +52,9 @@ int main(int argc, char** argv) {
     config.window.inner_width = 1280;
     config.window.inner_height = 720;
     if (app)
-        app::desktop::tests::configure_test_logger();
+        app::desktop::testing::configure_test_logger();
     const auto shown =
-        app ? app::desktop::launch_desktop(app::desktop::App, app::desktop::tests::test_user_state(), config, argv[2])
+        app ? app::startup::launch_desktop(app::desktop::App, app::desktop::testing::test_user_state(), config, argv[2])
             : shell::run_main_window(config, argv[1]);
     if (shown.is_error()) {
         std::fprintf(stderr, "webkit_page_run: %s\n", shown.error().text().c_str());

@@ -10,12 +10,12 @@ namespace {
 // A folder that cannot be made stays where it belongs, so that opening the database there fails and names it:
 // a folder "db" under the current one could belong to anyone.
 std::string database_dir(std::string_view function, std::string_view failure) {
-    auto folder = qm_common::local_app_data_path(ini_config::APP_NAME.get(), "db");
+    auto folder = qm_common::local_app_data_path(settings::APP_NAME.get(), "db");
     if (folder.has_value())
         return std::move(folder).value();
     qm_logger::log(qm_logger::kError, "zelvora_desktop_free::dot::common", function,
                    [&] { return std::string(failure) + ". Error: '" + folder.error().text() + "'"; });
-    return qm_common::local_app_data_location(ini_config::APP_NAME.get(), "db");
+    return qm_common::local_app_data_location(settings::APP_NAME.get(), "db");
 }
 
 std::string build_database_dir() {

@@ -3,7 +3,7 @@
 #include <qm_common/record_id.hpp>
 
 #include "dot/database/init_db.hpp"
-#include "dot/orm/contacts.hpp"
+#include "dot/orm/contacts_table.hpp"
 #include "operations/list_reader.hpp"
 
 namespace operations {

@@ -1,8 +1,8 @@
 #include "operations/interview_op.hpp"
 
 #include "dot/database/init_db.hpp"
-#include "dot/orm/interviewers.hpp"
-#include "dot/orm/interviews.hpp"
+#include "dot/orm/interviewers_table.hpp"
+#include "dot/orm/interviews_table.hpp"
 #include "operations/interview_stages.hpp"
 #include "operations/list_reader.hpp"
 #include "qm_common/record_id.hpp"

@@ -1,8 +1,8 @@
 #include "operations/job_apps_op.hpp"
 
 #include "dot/database/init_db.hpp"
-#include "dot/orm/job_application.hpp"
-#include "dot/orm/raw_job_application.hpp"
+#include "dot/orm/job_application_table.hpp"
+#include "dot/orm/raw_job_application_table.hpp"
 #include "operations/list_reader.hpp"
 
 namespace operations {

@@ -2,17 +2,17 @@
 
 #include "qm_oauth_login/logout.hpp"
 #include "qm_oauth_login/oauth_tokens.hpp"
-#include "settings/global_sec_const.hpp"
 #include "settings/ini_config.hpp"
+#include "settings/sign_in_settings.hpp"
 
 namespace operations {
 
 std::string stored_access_token(std::string_view app_name) {
-    const auto& keys = global_sec_const::token_keys();
+    const auto& keys = settings::token_keys();
     if (keys.is_error())
         return {};
-    const auto token = qm_oauth_login::oauth_tokens::load_oauth_token("prod", keys.value(),
-                                                                      ini_config::SECURE_STORAGE.get(), app_name);
+    const auto token =
+        qm_oauth_login::oauth_tokens::load_oauth_token("prod", keys.value(), settings::SECURE_STORAGE.get(), app_name);
     if (token.is_error())
         return {};
     auto value = qm_oauth_login::oauth_tokens::access_token_value(token.value());
@@ -21,7 +21,7 @@ std::string stored_access_token(std::string_view app_name) {
 
 void clear_sign_in() {
     // The window is closed afterwards, on the UI thread.
-    qm_oauth_login::logout(ini_config::SECURE_STORAGE.get(), [] {});
+    qm_oauth_login::logout(settings::SECURE_STORAGE.get(), [] {});
 }
 
 }  // namespace operations

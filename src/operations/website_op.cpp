@@ -4,7 +4,7 @@
 #include <qm_logger/logger.hpp>
 
 #include "dot/database/init_db.hpp"
-#include "dot/orm/website_links.hpp"
+#include "dot/orm/website_links_table.hpp"
 
 namespace operations {
 

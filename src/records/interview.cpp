@@ -5,7 +5,7 @@
 namespace records {
 
 std::string diagnostic_form(const Interview& interview) {
-    using namespace utils::diagnostic;
+    using namespace utils::diagnostic_form;
     std::string interviewers = "None";
     if (interview.interviewer) {
         std::vector<std::string> items;

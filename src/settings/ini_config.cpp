@@ -7,7 +7,7 @@
 #include "qm_logger/logger.hpp"
 #include "qm_string_utils/string_utils.hpp"
 
-namespace ini_config {
+namespace settings {
 namespace {
 
 std::string build_app_name() {
@@ -45,4 +45,4 @@ constinit const utils::Lazy<std::string> APP_NAME{&build_app_name};
 constinit const utils::Lazy<vo_redi_zivir::FileCache> FILE_CACHE{&build_file_cache};
 constinit const utils::Lazy<qm_secure_storage::SecureStorageHandle> SECURE_STORAGE{&build_secure_storage};
 
-}  // namespace ini_config
+}  // namespace settings

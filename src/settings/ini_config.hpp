@@ -6,7 +6,7 @@
 #include "utils/lazy.hpp"
 #include "vo_redi_zivir/cache.hpp"
 
-namespace ini_config {
+namespace settings {
 
 // The package name; the secure store keys its entries by it wherever the program is installed.
 inline constexpr std::string_view kPackageName = "zelvora-desktop-free";
@@ -21,4 +21,4 @@ extern const utils::Lazy<vo_redi_zivir::FileCache> FILE_CACHE;
 // The secure store's handle for the package name, the same wherever the program is installed.
 extern const utils::Lazy<qm_secure_storage::SecureStorageHandle> SECURE_STORAGE;
 
-}  // namespace ini_config
+}  // namespace settings

@@ -2,7 +2,7 @@
 
 #include <base/hex.hpp>
 
-namespace utils::diagnostic {
+namespace utils::diagnostic_form {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::string list(const std::vector<std::string>& items) {
     return out + "]";
 }
 
-}  // namespace utils::diagnostic
+}  // namespace utils::diagnostic_form

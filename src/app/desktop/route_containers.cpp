@@ -15,12 +15,12 @@
 #include "app/parts/job_application/contact_page.hpp"
 #include "app/parts/job_application/interview_list_page.hpp"
 #include "app/parts/job_application/interview_page.hpp"
-#include "app/parts/job_application/job_applica_list_page.hpp"
-#include "app/parts/job_application/job_applica_page.hpp"
-#include "app/parts/profile/contact_inf.hpp"
+#include "app/parts/job_application/job_application_list_page.hpp"
+#include "app/parts/job_application/job_application_page.hpp"
+#include "app/parts/profile/contact_info.hpp"
 #include "app/parts/profile/experience.hpp"
 #include "app/parts/profile/links.hpp"
-#include "app/parts/settings/look_feel.hpp"
+#include "app/parts/settings/look_and_feel.hpp"
 #include "ui/html.hpp"
 #include "ui/router.hpp"
 
@@ -92,7 +92,7 @@ ui::Node coming_soon_without_full_stop(const route::PresentationsHomeContainer&)
 // without an entry, or with two, does not build.
 constexpr std::tuple kRouteViews{
     Page<route::Home>{app::parts::homes::Home},
-    Page<route::LookAndFeel>{app::parts::settings::look_feel::LookAndFeel,
+    Page<route::LookAndFeel>{app::parts::settings::look_and_feel::LookAndFeel,
                              NavEntry{Submenu::Settings, "Theme Settings", "open-settings"}},
 
     // Job applications
@@ -126,7 +126,7 @@ constexpr std::tuple kRouteViews{
 
     // Profile
     Container<route::ContactInfoHomeContainer>{"🪪 Contact Information", "contact",
-                                               shows<parts::profile::contact_inf::ContactInformationContent>},
+                                               shows<parts::profile::contact_info::ContactInformationContent>},
     Container<route::JobExperienceHomeContainer>{"💼 Experience", "experience",
                                                  shows<parts::profile::experience::JobExperienceContent>},
     Container<route::LinksHomeContainer>{"🔗 Links", "links", shows<parts::profile::links::UserWebLinksContent>},

@@ -6,7 +6,7 @@
 
 #include "app/common/shared/close_window.hpp"
 
-namespace app::desktop {
+namespace app::startup {
 namespace {
 
 // The UI thread's jobs run inside GTK's main loop, on the main thread.
@@ -32,4 +32,4 @@ base::Result<void> launch_desktop(ui::Node (*root)(), common::shared::UIState st
     return shell::run_main_window(config, *page);
 }
 
-}  // namespace app::desktop
+}  // namespace app::startup

@@ -8,7 +8,7 @@
 
 #include "app/common/shared/ui_state.hpp"
 
-namespace app::desktop {
+namespace app::startup {
 
 // Shows the page of `root`, starting at `initial_path`, in the main window, talking through the web view's own
 // channels; GTK's main loop is the UI thread's loop. The root contexts are `state` and the window's close request.
@@ -16,4 +16,4 @@ namespace app::desktop {
 base::Result<void> launch_desktop(ui::Node (*root)(), common::shared::UIState state, const shell::DesktopConfig& config,
                                   std::string initial_path = "/");
 
-}  // namespace app::desktop
+}  // namespace app::startup

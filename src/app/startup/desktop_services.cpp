@@ -14,25 +14,25 @@
 #include "app/startup/window_icon.hpp"
 #include "app/startup/window_settings.hpp"
 #include "dot/database/init_db.hpp"
-#include "settings/global_sec_const.hpp"
 #include "settings/ini_config.hpp"
+#include "settings/sign_in_settings.hpp"
 
-namespace app::desktop {
+namespace app::startup {
 namespace {
 
 using qm_oauth_login::oauth_tokens::OAuthToken;
 
 // The per-user folder, which the start made before anything else (lock_user_folder).
 std::string per_user_folder() {
-    return qm_common::local_app_data_location(ini_config::APP_NAME.get());
+    return qm_common::local_app_data_location(settings::APP_NAME.get());
 }
 
 // The settings texts are read here, on first use; a missing one fails the sign-in with its own text.
 base::Result<ClaimReader> sign_in(std::string_view app_name, const std::optional<shell::WindowIcon>& icon) {
-    const base::Result<std::string>& settings = global_sec_const::oauth_settings();
+    const base::Result<std::string>& settings = settings::oauth_settings();
     if (settings.is_error())
         return settings.error();
-    const base::Result<std::string>& keys = global_sec_const::token_keys();
+    const base::Result<std::string>& keys = settings::token_keys();
     if (keys.is_error())
         return keys.error();
     auto token = std::make_shared<OAuthToken>(TRY(qm_oauth_login::oauth_easy::oauth_auto(
@@ -54,14 +54,14 @@ StartupServices desktop_services() {
         shell::connected_monitors,
         load_window_icon,
         sign_in,
-        {[](std::string_view key) { return qm_secure_storage::read_secret(ini_config::SECURE_STORAGE.get(), key); },
+        {[](std::string_view key) { return qm_secure_storage::read_secret(settings::SECURE_STORAGE.get(), key); },
          [](std::string_view key, std::string_view value) {
-             return qm_secure_storage::save_secret(ini_config::SECURE_STORAGE.get(), key, value);
+             return qm_secure_storage::save_secret(settings::SECURE_STORAGE.get(), key, value);
          }},
         [](shell::DesktopConfig config, common::shared::UIState state) {
-            return launch_desktop(App, std::move(state), config);
+            return launch_desktop(desktop::App, std::move(state), config);
         },
     };
 }
 
-}  // namespace app::desktop
+}  // namespace app::startup

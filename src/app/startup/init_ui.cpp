@@ -3,7 +3,7 @@
 #include "app/startup/window_settings.hpp"
 #include "qm_string_utils/string_utils.hpp"
 
-namespace app::desktop {
+namespace app::startup {
 namespace {
 
 constexpr std::string_view kModule = "zelvora_desktop_free::app::desktop::init_ui";
@@ -87,4 +87,4 @@ StartupOutcome initiate(const PackageMetadata& package, const StartupServices& s
     return StartupOutcome::WindowClosed;
 }
 
-}  // namespace app::desktop
+}  // namespace app::startup

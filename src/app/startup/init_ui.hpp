@@ -13,9 +13,9 @@
 #include <shell/monitors.hpp>
 
 #include "app/common/shared/ui_state.hpp"
-#include "app/startup/app_user.hpp"
+#include "iam/app_user.hpp"
 
-namespace app::desktop {
+namespace app::startup {
 
 // Fixed when the program is built.
 struct PackageMetadata {
@@ -52,4 +52,4 @@ int exit_status(StartupOutcome outcome);
 // the user interface until its window closes.
 StartupOutcome initiate(const PackageMetadata& package, const StartupServices& services);
 
-}  // namespace app::desktop
+}  // namespace app::startup

@@ -12,7 +12,7 @@
 
 #include "settings/ini_config.hpp"
 
-namespace app::desktop {
+namespace app::startup {
 namespace {
 
 constexpr std::string_view kModule = "zelvora_desktop_free::app::desktop::user_folder_lock";
@@ -22,13 +22,13 @@ constexpr std::string_view kLockFileName = "instance.lock";
 // The per-user folder, made if missing, when it is the user's alone. A folder under the current one (no home
 // known) or of another user is refused: others could read, swap or delete what the program saves there.
 base::Result<std::string> private_user_folder() {
-    const std::string location = qm_common::local_app_data_location(ini_config::APP_NAME.get());
+    const std::string location = qm_common::local_app_data_location(settings::APP_NAME.get());
     const auto refused = [&](const std::string& why) {
         return base::Error("No per-user folder: cannot use '" + location + "': " + why);
     };
     if (std::filesystem::path(location).is_relative())
         return refused("it lies under the current folder, as no home folder is known (set HOME)");
-    base::Result<std::string> folder = qm_common::local_app_data_path(ini_config::APP_NAME.get());
+    base::Result<std::string> folder = qm_common::local_app_data_path(settings::APP_NAME.get());
     if (folder.is_error())
         return refused(folder.error().text());
     struct stat info {};
@@ -53,4 +53,4 @@ base::Result<std::optional<os::InstanceLock>> lock_user_folder() {
     return std::optional<os::InstanceLock>();
 }
 
-}  // namespace app::desktop
+}  // namespace app::startup

@@ -5,7 +5,7 @@
 #include <base/result.hpp>
 #include <os/instance_lock.hpp>
 
-namespace app::desktop {
+namespace app::startup {
 
 // Takes the lock file of the per-user folder, held for the whole run: two programs on one folder would each
 // overwrite what the other saved. An error when another program holds it, and when there is no per-user folder of
@@ -14,4 +14,4 @@ namespace app::desktop {
 // warning line.
 base::Result<std::optional<os::InstanceLock>> lock_user_folder();
 
-}  // namespace app::desktop
+}  // namespace app::startup

@@ -3,7 +3,7 @@
 #include <assets/assets.hpp>
 #include <image/rgba_image.hpp>
 
-namespace app::desktop {
+namespace app::startup {
 
 base::Result<shell::WindowIcon> window_icon_from(std::span<const std::uint8_t> file) {
     image::RgbaImage decoded = TRY(image::decode_image(file));
@@ -15,4 +15,4 @@ base::Result<shell::WindowIcon> load_window_icon() {
     return window_icon_from({reinterpret_cast<const std::uint8_t*>(icon.data()), icon.size()});
 }
 
-}  // namespace app::desktop
+}  // namespace app::startup

@@ -5,7 +5,7 @@
 #include <base/result.hpp>
 #include <shell/window_icon.hpp>
 
-namespace app::desktop {
+namespace app::startup {
 
 // The built-in icon, decoded anew on each call (its 256-pixel image).
 base::Result<shell::WindowIcon> load_window_icon();
@@ -13,4 +13,4 @@ base::Result<shell::WindowIcon> load_window_icon();
 // The same from any icon or PNG file's bytes.
 base::Result<shell::WindowIcon> window_icon_from(std::span<const std::uint8_t> file);
 
-}  // namespace app::desktop
+}  // namespace app::startup

@@ -5,7 +5,7 @@
 
 #include "qm_string_utils/string_utils.hpp"
 
-namespace app::desktop {
+namespace app::startup {
 namespace {
 
 // Drops the fraction and clamps to the unsigned 32-bit range.
@@ -63,4 +63,4 @@ shell::MenuBar main_menu_bar(std::string_view authors) {
     }};
 }
 
-}  // namespace app::desktop
+}  // namespace app::startup

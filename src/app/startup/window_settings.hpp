@@ -10,7 +10,7 @@
 #include <shell/monitors.hpp>
 
 // The main window's settings as the start-up prepares them: size from the monitors, menu bar.
-namespace app::desktop {
+namespace app::startup {
 
 inline constexpr std::string_view kWindowTitle = "Zelvora";
 
@@ -33,4 +33,4 @@ std::vector<std::string> split_authors(std::string_view authors);
 // Window, Edit and Help with their standard items; About shows the given authors.
 shell::MenuBar main_menu_bar(std::string_view authors);
 
-}  // namespace app::desktop
+}  // namespace app::startup

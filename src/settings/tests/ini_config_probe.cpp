@@ -12,8 +12,8 @@ int main() {
                                   .min_level = qm_logger::kWarning});
     // A line still queued when the file cache fails must come out before the final one.
     qm_logger::log(qm_logger::kWarning, "ini_config_probe", "main", [] { return "started"; });
-    std::cout << ini_config::APP_NAME.get() << std::endl;
-    std::cout << ini_config::FILE_CACHE.get().folder << std::endl;
-    std::cout << ini_config::SECURE_STORAGE.get().service << std::endl;
+    std::cout << settings::APP_NAME.get() << std::endl;
+    std::cout << settings::FILE_CACHE.get().folder << std::endl;
+    std::cout << settings::SECURE_STORAGE.get().service << std::endl;
     return 0;
 }

@@ -17,7 +17,7 @@
 
 #include "temporary_folder.hpp"
 
-namespace ini_config {
+namespace settings {
 namespace {
 
 std::atomic<int> builds{0};
@@ -135,4 +135,4 @@ TEST(IniConfig, a_file_cache_that_cannot_be_made_ends_the_program_with_the_fatal
 }
 
 }  // namespace
-}  // namespace ini_config
+}  // namespace settings

@@ -50,7 +50,7 @@ void ThemeService::write_queued() {
 }
 
 std::filesystem::path theme_file_path() {
-    return utils::save_json::SaveJson::create(ini_config::APP_NAME.get(), "settings", "my_personal_theme.json").path;
+    return utils::save_json::SaveJson::create(settings::APP_NAME.get(), "settings", "my_personal_theme.json").path;
 }
 
 }  // namespace app::common::theme

@@ -14,15 +14,16 @@
 #include "ui/headless_host.hpp"
 
 int main(int argc, char** argv) {
-    app::desktop::tests::configure_test_logger();
+    app::desktop::testing::configure_test_logger();
     const std::string_view first = argc > 1 ? argv[1] : "";
-    auto host = ui::HeadlessHost::start(first == "--toast" ? app::desktop::tests::toast_test_page : app::desktop::App);
+    auto host =
+        ui::HeadlessHost::start(first == "--toast" ? app::desktop::testing::toast_test_page : app::desktop::App);
     if (!host) {
         std::cerr << host.error().text() << "\n";
         return 1;
     }
     auto& runtime = (*host)->runtime();
-    runtime.provide_root_context(app::desktop::tests::test_user_state());
+    runtime.provide_root_context(app::desktop::testing::test_user_state());
     // No window here: a logout's close request is reported instead.
     runtime.provide_root_context(app::common::shared::CloseWindow{[] { std::cerr << "close-window" << std::endl; }});
     if (!first.empty() && first != "--toast")

@@ -5,7 +5,7 @@
 
 #include "qm_logger/logger.hpp"
 
-namespace app::desktop::tests {
+namespace app::desktop::testing {
 
 namespace {
 
@@ -33,4 +33,4 @@ common::shared::UIState test_user_state() {
                                    .user_name = env("QM_TEST_USER_NAME")};
 }
 
-}  // namespace app::desktop::tests
+}  // namespace app::desktop::testing

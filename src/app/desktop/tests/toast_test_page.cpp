@@ -5,7 +5,7 @@
 #include "ui/hooks.hpp"
 #include "ui/html.hpp"
 
-namespace app::desktop::tests {
+namespace app::desktop::testing {
 
 ui::Node toast_test_page() {
     using qm_toast::ToastKind;
@@ -42,4 +42,4 @@ ui::Node toast_test_page() {
            ui::component(qm_toast::Toast, qm_toast::ToastProps{toast}));
 }
 
-}  // namespace app::desktop::tests
+}  // namespace app::desktop::testing

@@ -38,7 +38,7 @@ std::string cached_picture_data_url(const vo_redi_zivir::FileCache& cache, const
 
 std::string user_picture_data_url(const app::common::shared::UIState& user) {
     // The bar reads the stored sign-in only here, once: each read derives its key anew, which is slow.
-    return cached_picture_data_url(ini_config::FILE_CACHE.get(),
+    return cached_picture_data_url(::settings::FILE_CACHE.get(),
                                    {.url = user.user_picture,
                                     .cache_name = picture_cache_name(user.app_name, user.user_email),
                                     .token = picture_bearer_token(operations::stored_access_token(user.app_name))});

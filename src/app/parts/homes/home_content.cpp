@@ -14,7 +14,7 @@ namespace {
 ui::Task<std::string> find_icon(std::string domain) {
     co_return co_await ui::background_on(
         ui::Pool::Network,
-        [](const std::string& site) { return get_icon(ini_config::FILE_CACHE.get(), icon_sources(), site); }, domain);
+        [](const std::string& site) { return get_icon(::settings::FILE_CACHE.get(), icon_sources(), site); }, domain);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ ui::Node AddEditInterviewer(const InterviewerRowsProps& props) {
         const std::string& contact = (*interview.interviewer)[row];
         qm_logger::log(qm_logger::kVerbose, kModule, "AddEditInterviewer", [&] {
             return "Interview " + std::to_string(props.position) + ". Interviwer " +  // sic
-                   std::to_string(row) + " = '" + utils::diagnostic::quoted(contact) + "'";
+                   std::to_string(row) + " = '" + utils::diagnostic_form::quoted(contact) + "'";
         });
         // The select's own value too: a row element that moved to another entry shows that entry, not the
         // choice the user made in it before.

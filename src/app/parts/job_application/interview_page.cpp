@@ -107,7 +107,7 @@ ui::Task<bool> load_interview_by_id(std::string interview_id, std::string user_i
         auto loaded = operations::select_interview_by_id(id);
         qm_logger::log(qm_logger::kVerbose, kModule, kByIdFunction, [&] {
             if (loaded.is_error())
-                return "Returned from db Err(" + utils::diagnostic::quoted(loaded.error().text()) + ")";
+                return "Returned from db Err(" + utils::diagnostic_form::quoted(loaded.error().text()) + ")";
             if (!loaded.value())
                 return std::string("Returned from db Ok(None)");
             return "Returned from db Ok(Some(" + records::diagnostic_form(**loaded) + "))";

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/parts/profile/list_edit.hpp"
-#include "operations/job_hist_op.hpp"
+#include "operations/job_history_op.hpp"
 #include "ui/node.hpp"
 
 // The work experience page: one card per job held, each entry named by its job id.

@@ -20,7 +20,7 @@
 #include "app/parts/job_application/contact_page.hpp"
 #include "virtual_display.hpp"
 
-namespace app::desktop {
+namespace app::startup {
 namespace {
 
 std::string g_mounted_with;  // the user name the page saw, once it mounted in the web view
@@ -183,4 +183,4 @@ TEST(DesktopLaunch, the_page_reaches_the_program_through_the_web_view_with_no_li
 }
 
 }  // namespace
-}  // namespace app::desktop
+}  // namespace app::startup

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/startup/tests/fake_store.hpp"
 #include "captured_logger.hpp"
+#include "iam/tests/fake_store.hpp"
 #include "qm_common/digest.hpp"
 
-namespace app::desktop {
+namespace app::startup {
 namespace {
 
 const std::string kInitiate = " zelvora_desktop_free::app::desktop::init_ui::initiate|>|";
@@ -213,4 +213,4 @@ TEST(InitUi, without_monitors_the_window_gets_the_smallest_size) {
 }
 
 }  // namespace
-}  // namespace app::desktop
+}  // namespace app::startup

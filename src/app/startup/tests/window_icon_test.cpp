@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace app::desktop {
+namespace app::startup {
 namespace {
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
@@ -54,4 +54,4 @@ TEST(WindowIcon, a_damaged_file_gives_an_error_text) {
 }
 
 }  // namespace
-}  // namespace app::desktop
+}  // namespace app::startup

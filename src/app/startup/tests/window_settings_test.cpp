@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace app::desktop {
+namespace app::startup {
 namespace {
 
 shell::Monitor monitor(std::int32_t width, std::int32_t height, std::int32_t left = 0) {
@@ -77,4 +77,4 @@ TEST(WindowSettings, menu_bar_has_window_edit_and_help_with_the_about_metadata) 
 }
 
 }  // namespace
-}  // namespace app::desktop
+}  // namespace app::startup

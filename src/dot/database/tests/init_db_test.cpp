@@ -37,7 +37,7 @@ TEST(InitDb, process_wide_databases_open_in_the_per_user_folder_at_their_newest_
     ASSERT_TRUE(user.has_value()) << user.error().text();
     ASSERT_TRUE(jobs.has_value()) << jobs.error().text();
 
-    const fs::path folder = temp.path() / ini_config::APP_NAME.get() / "db";
+    const fs::path folder = temp.path() / settings::APP_NAME.get() / "db";
     EXPECT_TRUE(fs::is_regular_file(folder / qm_dbutils::database_file_name(kUserDbName)));
     EXPECT_TRUE(fs::is_regular_file(folder / qm_dbutils::database_file_name(kJobAppsDbName)));
     EXPECT_EQ(stored_version(*user), 1);

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "dot/orm/contacts.hpp"
+#include "dot/orm/contacts_table.hpp"
 #include "dot/orm/fetch_records.hpp"
-#include "dot/orm/interviews.hpp"
-#include "dot/orm/job_application.hpp"
+#include "dot/orm/interviews_table.hpp"
+#include "dot/orm/job_application_table.hpp"
 #include "dot/orm/tests/schema_db.hpp"
 
 namespace dot::orm {

@@ -14,14 +14,14 @@
 
 #include "dot/database/db_script_collector.hpp"
 #include "dot/database/init_db.hpp"
-#include "dot/orm/contact_inf.hpp"
-#include "dot/orm/contacts.hpp"
-#include "dot/orm/interviewers.hpp"
-#include "dot/orm/interviews.hpp"
-#include "dot/orm/job_application.hpp"
-#include "dot/orm/job_history.hpp"
-#include "dot/orm/raw_job_application.hpp"
-#include "dot/orm/website_links.hpp"
+#include "dot/orm/contact_info_table.hpp"
+#include "dot/orm/contacts_table.hpp"
+#include "dot/orm/interviewers_table.hpp"
+#include "dot/orm/interviews_table.hpp"
+#include "dot/orm/job_application_table.hpp"
+#include "dot/orm/job_history_table.hpp"
+#include "dot/orm/raw_job_application_table.hpp"
+#include "dot/orm/website_links_table.hpp"
 
 namespace dot::orm {
 namespace {
@@ -44,11 +44,11 @@ std::vector<std::string> prepared(const SQLiteAdapter& db) {
 }
 
 void profile_calls(const SQLiteAdapter& db) {
-    contact_inf::ContactInfo info{"u1", "Ada", "",   "Lovelace", "",         "10001",          "New York",
-                                  "NY", "",    "US", "cell",     "555-0100", "ada@example.com"};
-    ok(contact_inf::select_contact_info(db, "u1"));
-    ok(contact_inf::save_contact_info(db, info));
-    ok(contact_inf::save_contact_info(db, info));
+    contact_info::ContactInfo info{"u1", "Ada", "",   "Lovelace", "",         "10001",          "New York",
+                                   "NY", "",    "US", "cell",     "555-0100", "ada@example.com"};
+    ok(contact_info::select_contact_info(db, "u1"));
+    ok(contact_info::save_contact_info(db, info));
+    ok(contact_info::save_contact_info(db, info));
 
     const job_history::JobHistory entry{"j1", "u1", "Engineer", "Acme", "Austin", "TX", "2021-05", "", std::nullopt};
     ok(job_history::select_job_history(db, "u1"));

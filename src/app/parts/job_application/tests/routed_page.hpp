@@ -12,8 +12,8 @@
 #include "app/parts/job_application/contact_page.hpp"
 #include "app/parts/job_application/interview_list_page.hpp"
 #include "app/parts/job_application/interview_page.hpp"
-#include "app/parts/job_application/job_applica_list_page.hpp"
-#include "app/parts/job_application/job_applica_page.hpp"
+#include "app/parts/job_application/job_application_list_page.hpp"
+#include "app/parts/job_application/job_application_page.hpp"
 #include "ui/router.hpp"
 #include "ui/testing/page_harness.hpp"
 

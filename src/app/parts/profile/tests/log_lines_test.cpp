@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/parts/profile/contact_inf.hpp"
+#include "app/parts/profile/contact_info.hpp"
 #include "app/parts/profile/experience.hpp"
 #include "app/parts/profile/links.hpp"
 #include "app/parts/profile/tests/profile_page.hpp"
@@ -21,7 +21,7 @@ using test_support::ExpectedLine;
 using test_support::LogLineCase;
 using test_support::run_sql;
 
-constexpr const char* kContactInf = "zelvora_desktop_free::app::parts::profile::contact_inf::ContactInformation|>|";
+constexpr const char* kContactInfo = "zelvora_desktop_free::app::parts::profile::contact_inf::ContactInformation|>|";
 constexpr const char* kLinks = "zelvora_desktop_free::app::parts::profile::links::UserWebLinks|>|";
 constexpr const char* kExperience = "zelvora_desktop_free::app::parts::profile::experience::";
 
@@ -52,8 +52,8 @@ TEST(ProfileLogLines, each_action_writes_the_lines_of_its_page) {
     test_support::global_log_lines();
     const LogLineCase cases[] = {
         {"contact information opened by a user without one",
-         [](const std::string& user) { ProfilePage page(contact_inf::ContactInformationContent, user); },
-         {{"V ", kContactInf, "No contact information"}}},
+         [](const std::string& user) { ProfilePage page(contact_info::ContactInformationContent, user); },
+         {{"V ", kContactInfo, "No contact information"}}},
         {"contact information saved, the database refusing the update",
          [](const std::string& user) {
              run_sql(ProfilePage::db(),
@@ -61,11 +61,11 @@ TEST(ProfileLogLines, each_action_writes_the_lines_of_its_page) {
                      "phone_number, email) VALUES (?, 'Ada', 'L', '1', 'Paris', 'TX', 'home', '1', 'a@b.c');",
                      {user});
              refuse("UPDATE", "contact_info", user);
-             ProfilePage page(contact_inf::ContactInformationContent, user);
+             ProfilePage page(contact_info::ContactInformationContent, user);
              page.page.submit("contactForm");
              page.page.settle();
          },
-         {{"E ", kContactInf, "Could not save contact information ", ExpectedLine::kThenMore}}},
+         {{"E ", kContactInfo, "Could not save contact information ", ExpectedLine::kThenMore}}},
         {"web links opened",
          [](const std::string& user) { ProfilePage page(links::UserWebLinksContent, user); },
          {{"V ", "zelvora_desktop_free::dot::orm::website_links::select_website_links|>|",
