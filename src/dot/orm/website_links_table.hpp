@@ -1,7 +1,5 @@
 #pragma once
 
-#include "dot/data_access_guard.hpp"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
