@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <random>
 #include <string>
 
@@ -30,13 +29,7 @@ void InterviewByIdInterleaving::interleave(std::uint32_t seed) {
     namespace stages = operations::interview_stages;
     std::mt19937 random(seed);
     int written = 0;
-    const auto new_date = [&] {
-        ++written;
-        char text[32];
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d", 2100 + written / 336, 1 + written / 28 % 12,
-                      1 + written % 28);
-        return std::string(text);
-    };
+    const auto new_date = [&] { return testing::nth_new_date(++written); };
     refuse_dates_before_2000();
     const std::string id = "bi-" + std::to_string(seed);
     stored_interview(id, "j1", "2001-01-01", {"a", "b"});

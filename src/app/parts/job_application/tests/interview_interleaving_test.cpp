@@ -2,7 +2,6 @@
 // the database answers in a random order.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <optional>
 #include <random>
 #include <string>
@@ -74,13 +73,7 @@ void InterviewInterleaving::interleave(std::uint32_t seed) {
     namespace stages = operations::interview_stages;
     std::mt19937 random(seed);
     int written = 0;
-    const auto new_date = [&] {
-        ++written;
-        char text[32];
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d", 2100 + written / 336, 1 + written / 28 % 12,
-                      1 + written % 28);
-        return std::string(text);
-    };
+    const auto new_date = [&] { return testing::nth_new_date(++written); };
     // A date the database refuses: before 2000, where no other date is.
     const auto refused_date = [&] { return "1999-01-" + std::string(written % 2 == 0 ? "01" : "02"); };
     run_sql("DELETE FROM interviewer;");

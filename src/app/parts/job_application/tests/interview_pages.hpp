@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <set>
 #include <string>
@@ -50,6 +51,14 @@ using Contacts = std::set<std::string>;
 
 inline Contacts contacts_of(const Texts& picked) {
     return Contacts(picked.begin(), picked.end());
+}
+
+// The n-th date (n > 0) a random run writes: each one new and after 2100, so none is refused and a form with a
+// date written since its save differs from its stored row.
+inline std::string nth_new_date(int n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", 2100 + n / 336, 1 + n / 28 % 12, 1 + n % 28);
+    return text;
 }
 
 // One stored interview.

@@ -335,12 +335,19 @@ void JobFormInterleaving::interleave(std::uint32_t seed, bool add_form) {
     }
 }
 
+// The stored job's form ends as it shows; the add form keeps what was typed and stores what was saved.
 TEST_F(JobFormInterleaving, random_edits_and_saves_with_answers_in_any_order_end_as_the_form_shows) {
-    ui::testing::run_seeds(1, 100, [&](std::uint32_t seed) { interleave(seed, false); });
-}
-
-TEST_F(JobFormInterleaving, random_edits_and_saves_on_the_add_form_keep_what_was_typed_and_store_what_was_saved) {
-    ui::testing::run_seeds(1, 50, [&](std::uint32_t seed) { interleave(seed, true); });
+    struct Case {
+        const char* form;
+        bool add_form;
+        std::uint32_t seeds;  // from seed 1
+    };
+    for (const Case& form : {Case{"a stored job's form", false, 100}, Case{"the add form", true, 50}}) {
+        SCOPED_TRACE(form.form);
+        ui::testing::run_seeds(1, form.seeds, [&](std::uint32_t seed) { interleave(seed, form.add_form); });
+        if (HasFailure())
+            return;
+    }
 }
 
 }  // namespace

@@ -86,6 +86,15 @@ public:
     static std::string saved_toast(std::size_t entries) {
         return "Job History successfully saved " + std::to_string(entries);
     }
+    ProfilePage& start(FirstLoad load) {
+        user = test_support::new_profile_user();
+        written = 0;  // a user of its own: its dates start again, so a beginning stays before every end
+        store("1", new_text(), "2020-01", std::nullopt);
+        store("2", new_text(), "2021-01", std::nullopt);
+        return open(load);
+    }
+    static constexpr const char* kRefusedTable = "job_history";
+    static constexpr const char* kRefusedColumn = "city";
 
 protected:
     std::vector<Stored> stored() const {
@@ -271,15 +280,7 @@ TEST_F(ExperiencePage, a_card_saved_before_the_first_load_reads_is_shown_once) {
 }
 
 TEST_F(ExperiencePage, random_edits_deletes_and_saves_with_answers_in_any_order_end_as_the_page_shows) {
-    ui::testing::run_seeds(1, 100, [&](std::uint32_t seed) {
-        user = test_support::new_profile_user();
-        written = 0;  // a user of its own: its dates start again, so a beginning stays before every end
-        store("1", new_text(), "2020-01", std::nullopt);
-        store("2", new_text(), "2021-01", std::nullopt);
-        open(first_load_of(seed)).refuse_marked("job_history", "city");
-        std::mt19937 random(seed);
-        interleave_rows(*this, *page, random);
-    });
+    interleave_seeds(*this);
 }
 
 }  // namespace

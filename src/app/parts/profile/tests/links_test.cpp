@@ -91,6 +91,14 @@ public:
     static std::string saved_toast(std::size_t rows) {
         return "Website Link successfuly saved " + std::to_string(rows);
     }
+    ProfilePage& start(FirstLoad load) {
+        user = test_support::new_profile_user();
+        store("github", new_address());
+        store("other", new_address());
+        return open(load);
+    }
+    static constexpr const char* kRefusedTable = "links";
+    static constexpr const char* kRefusedColumn = "page_url";
 
 protected:
     // The kinds that no row shows and no stored link has: a row given one differs from the table.
@@ -520,14 +528,7 @@ TEST_F(LinksPage, a_row_saved_before_the_first_load_reads_is_shown_once) {
 }
 
 TEST_F(LinksPage, random_edits_deletes_and_saves_with_answers_in_any_order_end_as_the_page_shows) {
-    ui::testing::run_seeds(1, 100, [&](std::uint32_t seed) {
-        user = test_support::new_profile_user();
-        store("github", new_address());
-        store("other", new_address());
-        open(first_load_of(seed)).refuse_marked("links", "page_url");
-        std::mt19937 random(seed);
-        interleave_rows(*this, *page, random);
-    });
+    interleave_seeds(*this);
 }
 
 }  // namespace

@@ -23,6 +23,9 @@
 //     void remove(std::size_t row);                  // its delete button clicked
 //     void save();
 //     static std::string saved_toast(std::size_t rows);
+//     ProfilePage& start(FirstLoad);                 // a new user with a few stored entries; the page opened on them
+//     static constexpr const char* kRefusedTable;     // where refused_value's values are refused,
+//     static constexpr const char* kRefusedColumn;    // and in which column
 
 #include <gtest/gtest.h>
 
@@ -45,11 +48,6 @@ void save_and_delete(Rows& rows, ProfilePage& page, const test_support::SaveAndD
         rows.save();
     }
     page.page.settle_in_order(order.answers);
-}
-
-// Whether a seed starts while the page's first load runs.
-inline FirstLoad first_load_of(std::uint32_t seed) {
-    return seed % 2 == 0 ? FirstLoad::Running : FirstLoad::Ended;
 }
 
 template <typename Rows>
@@ -161,4 +159,15 @@ void interleave_rows(Rows& rows, ProfilePage& page, std::mt19937& random) {
         if (::testing::Test::HasFailure())
             return;
     }
+}
+
+// The interleaving run over seeds 1 to 100, each on a page started anew: even seeds start while its first load runs.
+template <typename Rows>
+void interleave_seeds(Rows& rows) {
+    ui::testing::run_seeds(1, 100, [&](std::uint32_t seed) {
+        ProfilePage& page = rows.start(seed % 2 == 0 ? FirstLoad::Running : FirstLoad::Ended);
+        page.refuse_marked(Rows::kRefusedTable, Rows::kRefusedColumn);
+        std::mt19937 random(seed);
+        interleave_rows(rows, page, random);
+    });
 }
