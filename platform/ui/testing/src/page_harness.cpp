@@ -157,11 +157,6 @@ void PageHarness::run_some_at_random(std::mt19937& random) {
         run_one_at_random(random);
 }
 
-void PageHarness::reload_amid_work(std::mt19937& random) {
-    run_some_at_random(random);
-    runtime_.page_connected();
-}
-
 void PageHarness::settle_at_random(std::mt19937& random) {
     for (int step = 0; step < 100000; ++step)
         if (!run_one_at_random(random))

@@ -188,7 +188,11 @@ void ContactFormInterleaving::interleave(std::uint32_t seed) {
                     page->keydown("ContactForm", "a");
                     break;
                 case 8:
-                    page->reload_amid_work(random);
+                    // Typing, and the page reloads before the batch showing it has gone: it gets the whole tree once,
+                    // as it stands.
+                    type(draw(random, 5), new_text());
+                    typed_since_save = true;
+                    page->runtime().page_connected();
                     break;
                 case 4:
                     if (draw(random, 3) == 0) {

@@ -96,7 +96,9 @@ void InterviewByIdInterleaving::interleave(std::uint32_t seed) {
                         draw(random, 2) == 0 ? save() : edit();
                     break;
                 case 3:
-                    page.harness().reload_amid_work(random);
+                    // An edit, and the page reloads before the batch showing it has gone: it gets the whole tree once.
+                    edit();
+                    page.harness().runtime().page_connected();
                     break;
                 default:
                     page.harness().run_some_at_random(random);

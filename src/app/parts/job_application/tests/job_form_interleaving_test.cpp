@@ -275,7 +275,9 @@ void JobFormInterleaving::interleave(std::uint32_t seed, bool add_form) {
                     key_after_save = true;
                     break;
                 case 10:
-                    page->reload_amid_work(random);
+                    // Typing, and the page reloads before the batch showing it has gone: it gets the whole tree once.
+                    change("Title", new_text());
+                    page->runtime().page_connected();
                     break;
                 default:
                     page->run_some_at_random(random);

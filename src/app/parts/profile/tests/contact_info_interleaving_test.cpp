@@ -108,7 +108,9 @@ void interleave(std::uint32_t seed) {
                         draw(random, 2) == 0 ? save() : type();
                     break;
                 case 4:
-                    page.page.reload_amid_work(random);
+                    // Typing, and the page reloads before the batch showing it has gone: it gets the whole tree once.
+                    type();
+                    page.page.runtime().page_connected();
                     break;
                 case 3:
                     // Another page and back: the saves pressed run to their end, the form shows what they stored.

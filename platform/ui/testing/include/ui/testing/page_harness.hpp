@@ -97,9 +97,6 @@ public:
     void run_some_at_random(std::mt19937& random);
     // Runs such steps until nothing is left: the work of a page whose worker answers come back in any order.
     void settle_at_random(std::mt19937& random);
-    // One to four such steps, then the page reloads: a batch held for work still running meets the reload, and the
-    // page must get the whole tree once, as it stands, with nothing of the old page's batch after it.
-    void reload_amid_work(std::mt19937& random);
     // The UI jobs queued, then one worker job drawn from `random` and the UI job of its answer alone: the batch that
     // shows what the answer changed waits, so an event fired now meets the page as it was before the answer. False
     // when no worker job was queued.
