@@ -1,5 +1,5 @@
-// The contact form under seeded random typing, saves, key presses, refused values, leaving for the contact list and
-// coming back, while the database answers in a random order.
+// The contact form under seeded random typing, saves, key presses, refused values, reloads, leaving for the contact
+// list and coming back, while the database answers in a random order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -162,7 +162,7 @@ void ContactFormInterleaving::interleave(std::uint32_t seed) {
         bool typed_since_save = false;
         for (std::size_t step = draw(random, 8) + 1; step > 0; --step) {
             show_held();
-            switch (draw(random, 8)) {
+            switch (draw(random, 9)) {
                 case 7:
                     // An answer lands, and the user acts before the page's next batch shows what it changed.
                     if (!page->answer_one_unshown(random))
@@ -186,6 +186,13 @@ void ContactFormInterleaving::interleave(std::uint32_t seed) {
                     break;
                 case 3:
                     page->keydown("ContactForm", "a");
+                    break;
+                case 8:
+                    // Typing, and the page reloads before the batch showing it has gone: it gets the whole tree once,
+                    // as it stands.
+                    type(draw(random, 5), new_text());
+                    typed_since_save = true;
+                    page->runtime().page_connected();
                     break;
                 case 4:
                     if (draw(random, 3) == 0) {

@@ -1,4 +1,4 @@
-// One interview opened by its id under seeded random edits and saves, some typed before its load has answered,
+// One interview opened by its id under seeded random edits, saves and reloads, some typed before its load has answered,
 // while the database answers in a random order.
 #include <gtest/gtest.h>
 
@@ -76,7 +76,7 @@ void InterviewByIdInterleaving::interleave(std::uint32_t seed) {
         SCOPED_TRACE("round " + std::to_string(round));
         for (std::size_t step = draw(random, 6) + 1; step > 0; --step) {
             show_held();
-            switch (draw(random, 4)) {
+            switch (draw(random, 5)) {
                 case 0:
                     edit();
                     break;
@@ -87,6 +87,11 @@ void InterviewByIdInterleaving::interleave(std::uint32_t seed) {
                     // An answer lands, and the user acts before the page's next batch shows what it changed.
                     if (page.harness().answer_one_unshown(random))
                         draw(random, 2) == 0 ? save() : edit();
+                    break;
+                case 3:
+                    // An edit, and the page reloads before the batch showing it has gone: it gets the whole tree once.
+                    edit();
+                    page.harness().runtime().page_connected();
                     break;
                 default:
                     page.harness().run_some_at_random(random);

@@ -1,5 +1,5 @@
-// The form of a stored job, with its status history, and the add form, under seeded random edits, key presses and
-// saves, while the database answers in a random order.
+// The form of a stored job, with its status history, and the add form, under seeded random edits, key presses,
+// saves and reloads, while the database answers in a random order.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -214,7 +214,7 @@ void JobFormInterleaving::interleave(std::uint32_t seed, bool add_form) {
         last_saved.reset();
         for (std::size_t step = draw(random, 8) + 1; step > 0; --step) {
             show_held();
-            switch (draw(random, 10)) {
+            switch (draw(random, 11)) {
                 case 9:
                     // An answer lands, and the user acts before the page's next batch shows what it changed.
                     if (!page->answer_one_unshown(random))
@@ -273,6 +273,11 @@ void JobFormInterleaving::interleave(std::uint32_t seed, bool add_form) {
                 case 5:
                     page->keydown("JobApplicationForm", "a");
                     key_after_save = true;
+                    break;
+                case 10:
+                    // Typing, and the page reloads before the batch showing it has gone: it gets the whole tree once.
+                    change("Title", new_text());
+                    page->runtime().page_connected();
                     break;
                 default:
                     page->run_some_at_random(random);

@@ -1,5 +1,5 @@
 // The contact information form under seeded random typing and saves, some typed before its load has answered, with
-// refused values, leaving and coming back, while the database answers in a random order.
+// refused values, reloads, leaving and coming back, while the database answers in a random order.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -95,7 +95,7 @@ void interleave(std::uint32_t seed) {
         SCOPED_TRACE("round " + std::to_string(round));
         for (std::size_t step = draw(random, 6) + 1; step > 0; --step) {
             show_held();
-            switch (draw(random, 5)) {
+            switch (draw(random, 6)) {
                 case 0:
                     type();
                     break;
@@ -106,6 +106,11 @@ void interleave(std::uint32_t seed) {
                     // An answer lands, and the user acts before the page's next batch shows what it changed.
                     if (page.page.answer_one_unshown(random))
                         draw(random, 2) == 0 ? save() : type();
+                    break;
+                case 4:
+                    // Typing, and the page reloads before the batch showing it has gone: it gets the whole tree once.
+                    type();
+                    page.page.runtime().page_connected();
                     break;
                 case 3:
                     // Another page and back: the saves pressed run to their end, the form shows what they stored.
