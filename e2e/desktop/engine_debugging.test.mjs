@@ -6,6 +6,7 @@ import net from 'node:net';
 import { test } from 'node:test';
 
 import {
+    freePort,
     listeningSocketsOf,
     signInToMainWindow,
     startDesktopWorld,
@@ -15,16 +16,6 @@ import {
 } from '../support/desktop_program.mjs';
 
 const buildDir = process.env.QM_BUILD_DIR;
-
-const freePort = () =>
-    new Promise((resolve, reject) => {
-        const server = net.createServer();
-        server.once('error', reject);
-        server.listen(0, '127.0.0.1', () => {
-            const { port } = server.address();
-            server.close(() => resolve(port));
-        });
-    });
 
 // Whether anything takes a connection on the port.
 const answers = (port) =>

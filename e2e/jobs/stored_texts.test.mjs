@@ -100,17 +100,22 @@ async function becomes(page, expression, expected) {
     return value;
 }
 
+// The job list in `engine`, with the probe in it, after a search that lists every stored job.
+async function openListingAll(engine) {
+    const page = await engine.open();
+    closing.push(() => page.close());
+    assert.ok(await becomes(page, `Boolean(document.querySelector('#main-content input'))`, true), 'the list');
+    await page.evaluate(probe);
+    await page.evaluate(`probe.search('Engineer')`);
+    const all = [...cases, plain].map((c) => [c.id, c.shown]).sort();
+    assert.deepEqual(await becomes(page, 'probe.rows().sort()', all), all);
+    return page;
+}
+
 for (const engine of engines) {
     test(`stored texts that are not UTF-8 show with U+FFFD, and the pages go on, in ${engine.name}`, async () => {
-        const page = await engine.open();
-        closing.push(() => page.close());
-        assert.ok(await becomes(page, `Boolean(document.querySelector('#main-content input'))`, true), 'the list');
-        await page.evaluate(probe);
-
         // One search that lists them all, then each alone, then a plain one: every batch after them applies.
-        await page.evaluate(`probe.search('Engineer')`);
-        const all = [...cases, plain].map((c) => [c.id, c.shown]).sort();
-        assert.deepEqual(await becomes(page, 'probe.rows().sort()', all), all);
+        const page = await openListingAll(engine);
         for (const c of [...cases, plain]) {
             await page.evaluate(`probe.search('${c.title}')`);
             assert.deepEqual(await becomes(page, 'probe.rows()', [[c.id, c.shown]]), [[c.id, c.shown]], c.id);
@@ -129,13 +134,7 @@ for (const engine of engines) {
 }
 
 test("a batch the window's page fails on is followed by the whole tree", async () => {
-    const page = await engines[1].open();
-    closing.push(() => page.close());
-    assert.ok(await becomes(page, `Boolean(document.querySelector('#main-content input'))`, true), 'the list');
-    await page.evaluate(probe);
-    await page.evaluate(`probe.search('Engineer')`);
-    const all = [...cases, plain].map((c) => [c.id, c.shown]).sort();
-    assert.deepEqual(await becomes(page, 'probe.rows().sort()', all), all);
+    const page = await openListingAll(engines[1]);
 
     // The next batch changes texts: the first change throws, once, and the batch stops there.
     await page.evaluate(`(() => {

@@ -14,7 +14,7 @@ import { startVirtualDisplay, until } from './virtual_display.mjs';
 
 const serveScript = fileURLToPath(new URL('../provider/serve.mjs', import.meta.url));
 
-const freePort = () =>
+export const freePort = () =>
     new Promise((resolve, reject) => {
         const server = net.createServer();
         server.once('error', reject);
