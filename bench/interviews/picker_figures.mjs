@@ -16,6 +16,7 @@ import { readFileSync } from 'node:fs';
 import http from 'node:http';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startWebKit, windowPage } from '../../e2e/support/webkit_page.mjs';
+import { median, residentMb } from '../support/figures.mjs';
 
 const [folder, database] = process.argv.slice(2);
 // QM_BENCH_FIGURES=REGEX measures only the figures whose names it finds.
@@ -23,13 +24,6 @@ const chosen = new RegExp(process.env.QM_BENCH_FIGURES ?? '');
 const rounds = 5;
 const lateRetries = 3;
 const roundLimitMs = 120000;
-
-const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const residentMb = (pids) =>
-    pids.reduce((sum, pid) => {
-        const kb = readFileSync(`/proc/${pid}/status`, 'utf8').match(/^VmRSS:\s+(\d+) kB/m);
-        return sum + (kb ? Number(kb[1]) / 1024 : 0);
-    }, 0);
 
 const sql = (query) => JSON.parse(execFileSync('sqlite3', ['-json', database, query], { encoding: 'utf8' }) || '[]');
 // The pickers' options as the program lists them, and the stored interviewers of the job with `count` interviews.

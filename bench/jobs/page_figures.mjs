@@ -15,6 +15,7 @@
 import { readFileSync } from 'node:fs';
 import { launchBrowser, noIcons, startHost } from '../../e2e/support/test_host.mjs';
 import { startWebKit, windowPage } from '../../e2e/support/webkit_page.mjs';
+import { median, residentMb } from '../support/figures.mjs';
 
 const [jobs, contacts, scale] = process.argv.slice(2);
 // QM_BENCH_FIGURES=REGEX measures only the figures whose names it finds.
@@ -23,14 +24,6 @@ const timing = readFileSync(new URL('./page_timing.js', import.meta.url), 'utf8'
 const maxRounds = 7;
 const roundsBudgetMs = 15000; // fewer rounds where one takes seconds
 const roundLimitMs = 60000; // a round this slow is reported, not waited for, and its page is given up
-
-const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
-
-const residentMb = (pids) =>
-    pids.reduce((sum, pid) => {
-        const kb = readFileSync(`/proc/${pid}/status`, 'utf8').match(/^VmRSS:\s+(\d+) kB/m);
-        return sum + (kb ? Number(kb[1]) / 1024 : 0);
-    }, 0);
 
 // The test host at `path` on `folder`, and `show(host.url)`'s page, which closes both.
 async function besideHost(folder, path, show) {

@@ -7,10 +7,10 @@
 import { readFileSync } from 'node:fs';
 import http from 'node:http';
 import { launchBrowser } from '../../e2e/support/test_host.mjs';
+import { median } from '../support/figures.mjs';
 
 const url = process.argv[2];
 const runs = 7;
-const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // The hand-written page, from a loopback server of our own.
 const vanillaHtml = readFileSync(new URL('./vanilla_rows.html', import.meta.url));
