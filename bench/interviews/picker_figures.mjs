@@ -6,8 +6,9 @@
 //   interviewer and that frame is drawn, for 10 interviews, and _1, _2 (a picker holds only its chosen option
 //   until it is used); interviews.picker_press_to_full_webkit[_N]_ms: then a press on the first picker until it
 //   holds every contact and that frame is drawn;
-// - interviews.job_page_open_handwritten_ms: the same for a hand-written page that builds the 20 selects of 10
-//   interviews with the DOM API (handwritten_pickers.html), and interviews.job_page_open_vs_handwritten, the ratio;
+// - interviews.job_page_open_handwritten[_2]_ms: the same for a hand-written page that builds the selects of 10 (or
+//   2) interviews with the DOM API (handwritten_pickers.html), and interviews.job_page_open_vs_handwritten, the
+//   ratio for 10; the page of 2 tells how the machine compares with the one the 2-interview budget was set on;
 // - interviews.job_page_click_answer_400_ms: with 400 interviews, a click on the first form's "➕ Add Interviewer"
 //   made once the page shows (its first form drawn), until the new picker is drawn;
 // - interviews.job_page_rss_mb_400: then the resident memory of the window's processes added up.
@@ -22,7 +23,7 @@ const [folder, database] = process.argv.slice(2);
 // QM_BENCH_FIGURES=REGEX measures only the figures whose names it finds.
 const chosen = new RegExp(process.env.QM_BENCH_FIGURES ?? '');
 const rounds = 5;
-const lateRetries = 3;
+const lateRetries = 10;
 const roundLimitMs = 120000;
 
 const sql = (query) => JSON.parse(execFileSync('sqlite3', ['-json', database, query], { encoding: 'utf8' }) || '[]');
@@ -161,7 +162,7 @@ async function handwritten(engine, url) {
 const print = (name, value, unit) => {
     if (chosen.test(name)) console.log(`${name} ${value.toFixed(1)} ${unit}`);
 };
-const wanted = (...names) => names.some((name) => chosen.test(name));
+const wanted = (...names) => names.some((name) => name && chosen.test(name));
 
 const engine = await startWebKit();
 try {
@@ -179,13 +180,19 @@ try {
         print(name, opened[count], 'ms');
         print(press, median(times.map(({ value }) => value.opened)), 'ms');
     }
-    if (wanted('interviews.job_page_open_handwritten_ms', 'interviews.job_page_open_vs_handwritten')) {
-        const server = await serveHandwritten(10);
+    for (const [count, size] of [
+        [2, '_2'],
+        [10, ''],
+    ]) {
+        const name = `interviews.job_page_open_handwritten${size}_ms`;
+        const ratio = count === 10 ? 'interviews.job_page_open_vs_handwritten' : null;
+        if (!wanted(name, ratio)) continue;
+        const server = await serveHandwritten(count);
         try {
             const url = `http://127.0.0.1:${server.address().port}/`;
             const hand = median(await measured(() => handwritten(engine, url)));
-            print('interviews.job_page_open_handwritten_ms', hand, 'ms');
-            if (opened[10] !== undefined) print('interviews.job_page_open_vs_handwritten', opened[10] / hand, 'ratio');
+            print(name, hand, 'ms');
+            if (ratio && opened[count] !== undefined) print(ratio, opened[count] / hand, 'ratio');
         } finally {
             server.close();
         }
