@@ -223,14 +223,21 @@ TEST(PageChannel, the_page_is_answered_while_local_clients_without_the_token_pre
         httplib::Client page("127.0.0.1", port);
         page.set_connection_timeout(std::chrono::seconds(5));
         page.set_read_timeout(std::chrono::seconds(5));
+        // A failure ends the loop, not the test: the stream's thread must still be ended and joined below.
         for (int i = 0; i < 5; ++i) {
             SCOPED_TRACE(i);
             auto loaded = page.Get("/?t=" + token, {{"Host", host}});
-            ASSERT_TRUE(loaded) << "no answer within the client's time-out";
+            if (!loaded) {
+                ADD_FAILURE() << "no answer to the page within the client's time-out";
+                break;
+            }
             EXPECT_EQ(loaded->status, 200);
             auto posted =
                 page.Post("/post?t=" + token, {{"Host", host}, {"Origin", "http://" + host}}, "[]", "text/plain");
-            ASSERT_TRUE(posted) << "no answer within the client's time-out";
+            if (!posted) {
+                ADD_FAILURE() << "no answer to the post within the client's time-out";
+                break;
+            }
             EXPECT_EQ(posted->status, 204);
         }
         EXPECT_EQ(posts, 5);
