@@ -71,12 +71,28 @@ const expectedForm = [
     '</form>',
 ].join('');
 
-// The add form on a seeded folder, its picker options loaded: `check` runs on it, and the app is closed after.
+// The contact pickers opened, as a user does to pick: each holds every contact once it has the focus.
+async function openPickers(page) {
+    for (const caption of ['Contact', 'Referrer']) {
+        const picker = control(page, caption, 'select');
+        await picker.focus();
+        await picker.locator('option[value="c2"]').waitFor({ state: 'attached' });
+    }
+}
+
+// Picks `value` in a contact picker as a user does, the picker opened first (out of view it held its one option).
+async function pick(page, caption, value) {
+    const picker = control(page, caption, 'select');
+    await picker.focus();
+    await picker.selectOption(value);
+}
+
+// The add form on a seeded folder, its pickers opened: `check` runs on it, and the app is closed after.
 async function onAddForm(check) {
     const folder = await seededFolder();
     const { page, close } = await app.openAt(folder, '/usr/job/job_application');
     try {
-        await page.waitForSelector('option[value="c2"]', { state: 'attached' });
+        await openPickers(page);
         await check(page, folder);
     } finally {
         await close();
@@ -102,9 +118,9 @@ test('field rules: trimming, salary reading, "None" picks, the link pattern; Sav
         const date = control(page, 'Application Date');
         await enter(date, '2025-01-02');
         await enter(date, '');
-        await control(page, 'Contact', 'select').selectOption('c1');
-        await control(page, 'Contact', 'select').selectOption('None');
-        await control(page, 'Referrer', 'select').selectOption('c2');
+        await pick(page, 'Contact', 'c1');
+        await pick(page, 'Contact', 'None');
+        await pick(page, 'Referrer', 'c2');
         await enter(control(page, 'Job Description', 'textarea'), '\n  The posting.  \n');
         await shows(control(page, 'Job Description', 'textarea'), 'The posting.');
 
@@ -194,7 +210,7 @@ test('"🗣️ Interviews" keeps a failed save on the form with its error, and o
     onAddForm(async (page, folder) => {
         await enter(control(page, 'Company'), 'Acme');
         await enter(control(page, 'Title'), 'Engineer');
-        await control(page, 'Contact', 'select').selectOption('c1');
+        await pick(page, 'Contact', 'c1');
         // The contact goes away before the save: its foreign key fails and nothing is written.
         jobsDb.sql(folder, `DELETE FROM contact WHERE contact_id = 'c1';`);
         await page.click('text=🗣️ Interviews');
@@ -209,7 +225,7 @@ test('"🗣️ Interviews" keeps a failed save on the form with its error, and o
         await control(page, 'Title').press('Shift');
         await toast(page).waitFor({ state: 'detached' });
 
-        await control(page, 'Contact', 'select').selectOption('None');
+        await pick(page, 'Contact', 'None');
         await page.click('text=🗣️ Interviews');
         await page.waitForFunction(
             () => document.querySelector('#header-title')?.textContent === '🗣\uFE0F Edit Interview',
@@ -232,6 +248,7 @@ test('an edited job loads with its newest status and trimmed posting, and an unc
     const { page, close } = await app.openAt(folder, '/usr/job/job_application/j1');
     try {
         await page.waitForFunction(() => document.querySelector('#JobApplicationForm input').value === 'Acme');
+        // The stored contact shows before the picker is opened.
         await page.waitForSelector('option[value="c2"]', { state: 'attached' });
         assert.equal(await control(page, 'Status', 'select').inputValue(), 'interviewing');
         await shows(control(page, 'Job Description', 'textarea'), 'The posting.');

@@ -1,6 +1,6 @@
 // Selects of a shared option list in Chromium: each shows its value at once with that option alone, holds every
-// option once it is used (focused or pressed), keeps its value through both, and holds its one option again out of
-// view and unfocused.
+// option once it is used (focused or pressed), also of a list that arrives meanwhile, keeps its value through both,
+// and holds its one option again out of view and unfocused.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { openTestPage } from './harness.mjs';
@@ -52,9 +52,11 @@ test('a focused select holds every option, a pick reaches the program, and the f
     assert.deepEqual(await shown('far'), { options: ['b'], value: 'b', text: 'Bob' });
 });
 
-test('another list replaces the options and keeps a value it still holds', async () => {
+test('another list replaces the options, every one of them in a select in use, and keeps a value it still holds', async () => {
+    await t.page.$eval('#near', (select) => select.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true })));
+    await holding('near', 3);
     await t.page.click('#fewer');
     await t.page.waitForFunction(() => document.querySelector('#far').options.length === 0);
-    assert.deepEqual(await shown('near'), { options: ['a'], value: 'a', text: 'Ann' });
+    assert.deepEqual(await shown('near'), { options: ['a', 'c'], value: 'a', text: 'Ann' });
     assert.deepEqual(await shown('far'), { options: [], value: '', text: undefined });
 });

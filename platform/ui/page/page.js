@@ -201,14 +201,17 @@ function uiPage(token, nonce) {
         choose(select, value);
     }
 
-    // The select shows list `id` (0: none), keeping its value; the observer tells when it leaves the view.
+    // The select shows list `id` (0: none), keeping its value, and every option of it while in use (a list that
+    // arrives while the user picks); the observer tells when it leaves the view.
     function showList(select, id) {
         const value = select.value;
+        const inUse = select.__uiFull;
         visibility.unobserve(select);
         select.__uiList = lists.get(id);
         select.__uiFull = false;
         if (!select.__uiList) return void select.replaceChildren();
         choose(select, value);
+        if (inUse) fill(select, true);
         visibility.observe(select);
     }
 

@@ -1,9 +1,6 @@
 #include "app/parts/job_application/contact_search.hpp"
 
 #include "operations/contacts_op.hpp"
-#include "ui/html.hpp"
-
-#include <algorithm>
 
 namespace app::parts::job_application {
 
@@ -21,19 +18,6 @@ std::string option_text(const Contact& contact) {
 
 }  // namespace
 
-std::vector<ui::Node> contact_options(const std::vector<Contact>& contacts, std::string_view selected) {
-    using namespace ui::html;
-    const bool listed = std::any_of(contacts.begin(), contacts.end(),
-                                    [&](const Contact& contact) { return contact.contact_id == selected; });
-    std::vector<ui::Node> options;
-    options.reserve(contacts.size() + 1);
-    options.push_back(option().attr("value", "None").selected(!listed));
-    for (const Contact& contact : contacts)
-        options.push_back(
-            option().attr("value", contact.contact_id).selected(contact.contact_id == selected)(option_text(contact)));
-    return options;
-}
-
 ui::OptionList contact_choices(const std::vector<Contact>& contacts) {
     std::vector<ui::Choice> choices;
     choices.reserve(contacts.size() + 1);
@@ -41,6 +25,10 @@ ui::OptionList contact_choices(const std::vector<Contact>& contacts) {
     for (const Contact& contact : contacts)
         choices.push_back({contact.contact_id, option_text(contact)});
     return ui::OptionList(std::move(choices));
+}
+
+std::string shown_choice(const ui::OptionList& choices, std::string_view contact_id) {
+    return choices.holds(contact_id) ? std::string(contact_id) : std::string("None");
 }
 
 }  // namespace app::parts::job_application

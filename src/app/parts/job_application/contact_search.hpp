@@ -6,7 +6,6 @@
 
 #include "base/result.hpp"
 #include "records/contact.hpp"
-#include "ui/node.hpp"
 #include "ui/option_list.hpp"
 #include "ui/task.hpp"
 
@@ -19,12 +18,12 @@ using Contact = records::Contact;
 // company, title and e-mail; a blank search lists all of them. The query runs on the worker pool.
 ui::Task<base::Result<std::vector<Contact>>> find_contacts(std::string search, std::string user_id);
 
-// The options of a contact picker: first a blank one of value "None", then one per contact with its id as value
-// and "name - company" as text (the " - " stays without a company). The contact whose id is `selected` is chosen,
-// else the blank one.
-std::vector<ui::Node> contact_options(const std::vector<Contact>& contacts, std::string_view selected);
-
-// The same options as a list that many pickers share (ui/option_list.hpp).
+// The options of a contact picker, as a list that many pickers share (ui/option_list.hpp): first a blank one of
+// value "None", then one per contact with its id as value and "name - company" as text (the " - " stays without a
+// company).
 ui::OptionList contact_choices(const std::vector<Contact>& contacts);
+
+// The value a picker of `choices` shows for the stored `contact_id`: that contact, else the blank one.
+std::string shown_choice(const ui::OptionList& choices, std::string_view contact_id);
 
 }  // namespace app::parts::job_application

@@ -58,7 +58,7 @@ ui::Node AddEditInterviewer(const InterviewerRowsProps& props) {
                           .cls("form-select mb-3")
                           .attr("required", "true")
                           .options(props.contacts)
-                          .value(props.contacts.holds(contact) ? contact : std::string("None"))
+                          .value(shown_choice(props.contacts, contact))
                           .on_change([props, row](const ui::Event& e) {
                               const auto* now = props.interviews.find(props.key);
                               if (now == nullptr || !now->record.interviewer || row >= now->record.interviewer->size())

@@ -59,14 +59,14 @@ void report_load_failure(const ui::Signal<qm_toast::ToastState>& toast, const st
     qm_toast::show_load_failure(toast, message);
 }
 
-ui::Task<bool> load_picker_contacts(std::string user_id, ui::Signal<std::vector<Contact>> contacts,
+ui::Task<bool> load_picker_contacts(std::string user_id, ui::Signal<ui::OptionList> contacts,
                                     ui::Signal<qm_toast::ToastState> toast) {
     auto found = co_await find_contacts("", std::move(user_id));
     if (found.is_error()) {
         report_load_failure(toast, "Error retrieving contacts. Error: " + found.error().text());
         co_return false;
     }
-    contacts.set(found.release_value());
+    contacts.set(contact_choices(found.value()));
     co_return true;
 }
 
@@ -124,7 +124,7 @@ struct Picker {
     std::optional<std::string> JobApplication::*member;
 };
 
-ui::Node contact_picker(const Picker& picker, const Record& record, const std::vector<Contact>& contacts,
+ui::Node contact_picker(const Picker& picker, const Record& record, const ui::OptionList& contacts,
                         const ui::Resource<bool>& contacts_load) {
     using namespace ui::html;
     const auto& chosen = app::common::form_entry(record).record.job.*picker.member;
@@ -134,10 +134,12 @@ ui::Node contact_picker(const Picker& picker, const Record& record, const std::v
                        .attr("name", picker.refresh_name)
                        .attr("type", "button")
                        .on_click([contacts_load](const ui::Event&) { contacts_load.restart(); })("🔄");
-    auto choice =
-        select()
-            .cls("form-select mb-3 col-md-3")
-            .on_change(set_job(record, picker.member, picked_contact))(contact_options(contacts, chosen.value_or("")));
+    // Both pickers show one shared list: the page receives the contacts once.
+    auto choice = select()
+                      .cls("form-select mb-3 col-md-3")
+                      .options(contacts)
+                      .value(shown_choice(contacts, chosen.value_or("")))
+                      .on_change(set_job(record, picker.member, picked_contact));
     return div().cls("col-md-6")(label().cls("form-label")(picker.caption), std::move(refresh), std::move(choice));
 }
 
@@ -285,7 +287,7 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
         app::common::use_form_copy(app::common::area_of(JobStore::kTable, user_id), std::move(initial), props.job_id,
                                    adding_job ? std::nullopt : std::optional(props.job_id));
     const auto toast = record.toast;
-    const auto contacts = ui::use_signal(std::vector<Contact>());
+    const auto contacts = ui::use_hook([] { return ui::Signal<ui::OptionList>(contact_choices({})); });
     const auto file_label = ui::use_signal(std::string("No file selected"));
     const auto contacts_load = ui::use_resource<bool>(load_picker_contacts, user_id, contacts, toast);
     // Runs again when the form is reached with another id.
@@ -295,7 +297,7 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
     const JobApplication& shown = entry.record.job;
     const std::string& posting = entry.record.posting;
     const std::string key = entry.key;
-    const std::vector<Contact>& picker_contacts = contacts.get();
+    const ui::OptionList& picker_contacts = contacts.get();
 
     auto job_form = form().id("JobApplicationForm").on_submit([=](const ui::Event&) {
         const JobFormAction action = submit_action.peek();
