@@ -19,7 +19,7 @@ import {
     until,
     waitForWindow,
 } from '../support/desktop_program.mjs';
-import { startSilentHost } from '../support/silent_host.mjs';
+import { silentIcons } from '../support/silent_host.mjs';
 
 const run = promisify(execFile);
 const artifacts = fileURLToPath(new URL('../artifacts/', import.meta.url));
@@ -72,9 +72,7 @@ async function chooseUntil(world, moves, done, what) {
 test('the program signs in, shows its window, menus and page, and exits 0 when closed', async (t) => {
     const world = await startDesktopWorld();
     t.after(() => world.stop());
-    const silent = await startSilentHost();
-    t.after(() => silent.close());
-    world.env.QM_TEST_ICON_ORIGIN = silent.origin;
+    const silent = await silentIcons(t, world);
     const program = startProgramFor(t, world, buildDir);
 
     // While the login window shows, the program listens on the sign-in's redirect server alone.

@@ -11,16 +11,14 @@ import {
     startProgramFor,
     until,
 } from '../support/desktop_program.mjs';
-import { startSilentHost } from '../support/silent_host.mjs';
+import { silentIcons } from '../support/silent_host.mjs';
 
 const buildDir = process.env.QM_BUILD_DIR;
 
 test('SIGTERM ends the program with status 0 and no partial download left', async (t) => {
     const world = await startDesktopWorld();
     t.after(() => world.stop());
-    const silent = await startSilentHost();
-    t.after(() => silent.close());
-    world.env.QM_TEST_ICON_ORIGIN = silent.origin;
+    const silent = await silentIcons(t, world);
     const program = startProgramFor(t, world, buildDir);
     await signInToMainWindow(world, program.child.pid, 'Ann Example');
 

@@ -1,7 +1,7 @@
 // A host on a network that drops packets: on loopback, it takes every connection and never answers.
 import net from 'node:net';
 
-export async function startSilentHost() {
+async function startSilentHost() {
     const sockets = new Set();
     const server = net.createServer((socket) => {
         sockets.add(socket);
@@ -19,4 +19,12 @@ export async function startSilentHost() {
             return new Promise((resolve) => server.close(resolve));
         },
     };
+}
+
+// The program in `world` asks its site icons of a silent host, closed after the test `t`.
+export async function silentIcons(t, world) {
+    const silent = await startSilentHost();
+    t.after(() => silent.close());
+    world.env.QM_TEST_ICON_ORIGIN = silent.origin;
+    return silent;
 }

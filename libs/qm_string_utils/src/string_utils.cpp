@@ -1,10 +1,12 @@
 #include <qm_string_utils/string_utils.hpp>
 
 #include <base/hex.hpp>
-
-#include "utf8.hpp"
+#include <base/utf8.hpp>
 
 namespace qm_string_utils {
+
+using base::decode_utf8;
+using base::Utf8Step;
 
 namespace {
 
@@ -16,7 +18,7 @@ bool is_white_space(char32_t c) {
 // The byte length of the white-space character that ends `text`, or 0 when it ends otherwise.
 std::size_t trailing_white_space_length(std::string_view text) {
     std::size_t start = text.size() - 1;
-    while (start > 0 && text.size() - start < 4 && is_continuation(static_cast<unsigned char>(text[start])))
+    while (start > 0 && text.size() - start < 4 && base::is_utf8_continuation(static_cast<unsigned char>(text[start])))
         --start;
     const Utf8Step step = decode_utf8(text.substr(start));
     const bool whole = start + step.length == text.size();
@@ -63,7 +65,7 @@ std::string to_valid_utf8(std::string_view text) {
     result.reserve(text.size());
     while (!text.empty()) {
         const Utf8Step step = decode_utf8(text);
-        result.append(step.code_point ? text.substr(0, step.length) : std::string_view("\xEF\xBF\xBD"));
+        result.append(step.code_point ? text.substr(0, step.length) : base::kReplacementCharacter);
         text.remove_prefix(step.length);
     }
     return result;

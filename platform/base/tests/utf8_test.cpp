@@ -10,8 +10,8 @@ namespace {
 std::string steps_of(std::string_view bytes) {
     std::string steps;
     for (std::size_t at = 0; at < bytes.size();) {
-        const base::Utf8Step step = base::utf8_step(bytes, at);
-        steps += (steps.empty() ? "" : " ") + std::to_string(step.length) + (step.valid ? "" : "!");
+        const base::Utf8Step step = base::decode_utf8(bytes.substr(at));
+        steps += (steps.empty() ? "" : " ") + std::to_string(step.length) + (step.code_point ? "" : "!");
         at += step.length;
     }
     return steps;

@@ -18,10 +18,10 @@ namespace {
 void append_json_string(std::string& out, std::string_view value) {
     out += '"';
     for (std::size_t at = 0; at < value.size();) {
-        const base::Utf8Step step = base::utf8_step(value, at);
+        const base::Utf8Step step = base::decode_utf8(value.substr(at));
         const std::string_view part = value.substr(at, step.length);
         at += step.length;
-        if (!step.valid) {
+        if (!step.code_point) {
             out += base::kReplacementCharacter;
         } else if (part == "\"" || part == "\\") {
             out += '\\';

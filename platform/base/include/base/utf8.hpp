@@ -1,46 +1,69 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
-#include <string>
+#include <optional>
 #include <string_view>
 
 namespace base {
 
-// One step of reading UTF-8: a well-formed sequence, or the longest start of one that the bytes after it break
-// (at least one byte), which a browser's decoder shows as one U+FFFD.
+// One step of reading UTF-8: the code point of a well-formed sequence, or none for an ill-formed part, the longest
+// start of a sequence that the bytes after it break (at least one byte), which a browser's decoder shows as one
+// U+FFFD. `length` is how many bytes the step covers.
 struct Utf8Step {
+    std::optional<char32_t> code_point;
     std::size_t length = 0;
-    bool valid = false;
 };
 
-// The step at `at`, which is before the end of `text`.
-[[nodiscard]] inline Utf8Step utf8_step(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char first = byte(at);
-    if (first < 0x80)
-        return {1, true};
-    std::size_t needed = 0;
-    unsigned char low = 0x80;  // the range of the second byte; the later ones are 80..BF
-    unsigned char high = 0xBF;
-    if (first >= 0xC2 && first <= 0xDF) {
-        needed = 1;
-    } else if (first >= 0xE0 && first <= 0xEF) {
-        needed = 2;
-        low = first == 0xE0 ? 0xA0 : 0x80;   // no over-long form
-        high = first == 0xED ? 0x9F : 0xBF;  // no surrogate
-    } else if (first >= 0xF0 && first <= 0xF4) {
-        needed = 3;
-        low = first == 0xF0 ? 0x90 : 0x80;
-        high = first == 0xF4 ? 0x8F : 0xBF;  // nothing past U+10FFFF
+// Whether `byte` continues a multi-byte sequence rather than starting one.
+inline bool is_utf8_continuation(unsigned char byte) {
+    return (byte & 0xC0U) == 0x80U;
+}
+
+// Decodes the character that starts `text`, which must not be empty.
+[[nodiscard]] inline Utf8Step decode_utf8(std::string_view text) {
+    assert(!text.empty() && "decode_utf8 of an empty text");
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80U)
+        return {lead, 1};
+
+    // The range of the second byte narrows for some lead bytes to rule out over-long forms, surrogates and code
+    // points past U+10FFFF (the well-formed byte table of the Unicode standard).
+    std::size_t length = 0;
+    char32_t code_point = 0;
+    unsigned char second_low = 0x80U;
+    unsigned char second_high = 0xBFU;
+    if (lead >= 0xC2U && lead <= 0xDFU) {
+        length = 2;
+        code_point = lead & 0x1FU;
+    } else if (lead >= 0xE0U && lead <= 0xEFU) {
+        length = 3;
+        code_point = lead & 0x0FU;
+        if (lead == 0xE0U)
+            second_low = 0xA0U;
+        if (lead == 0xEDU)
+            second_high = 0x9FU;
+    } else if (lead >= 0xF0U && lead <= 0xF4U) {
+        length = 4;
+        code_point = lead & 0x07U;
+        if (lead == 0xF0U)
+            second_low = 0x90U;
+        if (lead == 0xF4U)
+            second_high = 0x8FU;
     } else {
-        return {1, false};
+        return {std::nullopt, 1};
     }
-    std::size_t length = 1;
-    for (; length <= needed; ++length, low = 0x80, high = 0xBF) {
-        if (at + length >= text.size() || byte(at + length) < low || byte(at + length) > high)
-            return {length, false};
+
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= text.size())
+            return {std::nullopt, i};
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const bool in_range = i == 1 ? byte >= second_low && byte <= second_high : is_utf8_continuation(byte);
+        if (!in_range)
+            return {std::nullopt, i};
+        code_point = (code_point << 6U) | (byte & 0x3FU);
     }
-    return {length, true};
+    return {code_point, length};
 }
 
 // What a browser shows for an ill-formed part.

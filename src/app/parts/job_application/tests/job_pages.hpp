@@ -45,6 +45,15 @@ inline std::size_t stored(const std::string& sql) {
     return db().fetch_all(sql).value().size();
 }
 
+// The id of the one job `user` has stored.
+inline std::string job_of(const std::string& user) {
+    return db()
+        .fetch_optional("SELECT job_id FROM job_application WHERE user_id = ?;", {user})
+        .value()
+        ->get<std::string>("job_id")
+        .value();
+}
+
 // A page of the router above, opened at `path` by a signed-in user, its first loads done.
 inline constexpr auto open = open_routed<render>;
 // The same, its first loads still on their way.

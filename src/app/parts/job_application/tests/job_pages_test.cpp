@@ -11,6 +11,7 @@ namespace {
 using test_support::run_sql;
 using testing::db;
 using testing::FormPage;
+using testing::job_of;
 using testing::JobForm;
 using testing::JobList;
 using testing::open;
@@ -84,11 +85,7 @@ TEST_F(JobForm, interviews_opens_the_job_only_after_a_save) {
     form.change("Contact", "None");
     form.press("🗣️ Interviews");
     ASSERT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'iv-user';"), 1U);
-    const std::string job_id = db().fetch_optional("SELECT job_id FROM job_application WHERE user_id = 'iv-user';")
-                                   .value()
-                                   ->get<std::string>("job_id")
-                                   .value();
-    EXPECT_TRUE(form.on_interviews_of(job_id));
+    EXPECT_TRUE(form.on_interviews_of(job_of("iv-user")));
 }
 
 TEST_F(JobForm, editing_loads_the_trimmed_posting_and_keeps_the_form_after_saving) {
@@ -277,11 +274,7 @@ TEST_F(JobForm, interviews_pressed_while_a_new_job_is_first_saved_opens_that_job
     form.start("🗣️ Interviews");
     page->settle();
     ASSERT_EQ(stored("SELECT 1 FROM job_application WHERE user_id = 'ivw-user';"), 1U);
-    const std::string job_id = db().fetch_optional("SELECT job_id FROM job_application WHERE user_id = 'ivw-user';")
-                                   .value()
-                                   ->get<std::string>("job_id")
-                                   .value();
-    EXPECT_TRUE(form.on_interviews_of(job_id));
+    EXPECT_TRUE(form.on_interviews_of(job_of("ivw-user")));
 }
 
 TEST_F(JobList, a_blank_search_runs_no_query_and_keeps_the_rows) {
