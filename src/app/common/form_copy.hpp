@@ -20,17 +20,18 @@
 // inputs are edits of it.
 namespace app::common {
 
+// Whether a form's route names a stored record by `id`: a blank one opens a form for a new record.
+bool names_a_record(const std::string& id);
+
 // The working copy of the rendering form page, for the id `shown` (see use_working_copy), starting with `initial`.
-// A form opened on a stored record names its key as `stored` (its id in the route), so that the form is that record's
-// from its first moment: its load then fills what the user has not typed, and a save pressed before the load answers
-// writes that record.
+// A form opened on a stored record (see names_a_record) is that record's from its first moment: its load then fills
+// what the user has not typed, and a save pressed before the load answers writes that record.
 template <typename Record>
-WorkingCopy<Record> use_form_copy(std::string area, Record initial, const std::string& shown = {},
-                                  std::optional<std::string> stored = std::nullopt) {
+WorkingCopy<Record> use_form_copy(std::string area, Record initial, const std::string& shown = {}) {
     const auto copy = use_working_copy<Record>(std::move(area), nullptr, shown);
     auto& filled = ui::use_hook([] { return std::optional<WorkingCopy<Record>>(); });
     if (filled != copy) {
-        copy.add(std::move(initial), std::move(stored));
+        copy.add(std::move(initial), names_a_record(shown) ? std::optional(shown) : std::nullopt);
         filled = copy;
     }
     return copy;
@@ -117,7 +118,7 @@ ui::Task<bool> save_form(WorkingCopy<typename Store::Record> form, std::string k
 template <typename Store, typename Read, typename... More>
 ui::Task<bool> load_entry(WorkingCopy<typename Store::Record> form, std::function<void(const std::string&)> failed,
                           Read read, std::string id, More... more) {
-    if (id.find_first_not_of(" \t\n\r\f\v") == std::string::npos)
+    if (!names_a_record(id))
         co_return false;
     const auto turn = co_await area_turn(form);
     auto found = co_await ui::background(read, std::move(id), std::move(more)...);

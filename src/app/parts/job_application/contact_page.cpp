@@ -5,7 +5,6 @@
 #include "app/common/shared/ui_state.hpp"
 #include "operations/contacts_op.hpp"
 #include "qm_logger/logger.hpp"
-#include "qm_string_utils/string_utils.hpp"
 #include "qm_toast/show.hpp"
 #include "qm_toast/toast.hpp"
 #include "ui/hooks.hpp"
@@ -100,13 +99,12 @@ ui::Node AddEditContactContent(const AddEditContactProps& props) {
 
     // Another contact in the same form is another working copy: nothing of the previous one stays on screen and is
     // saved into it.
-    const bool adding = qm_string_utils::trim(props.contact_id).empty();
+    const bool adding = !app::common::names_a_record(props.contact_id);
     auto initial = operations::new_contact(user_id);
     if (!adding)
         initial.contact_id = props.contact_id;
-    const auto record =
-        app::common::use_form_copy(app::common::area_of(ContactStore::kTable, user_id), std::move(initial),
-                                   props.contact_id, adding ? std::nullopt : std::optional(props.contact_id));
+    const auto record = app::common::use_form_copy(app::common::area_of(ContactStore::kTable, user_id),
+                                                   std::move(initial), props.contact_id);
     const auto toast = record.toast;
     // Runs again when the page is reached with another id.
     ui::use_resource<bool>(load_contact, props.contact_id, user_id, record);

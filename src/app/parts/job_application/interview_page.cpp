@@ -188,7 +188,7 @@ ui::Node EditInterviewContentById(const EditInterviewByIdProps& props) {
     };
     // Another interview in the same page is another working copy, that interview's from its first moment.
     const auto interviews = app::common::use_form_copy(app::common::area_of(InterviewStore::kTable, user_id),
-                                                       placeholder(), props.interview_id, props.interview_id);
+                                                       placeholder(), props.interview_id);
     const auto action = ui::use_signal(InterviewFormAction::Handled);
     // A new id at a later render (the page reached for another interview) loads that one.
     ui::use_resource<bool>(

@@ -274,7 +274,7 @@ ui::Task<> job_form_action(std::string user_id, Record form, std::string key, bo
 ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
     using namespace ui::html;
     const auto user_id = ui::consume_context<app::common::shared::UIState>().user_id;
-    const bool adding_job = qm_string_utils::trim(props.job_id).empty();
+    const bool adding_job = !app::common::names_a_record(props.job_id);
 
     const auto submit_action = ui::use_signal(JobFormAction::None);
     const auto at_press = app::common::use_shown_at_press();
@@ -284,8 +284,7 @@ ui::Node AddEditJobApplicationContent(const AddEditJobApplicationProps& props) {
     if (!adding_job)
         initial.job.job_id = props.job_id;
     const auto record =
-        app::common::use_form_copy(app::common::area_of(JobStore::kTable, user_id), std::move(initial), props.job_id,
-                                   adding_job ? std::nullopt : std::optional(props.job_id));
+        app::common::use_form_copy(app::common::area_of(JobStore::kTable, user_id), std::move(initial), props.job_id);
     const auto toast = record.toast;
     const auto contacts = ui::use_hook([] { return ui::Signal<ui::OptionList>(contact_choices({})); });
     const auto file_label = ui::use_signal(std::string("No file selected"));
