@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "base/utf8.hpp"
 #include "qm_string_utils/lower_case.hpp"
 #include "ui/html.hpp"
 
@@ -46,7 +47,7 @@ double text_width(std::string_view text) {
     constexpr std::string_view kWide = "mwMW@%";
     double width = 0;
     for (const char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0U) == 0x80U)
+        if (base::is_utf8_continuation(static_cast<unsigned char>(c)))
             continue;  // the rest of a character begun before
         if (kNarrow.find(c) != std::string_view::npos)
             width += 0.35;
@@ -80,7 +81,7 @@ double filter_width(const char* type, Options options, const char* placeholder, 
 
 std::size_t characters(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }));
+        text.begin(), text.end(), [](char c) { return !base::is_utf8_continuation(static_cast<unsigned char>(c)); }));
 }
 
 ColumnNeed column_need(const char* caption, const char* type, Options options, const char* placeholder,
